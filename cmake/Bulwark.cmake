@@ -1,0 +1,119 @@
+# Build conventions shared by every module.
+#
+# The game folder is assembled in ${BULWARK_DIST}: the program at its root, every
+# shared library in Engine/ (named as the game asks for it: k2dlib.so for
+# "k2dlib.dll"), the data in Data/. RUNPATHs let the program find Engine/ and the
+# libraries find each other, wherever the folder is moved.
+
+set(BULWARK_DIST "${CMAKE_BINARY_DIR}/dist")
+set(BULWARK_ENGINE_DIR "${BULWARK_DIST}/Engine")
+set(BULWARK_DATA_DIR "${BULWARK_DIST}/Data")
+file(MAKE_DIRECTORY "${BULWARK_ENGINE_DIR}" "${BULWARK_DATA_DIR}")
+
+set(BULWARK_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
+
+if(BULWARK_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(BULWARK_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT BULWARK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "BULWARK_SANITIZE must be empty, address or thread")
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+include(GoogleTest)
+
+# Warnings are errors in the project's own code.
+function(bulwark_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A shared library of the engine, placed in Engine/ without the "lib" prefix.
+function(bulwark_engine_library target)
+  add_library(${target} SHARED ${ARGN})
+  bulwark_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY "${BULWARK_ENGINE_DIR}"
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
+  target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,--no-undefined)
+endfunction()
+
+# A static library of our own code that goes into a shared library or a program.
+function(bulwark_static_library target)
+  add_library(${target} STATIC ${ARGN})
+  bulwark_warnings(${target})
+endfunction()
+
+# A program of the game folder (at its root).
+function(bulwark_program target)
+  add_executable(${target} ${ARGN})
+  bulwark_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${BULWARK_DIST}"
+    BUILD_RPATH "$ORIGIN/Engine"
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/Engine")
+  target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
+endfunction()
+
+# A tool placed in Engine/ beside the libraries (kmdec and the like).
+function(bulwark_engine_tool target)
+  add_executable(${target} ${ARGN})
+  bulwark_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${BULWARK_ENGINE_DIR}"
+    BUILD_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
+endfunction()
+
+# A GoogleTest program; every test case becomes a CTest test.
+#   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"])
+# Tests run headless (SDL's dummy drivers) unless ENV says otherwise. The source
+# tree's shared test corpora are passed in as BULWARK_TESTDATA.
+function(bulwark_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  bulwark_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    BULWARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BULWARK_TESTDATA="${BULWARK_TESTDATA}"
+    BULWARK_DIST_DIR="${BULWARK_DIST}"
+    BULWARK_ENGINE_DIR="${BULWARK_ENGINE_DIR}")
+  set_target_properties(${name} PROPERTIES
+    BUILD_RPATH "${BULWARK_ENGINE_DIR}")
+  set(env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" ${T_ENV})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,
+# tools/): each module keeps its own folder there.
+function(bulwark_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# The shared public test corpora live beside the repository (../shared/testdata).
+get_filename_component(_testdata "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+set(BULWARK_TESTDATA "${_testdata}" CACHE PATH "Public test corpora (MPEG streams, image suites)")
