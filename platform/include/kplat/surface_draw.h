@@ -27,4 +27,8 @@ KPLAT_API void drawLine(Surface* surface, int x1, int y1, int x2, int y2, uint32
 // every pixel whose centre lies inside it.
 KPLAT_API void fillEllipse(Surface* surface, int left, int top, int right, int bottom, uint32_t colorRef);
 
+// Text in the system font (kplat/system_font.h), anti-aliased, with a
+// transparent background: the top-left corner of its line at (x, y).
+KPLAT_API void drawText(Surface* surface, int x, int y, const char* text, uint32_t colorRef);
+
 }  // namespace kplat
