@@ -98,8 +98,16 @@ function(bulwark_test name)
   set(env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" ${T_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  # The environment and labels are set by a script that CTest runs after the
+  # discovered tests are defined: gtest_discover_tests' own PROPERTIES flattens
+  # list values, which loses every variable and label after the first.
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${props}"
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}\" LABELS \"${T_LABELS}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,
