@@ -41,7 +41,7 @@ TGifLzwDecoder::Result TGifLzwDecoder::decode(int minCodeSize, const uint8_t* da
             previous = -1;
             continue;
         }
-        if (code == end) return Result::Done;
+        if (code == end) return Result::Truncated;  // before every pixel came
 
         if (previous < 0) {
             // The first code after a clear must be a literal.

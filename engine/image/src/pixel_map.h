@@ -11,8 +11,8 @@ namespace kimage {
 
 // Larger pictures are refused before anything is allocated: no picture this
 // engine uses comes near, and a hostile header must not make us allocate
-// gigabytes.
-constexpr int32_t MAX_SIDE = 16384;
+// gigabytes. Sides are 16-bit at the interface; a long thin strip is fine.
+constexpr int32_t MAX_SIDE = 65535;
 constexpr int64_t MAX_PIXEL_BYTES = int64_t(256) << 20;
 
 // True when width x height pixels are within the limits (0 sizes included).
