@@ -4,6 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "kplat/paths.h"
+#include "kplat/resources.h"
+
 namespace kimage {
 
 namespace {
@@ -12,21 +15,12 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::FILE* openFile(const char* path, const char* mode) {
-    std::FILE* f = std::fopen(path, mode);
-    if (f != nullptr) return f;
-    std::string native(path);
-    bool changed = false;
-    for (char& c : native)
-        if (c == '\\') c = '/', changed = true;
-    return changed ? std::fopen(native.c_str(), mode) : nullptr;
-}
-
 }  // namespace
 
 bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
     if (path == nullptr) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(openFile(path, "rb"));
+    // The platform maps the game's backslashes and letter case onto the disk.
+    std::unique_ptr<std::FILE, FileCloser> f(kplat::openFile(path, "rb"));
     if (!f) return false;
     if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
     long length = std::ftell(f.get());
@@ -40,25 +34,18 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
 }
 
 bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    if (path == nullptr) return false;
-    // Never create a file whose name holds the caller's folder separators.
-    std::string native(path);
-    for (char& c : native)
-        if (c == '\\') c = '/';
-    std::FILE* f = std::fopen(native.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    // Written beside and renamed over: a failed save leaves the old file whole.
+    return path != nullptr && kplat::replaceFileAtomically(path, bytes.data(), bytes.size());
 }
 
 bool findResourceBytes(void* module, const char* name, const char* type, ResourceBytes& out) {
-    // Connected to the platform's resource registry once it exists.
-    (void)module;
-    (void)name;
-    (void)type;
     out = ResourceBytes{};
-    return false;
+    if (name == nullptr || type == nullptr) return false;
+    kplat::ResourceData r = kplat::findResource(static_cast<kplat::Module*>(module), name, type);
+    if (r.bytes == nullptr) return false;
+    out.data = r.bytes;
+    out.size = r.size;
+    return true;
 }
 
 }  // namespace kimage

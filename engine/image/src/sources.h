@@ -10,9 +10,10 @@
 namespace kimage {
 
 // Reads a whole file; false when it can't be opened or read. Paths may use
-// backslashes.
+// backslashes and any letter case.
 bool readWholeFile(const char* path, std::vector<uint8_t>& out);
-// Writes a whole file; false unless every byte reached it.
+// Replaces a whole file; false unless every byte reached it (the old file
+// stays as it was then).
 bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes);
 
 // Resource types by number, as the program registers them.

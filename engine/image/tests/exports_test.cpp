@@ -17,7 +17,11 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
     char line[512];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
         char address[64], type[8], name[400];
-        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
+        if (std::sscanf(line, "%63s %7s %399s", address, type, name) != 3) continue;
+        // The linker marks the ends of a library's data; they are no exports.
+        std::string n(name);
+        if (n == "__bss_start" || n == "_edata" || n == "_end") continue;
+        names.insert(n);
     }
     pclose(pipe);
     return names;
