@@ -480,15 +480,25 @@ bool KLayer3Decoder::decodeFrame() {
     if (slots < 0) slots = 0;
     for (int i = 0; i < slots; ++i) m_reservoir.put(m_stream.frameByte(offset + i));
 
+    constexpr int kBytes = KBitReservoir::KMPEG_RESERVOIR_BYTES;
     const int mainDataEnd = (m_reservoir.bitCount() + 7) >> 3;
     const int discard = m_frameStart - mainDataEnd - m_mainDataBegin;
     m_frameStart += slots;
-    if (discard < 0 || !valid) return false;
+    if (discard < 0 || !valid) {
+        // A run of frames that yield nothing must not let the counters drift
+        // apart: data older than the buffer holds is gone anyway.
+        if (m_frameStart - mainDataEnd > kBytes) m_reservoir.setBitCount((m_frameStart - kBytes) * 8);
+        if (m_reservoir.bitCount() >= kBytes * 8) {
+            m_frameStart -= kBytes;
+            m_reservoir.skipBits(-kBytes * 8);
+        }
+        return false;
+    }
     m_reservoir.setBitCount((mainDataEnd + discard) * 8);
     // Keep the counters inside the circular buffer's range.
-    if (m_reservoir.bitCount() >= KBitReservoir::KMPEG_RESERVOIR_BYTES * 8) {
-        m_frameStart -= KBitReservoir::KMPEG_RESERVOIR_BYTES;
-        m_reservoir.skipBits(-KBitReservoir::KMPEG_RESERVOIR_BYTES * 8);
+    if (m_reservoir.bitCount() >= kBytes * 8) {
+        m_frameStart -= kBytes;
+        m_reservoir.skipBits(-kBytes * 8);
     }
     const int dataEnd = m_frameStart * 8;
 
