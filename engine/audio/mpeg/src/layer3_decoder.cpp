@@ -255,13 +255,30 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         for (; i < stop; i += 2) {
             const int before = r.bitCount();
             if (before >= end) return i;
-            const uint32_t e = lookup(h, r.peek32());
-            r.skipBits(int(e >> 8));
+            const uint32_t w = r.peek32();
+            const uint32_t e = lookup(h, w);
+            const int len = int(e >> 8);
             int x = int((e >> 4) & 15), y = int(e & 15);
-            if (linbits && x == 15) x += int(r.read(linbits));
-            if (x && r.read(1)) x = -x;
-            if (linbits && y == 15) y += int(r.read(linbits));
-            if (y && r.read(1)) y = -y;
+            if (!linbits) {
+                // Codes are at most 19 bits: both signs are in the same 32 bits.
+                const uint32_t after = w << len;
+                int used = len;
+                if (x) {
+                    if (after >> 31) x = -x;
+                    ++used;
+                }
+                if (y) {
+                    if ((after << (used - len)) >> 31) y = -y;
+                    ++used;
+                }
+                r.skipBits(used);
+            } else {
+                r.skipBits(len);
+                if (x == 15) x += int(r.read(linbits));
+                if (x && r.read(1)) x = -x;
+                if (y == 15) y += int(r.read(linbits));
+                if (y && r.read(1)) y = -y;
+            }
             if (r.bitCount() > end) {   // the pair runs past the granule's data
                 r.setBitCount(before);
                 return i;
@@ -298,8 +315,8 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
 namespace {
 
 inline float requantise(const Layer3Tables& t, int q, float factor) {
-    if (q == 0) return 0.0f;
     const int a = q < 0 ? -q : q;
+    // pow43[0] is 0; magnitudes of 1024 and more (linbits) are rare.
     const float m = a < 1024 ? t.pow43[a] : float(std::pow(double(a), 4.0 / 3.0));
     return (q < 0 ? -m : m) * factor;
 }

@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kmpeg/kpcmbuffer.h"
 #include "layer3_tables.h"
 
@@ -42,12 +46,18 @@ inline void dct<1>(const float* in, float* out, const float*) {
 }
 
 inline int16_t roundClip(float sum) {
-    // In double, so that adding one half cannot round up a value just below it.
-    const double s = double(sum);
-    const double r = s >= 0 ? double(int64_t(s + 0.5)) : -double(int64_t(0.5 - s));
-    if (r > 32767.0) return 32767;
-    if (r < -32768.0) return -32768;
-    return int16_t(r);
+    // Round half away from zero without adding 0.5 (which can round a float just
+    // below one half up): truncate, then look at the exact remainder. Written
+    // without branches so that the compiler vectorises the output loop.
+    float s = sum < -40000.0f ? -40000.0f : sum;
+    s = s > 40000.0f ? 40000.0f : s;
+    int32_t i = int32_t(s);
+    const float remainder = s - float(i);   // exact for |s| < 2^23
+    i += remainder >= 0.5f ? 1 : 0;
+    i -= remainder <= -0.5f ? 1 : 0;
+    i = i > 32767 ? 32767 : i;
+    i = i < -32768 ? -32768 : i;
+    return int16_t(i);
 }
 
 }  // namespace
@@ -65,12 +75,8 @@ void KSynthesisFilter::reset() {
 
 void KSynthesisFilter::run(int16_t* out32) {
     const kmpeg::Layer3Tables& t = kmpeg::tables();
-    // Samples far beyond the 16-bit range (hostile input) must not turn into
-    // infinities or NaN on the way; clip them here.
-    for (float& s : m_input) {
-        if (!(s > -1.0e6f)) s = s != s ? 0.0f : -1.0e6f;
-        if (s > 1.0e6f) s = 1.0e6f;
-    }
+    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
+    // stream says), so the sums stay finite and the rounding clips them.
     m_position = (m_position + 1) & 15;
     float x[32];
     dct<32>(m_input, x, t.dctConstant);
@@ -91,7 +97,26 @@ void KSynthesisFilter::run(int16_t* out32) {
         const float* d0 = d + 64 * i;
         for (int j = 0; j < 32; ++j) acc[j] += a[j] * d0[j] + b[j] * d0[32 + j];
     }
+#if defined(__SSE2__)
+    // The same rule as roundClip, four samples at a time; the packing saturates.
+    const __m128 scale = _mm_set1_ps(m_scale), lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
+    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+    for (int j = 0; j < 32; j += 8) {
+        __m128i v[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128 x = _mm_mul_ps(_mm_load_ps(acc + j + 4 * h), scale);
+            x = _mm_min_ps(_mm_max_ps(x, lo), hi);
+            __m128i n = _mm_cvttps_epi32(x);
+            const __m128 remainder = _mm_sub_ps(x, _mm_cvtepi32_ps(n));
+            n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(remainder, half)));
+            n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(remainder, minusHalf)));
+            v[h] = n;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
+    }
+#else
     for (int j = 0; j < 32; ++j) out32[j] = roundClip(acc[j] * m_scale);
+#endif
 }
 
 void KSynthesisFilter::synthesize(KPcmBuffer& out) {

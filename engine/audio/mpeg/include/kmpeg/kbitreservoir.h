@@ -25,9 +25,9 @@ public:
 
     // The next 32 bits without moving (never reads outside the buffer).
     uint32_t peek32() const {
-        const uint8_t* p = m_buf + ((m_bitCount >> 3) & (KMPEG_RESERVOIR_BYTES - 1));
-        uint64_t v = (uint64_t(p[0]) << 56) | (uint64_t(p[1]) << 48) | (uint64_t(p[2]) << 40) |
-                     (uint64_t(p[3]) << 32) | (uint64_t(p[4]) << 24);
+        uint64_t v;
+        std::memcpy(&v, m_buf + ((m_bitCount >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
+        v = __builtin_bswap64(v);   // big-endian; the 8 mirrored bytes keep this inside
         return uint32_t((v << (m_bitCount & 7)) >> 32);
     }
     // Reads n bits, 0 to 32.
