@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "k2d_state.h"
+#include "kplat/paths.h"
 #include "project_dir.h"
 #include "staging.h"
 
@@ -28,7 +29,12 @@ bool decode(const char* name, int32_t source, const char* type, int* width, int*
         return false;
     // The library writes 16-bit sizes; 32-bit cells leave room either way.
     uint32_t w = 0, h = 0;
-    if (!kb.loadBitmap(name, 0, source, type, reinterpret_cast<uint16_t*>(&w), reinterpret_cast<uint16_t*>(&h)))
+    // Files are handed over as native paths, so that the image library needs
+    // no knowledge of "\"-separated names in any letter case.
+    const std::string file = source == KB_SOURCE_FILE ? kplat::resolvePath(name) : std::string(name);
+    if (file.empty())
+        return false;
+    if (!kb.loadBitmap(file.c_str(), 0, source, type, reinterpret_cast<uint16_t*>(&w), reinterpret_cast<uint16_t*>(&h)))
         return false;
     *width = static_cast<int>(w & 0xFFFF);
     *height = static_cast<int>(h & 0xFFFF);

@@ -1,8 +1,7 @@
 #include "message_box.h"
 
-#include <cstdio>
+#include "kplat/message_box.h"
 
-// Until kplat's message boxes are available the texts go to standard error,
-// which is what a box without a display does too.
-void showLibraryError(const char* text) { std::fprintf(stderr, "Error...: %s\n", text); }
-void showDepthWarning(const char* text) { std::fprintf(stderr, "Error: %s\n", text); }
+void showLibraryError(const char* text) { kplat::showMessageBox("Error...", text, kplat::MessageBoxIcon::Error); }
+
+void showDepthWarning(const char* text) { kplat::showMessageBox("Error", text, kplat::MessageBoxIcon::Warning); }
