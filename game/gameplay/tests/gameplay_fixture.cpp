@@ -18,6 +18,42 @@ void leave(void*) { ++GameplayTest::leaveCount; }
 
 }  // namespace
 
+void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue) {
+    const char* pickups[] = {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"};
+    for (int i = 0; i < PICKUP_COUNT; ++i) catalogue.pickup[i] = graphics.makeBitmap(pickups[i]);
+    for (int i = 0; i < PLAYER_TANK_BITMAPS; ++i) catalogue.playerTank[i] = graphics.makeBitmap("player_tank" + std::to_string(i + 1));
+    for (int i = 0; i < ENEMY_TANK_BITMAPS; ++i) catalogue.enemyTank[i] = graphics.makeBitmap("enemy_tank" + std::to_string(i + 1));
+    catalogue.cursor = graphics.makeBitmap("cursor");
+    catalogue.portal = graphics.makeBitmap("portal");
+    catalogue.expl01 = graphics.makeBitmap("expl01");
+    catalogue.expl02 = graphics.makeBitmap("expl02");
+    catalogue.expl03 = graphics.makeBitmap("expl03");
+    catalogue.expl05 = graphics.makeBitmap("expl05");
+    catalogue.missileSmoke = graphics.makeBitmap("missile_smoke");
+    catalogue.missileFlame = graphics.makeBitmap("missile_flame");
+    catalogue.shieldFx = graphics.makeBitmap("shield_fx");
+    catalogue.weaponFx = graphics.makeBitmap("weapon_fx");
+    catalogue.weaponFxDisruptor = graphics.makeBitmap("weapon_fx_disruptor");
+    catalogue.weaponFxRipper = graphics.makeBitmap("weapon_fx_ripper");
+    catalogue.explParticle01 = graphics.makeBitmap("expl_particle01");
+    catalogue.explParticle02 = graphics.makeBitmap("expl_particle02");
+    catalogue.greenMarker = graphics.makeBitmap("green_marker");
+    catalogue.helpBk = graphics.makeBitmap("help_bk");
+    catalogue.panel = graphics.makeBitmap("panel");
+    catalogue.icons = graphics.makeBitmap("icons");
+    catalogue.panelTank = graphics.makeBitmap("panel_tank");
+    catalogue.digits = graphics.makeBitmap("digits");
+    catalogue.enemyBuilding01 = graphics.makeBitmap("enemy_building01");
+    catalogue.teleportFx = graphics.makeBitmap("teleport_fx");
+    catalogue.button = BUF_BUTTON;
+    catalogue.weaponSound[0] = BUF_CANNON;
+    catalogue.weaponSound[1] = BUF_MISSILE;
+    catalogue.weaponSound[2] = BUF_BLASTER;
+    catalogue.weaponSound[3] = BUF_DISRUPTOR;
+    catalogue.tankExplosion = BUF_TANK_EXPLOSION;
+    catalogue.item = BUF_ITEM;
+}
+
 GameplayTest::GameplayTest() {
     resetGameRandomToProgramStart();
     gWorldAnimationCounter = 0;
@@ -27,39 +63,7 @@ GameplayTest::GameplayTest() {
     leaveCount = 0;
     now = 0;
 
-    const char* pickups[] = {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"};
-    for (int i = 0; i < PICKUP_COUNT; ++i) catalogue.pickup[i] = gfx.makeBitmap(pickups[i]);
-    for (int i = 0; i < PLAYER_TANK_BITMAPS; ++i) catalogue.playerTank[i] = gfx.makeBitmap("player_tank" + std::to_string(i + 1));
-    for (int i = 0; i < ENEMY_TANK_BITMAPS; ++i) catalogue.enemyTank[i] = gfx.makeBitmap("enemy_tank" + std::to_string(i + 1));
-    catalogue.cursor = gfx.makeBitmap("cursor");
-    catalogue.portal = gfx.makeBitmap("portal");
-    catalogue.expl01 = gfx.makeBitmap("expl01");
-    catalogue.expl02 = gfx.makeBitmap("expl02");
-    catalogue.expl03 = gfx.makeBitmap("expl03");
-    catalogue.expl05 = gfx.makeBitmap("expl05");
-    catalogue.missileSmoke = gfx.makeBitmap("missile_smoke");
-    catalogue.missileFlame = gfx.makeBitmap("missile_flame");
-    catalogue.shieldFx = gfx.makeBitmap("shield_fx");
-    catalogue.weaponFx = gfx.makeBitmap("weapon_fx");
-    catalogue.weaponFxDisruptor = gfx.makeBitmap("weapon_fx_disruptor");
-    catalogue.weaponFxRipper = gfx.makeBitmap("weapon_fx_ripper");
-    catalogue.explParticle01 = gfx.makeBitmap("expl_particle01");
-    catalogue.explParticle02 = gfx.makeBitmap("expl_particle02");
-    catalogue.greenMarker = gfx.makeBitmap("green_marker");
-    catalogue.helpBk = gfx.makeBitmap("help_bk");
-    catalogue.panel = gfx.makeBitmap("panel");
-    catalogue.icons = gfx.makeBitmap("icons");
-    catalogue.panelTank = gfx.makeBitmap("panel_tank");
-    catalogue.digits = gfx.makeBitmap("digits");
-    catalogue.enemyBuilding01 = gfx.makeBitmap("enemy_building01");
-    catalogue.teleportFx = gfx.makeBitmap("teleport_fx");
-    catalogue.button = BUF_BUTTON;
-    catalogue.weaponSound[0] = BUF_CANNON;
-    catalogue.weaponSound[1] = BUF_MISSILE;
-    catalogue.weaponSound[2] = BUF_BLASTER;
-    catalogue.weaponSound[3] = BUF_DISRUPTOR;
-    catalogue.tankExplosion = BUF_TANK_EXPLOSION;
-    catalogue.item = BUF_ITEM;
+    fillFakeCatalogue(gfx, catalogue);
 
     services.graphics = &gfx.binding();
     services.audio = &audio.binding();

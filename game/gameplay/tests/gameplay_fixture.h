@@ -27,6 +27,10 @@ enum FakeBuffer : KaBufferHandle {
     BUF_ITEM = 16,
 };
 
+// Fills every bitmap slot with a named fake bitmap of the double and the sound
+// slots with the FakeBuffer handles.
+void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue);
+
 class GameplayTest : public ::testing::Test {
 protected:
     GameplayTest();
