@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "gameplay_fixture.h"
 
@@ -217,6 +218,24 @@ TEST_F(MapLoaderTest, DefinedOddValuesAreAcceptedAndCountsPastTheEndReadAsZero) 
     ASSERT_EQ(mission->loadMapData(b.data(), b.size()), 1);
     EXPECT_EQ(world().items.count, 1);
     EXPECT_EQ(world().structures.count, 0);
+}
+
+TEST_F(MapLoaderTest, EveryCutOfAFullMapIsRefusedOrLoadedWithoutReadingPastIt) {
+    MapBuilder map;
+    map.start(1, 1).start(2, 2).item(5, 3, 3).item(9, 4, 4).structure(2, 5, 5).structure(12, 6, 6).structure(33, 7, 7);
+    map.enemy(14, 8, 8, 63).enemy(32, 9, 9, 255);
+    const std::vector<uint8_t> full = map.bytes();
+    int loaded = 0;
+    for (size_t n = 0; n <= full.size(); ++n) {
+        // A copy of exactly n bytes, so a read past it is caught by the sanitizers.
+        std::unique_ptr<uint8_t[]> cut(new uint8_t[n ? n : 1]);
+        std::copy(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n), cut.get());
+        mission = std::make_unique<ActiveMission>(services);
+        loaded += mission->loadMapData(cut.get(), n);
+    }
+    // Accepted: the whole file, and the four cuts that end right after the tiles or
+    // a complete list, whose later counts read as 0.
+    EXPECT_EQ(loaded, 5);
 }
 
 TEST_F(MapLoaderTest, AMissingBackgroundBitmapStillLoadsTheMap) {
