@@ -123,8 +123,8 @@ TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToVictory) {
         {3, {}},                          // the briefing
         {1, {VK_KEY_SPACE}},              // the shell starts the mission
         {31, {}},                         // the tank materialises
-        {12, {VK_KEY_RIGHT}},             // drive onto the cannon item
-        {140, {VK_KEY_SPACE}},            // shoot the guard with the cannon
+        {40, {VK_KEY_RIGHT}},             // drive over the cannon item
+        {100, {VK_KEY_SPACE}},            // shoot the guard with the cannon
         {30, {}},
         {260, {VK_KEY_RIGHT}},            // drive along the row onto the portal
         {40, {}},                         // the departure
@@ -134,7 +134,11 @@ TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToVictory) {
     EXPECT_EQ(player().x, 10 * 42);
     EXPECT_EQ(player().y, 6 * 42);
     EXPECT_GT(player().hitPoints, 0);
-    EXPECT_EQ(hashMission(*mission), 0x8fdd24969d64a457ull) << std::hex << hashMission(*mission);
+    EXPECT_LT(player().hitPoints, 400);                 // the guard hit back
+    EXPECT_LT(player().ammunition[1], 15);              // the cannon from the item did the work
+    EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
+    EXPECT_EQ(audio.countPlayed(BUF_ITEM), 1);
+    EXPECT_EQ(hashMission(*mission), 0xeec01caa0cadc3d2ull) << std::hex << hashMission(*mission);
 }
 
 TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToFailure) {
