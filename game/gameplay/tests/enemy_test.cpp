@@ -165,6 +165,26 @@ TEST_F(EnemyTest, ATankDrivesTowardsASeenPlayerAndIsAlertedWhenBlocked) {
     EXPECT_EQ(tank.state, Idle);  // the player's own cell blocks the way on
 }
 
+TEST_F(EnemyTest, AFastTurningKindSeesAPlayerMidStepAndTurnsOnlyOnArrival) {
+    MapBuilder map;
+    map.start(11, 11).enemy(31, 5, 5).wall(5, 4).wall(5, 6).wall(4, 5);
+    loadAndPlay(map);
+    EnemyTank& tank = enemy(0);
+    for (int i = 0; i < 20 && tank.state != Moving; ++i) steps(1);
+    ASSERT_EQ(tank.state, Moving);
+    steps(5);
+    player().hitPoints = 100000;
+    placePlayer(6, 1);
+    steps(1);
+    EXPECT_EQ(tank.alerted, 1);
+    EXPECT_EQ(tank.direction, 1);  // still driving into (6, 5)
+    EXPECT_EQ(tank.nextDirection, 0);
+    while (tank.stepCounter != 0) steps(1);
+    EXPECT_EQ(tank.x, 6 * 42);  // arrived exactly on its cell
+    EXPECT_EQ(tank.y, 5 * 42);
+    EXPECT_EQ(tank.direction, 0);  // and now faces the player
+}
+
 TEST_F(EnemyTest, ADyingTankIsRemovedTenStepsLaterWithoutFiring) {
     loadAndPlay(MapBuilder().start(9, 5).enemy(14, 2, 5, ENEMY_STATIONARY));
     enemy(0).die();

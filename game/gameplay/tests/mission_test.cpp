@@ -183,6 +183,19 @@ TEST_F(MissionTest, EscapeLeavesForTheMenuAndStillDrawsTheFrame) {
     EXPECT_EQ(mission->status, Playing);
 }
 
+TEST_F(MissionTest, AMissionWhoseMapFailedToLoadStillRunsItsFramesSafely) {
+    gfx.failingPaths.insert("\\Tiles\\Test\\floor_800.bmp");
+    ASSERT_EQ(load(MapBuilder().start(2, 2)), 0);
+    mission->start();
+    mission->status = Playing;
+    EXPECT_EQ(nextFrame(), 1);
+    mission.reset();
+    mission = std::make_unique<ActiveMission>(services);
+    mission->start();
+    EXPECT_EQ(nextFrame(), 1);
+    EXPECT_EQ(mission->update(), 0);
+}
+
 TEST_F(MissionTest, LWinsAtOnceAndDrawsNothing) {
     loadAndPlay(MapBuilder().start(2, 2).enemy(14, 9, 9));
     gfx.clear();
