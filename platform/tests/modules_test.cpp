@@ -113,6 +113,20 @@ TEST(Modules, RelativeNameFallsBackToCurrentFolder) {
   kplat::unloadModule(module);
 }
 
+TEST(Modules, ProgramFolderComesBeforeCurrentFolder) {
+  // The current folder holds another library under the same relative name.
+  TempFolder dir;
+  std::filesystem::create_directories(dir / "Plugins");
+  std::filesystem::copy_file(besideProgram("kplat_testmod_a.so"), dir / "Plugins/kplat_testmod_b.so");
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  kplat::Module* module = kplat::loadModule("Plugins/kplat_testmod_b.dll");
+  std::filesystem::current_path(previous);
+  ASSERT_NE(module, nullptr) << kplat::lastModuleError();
+  EXPECT_EQ(valueOf(module), 2);
+  kplat::unloadModule(module);
+}
+
 TEST(Modules, BareNameUsesTheSystemSearch) {
   kplat::Module* libm = kplat::loadModule("libm.so.6");
   ASSERT_NE(libm, nullptr) << kplat::lastModuleError();

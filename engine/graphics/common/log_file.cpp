@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
+#include "kplat/paths.h"
+
 namespace {
 
 // Null texts are written as empty ones rather than handed to printf.
 const char* text(const char* s) { return s != nullptr ? s : ""; }
 
-std::FILE* openLog(const std::string& path, const char* mode)
-{
-    return std::fopen(path.c_str(), mode);
-}
+// Through kplat, so that "\"-separated paths and folders in any letter case work.
+std::FILE* openLog(const std::string& path, const char* mode) { return kplat::openFile(path, mode); }
 
 } // namespace
 
