@@ -11,15 +11,18 @@ using namespace kplat;
 
 namespace {
 
-KStream g_streams[4];
+// The slots are never destroyed: the library's unload releases them (joining
+// any thread still running) after other statics may already be gone.
+KStream* streams() {
+    static KStream* slots = [] {
+        auto* made = new KStream[4];
+        for (uint32_t i = 0; i < 4; ++i) made[i].slot = i;
+        return made;
+    }();
+    return slots;
+}
 
-struct SlotNumbers {
-    SlotNumbers() {
-        for (uint32_t i = 0; i < 4; ++i) g_streams[i].slot = i;
-    }
-} g_slotNumbers;
-
-KStream* slotOf(uint32_t slot) { return slot < 4 ? &g_streams[slot] : nullptr; }
+KStream* slotOf(uint32_t slot) { return slot < 4 ? &streams()[slot] : nullptr; }
 
 const char* modeText(int mode) {
     switch (mode) {
@@ -135,10 +138,10 @@ void releaseStream(KStream& s) {
 
 }  // namespace
 
-KStream& kaStream(uint32_t slot) { return g_streams[slot & 3]; }
+KStream& kaStream(uint32_t slot) { return streams()[slot & 3]; }
 
 void kaReleaseAllStreams() {
-    for (KStream& s : g_streams) releaseStream(s);
+    for (uint32_t i = 0; i < 4; ++i) releaseStream(streams()[i]);
 }
 
 bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream,
