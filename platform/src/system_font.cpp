@@ -38,7 +38,10 @@ std::string findSansFontFile(int* faceIndex) {
   std::string result;
   if (!FcInit()) return result;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  if (!pattern) return result;
+  if (!pattern) {
+    FcFini();
+    return result;
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult res = FcResultNoMatch;
@@ -53,6 +56,9 @@ std::string findSansFontFile(int* faceIndex) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  // Only the file name is kept; nothing else in the process asks fontconfig,
+  // so its caches go now instead of staying for the process's lifetime.
+  FcFini();
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -37,8 +38,8 @@ bool g_videoTried = false;
 bool g_videoUp = false;
 bool g_headless = false;
 std::thread::id g_windowThread;
-bool g_anyShown = false;
-bool g_active = false;
+bool g_anyShown = false;  // since the last window went
+std::atomic<bool> g_active{false};
 
 Window* findWindow(uint32_t sdlId) {
   std::lock_guard lock(g_windowsMutex);
@@ -258,11 +259,19 @@ Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight, const 
 
 void destroyWindow(Window* window) {
   if (!isLiveWindow(window)) return;
+  bool last = false;
   {
     std::lock_guard lock(g_windowsMutex);
     g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+    last = g_windows.empty();
   }
   forgetWindowMessages(window);
+  if (last) {
+    // With no window left the application is not active; the next window
+    // shown activates it again (a library initialised twice sees both).
+    g_anyShown = false;
+    g_active = false;
+  }
   SDL_DestroyWindow(window->sdl);
   delete window;
 }
@@ -356,8 +365,7 @@ Window* primaryWindow() {
 }
 
 void setApplicationActive(bool active) {
-  if (active == g_active) return;
-  g_active = active;
+  if (g_active.exchange(active) == active) return;
   // Keys held while the focus leaves would never see their key-up.
   if (!active) releaseAllKeys();
   std::vector<Window*> windows;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "temp_folder.h"
@@ -172,6 +173,30 @@ TEST(IniWrite, WrittenKeysReadBack) {
   EXPECT_EQ(kplat::readIniString(path, "AUDIO", "SoundVol", "x", buffer, sizeof buffer), 3u);
   EXPECT_STREQ(buffer, "100");
   EXPECT_EQ(dir.read("campaign.ini"), "[Display]\nGammaLevel=7\n[Audio]\nSoundVol=100\n");
+}
+
+TEST(IniHostile, GarbageFilesAreReadSafelyAndKeptWhole) {
+  TempFolder dir;
+  const std::string path = dir / "garbage.ini";
+  std::mt19937 random(2024);
+  const char alphabet[] = {'[', ']', '=', ';', '\r', '\n', ' ', '\t', '\0', 'a', 'B', '#', '\xFF'};
+  for (int round = 0; round < 50; ++round) {
+    std::string garbage(random() % 300, ' ');
+    for (char& c : garbage) c = alphabet[random() % sizeof alphabet];
+    dir.write("garbage.ini", garbage);
+    char value[8];
+    for (const char* section : {"", "a", "B", "[", "a]"}) {
+      std::size_t n = kplat::readIniString(path, section, "a", "d", value, sizeof value);
+      EXPECT_LT(n, sizeof value);
+      EXPECT_EQ(value[n], '\0');
+    }
+    ASSERT_TRUE(kplat::writeIniString(path, "Zq9Section", "Key", "v"));
+    std::string ending = garbage.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string expected = garbage;
+    if (!expected.empty() && expected.back() != '\n') expected += ending;
+    expected += "[Zq9Section]" + ending + "Key=v" + ending;
+    EXPECT_EQ(dir.read("garbage.ini"), expected) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -131,6 +131,23 @@ TEST_F(GameWindow, FirstShowActivatesAndTheDummyDriverStaysActive) {
   for (const Message& msg : drain()) EXPECT_NE(msg.message, MSG_ACTIVATEAPP);
 }
 
+TEST_F(GameWindow, AWindowShownAfterTheLastOneWentActivatesAgain) {
+  Window* first = createWindow(0, 0, 320, 200, false, "First");
+  ASSERT_NE(first, nullptr);
+  showWindow(first);
+  destroyWindow(first);
+  EXPECT_FALSE(isApplicationActive());
+  clearMessages();
+  Window* second = make(320, 200);
+  ASSERT_NE(second, nullptr);
+  showWindow(second);
+  std::vector<Message> m = drain();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].window, second);
+  EXPECT_EQ(m[0].message, MSG_ACTIVATEAPP);
+  EXPECT_EQ(m[0].wParam, 1u);
+}
+
 TEST_F(GameWindow, ClientRectCaptionAndLogicalSize) {
   Window* w = make(640, 480);
   ASSERT_NE(w, nullptr);

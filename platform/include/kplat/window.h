@@ -47,8 +47,9 @@ KPLAT_API Window* createFullscreenWindow(int backBufferWidth, int backBufferHeig
 // Hides and frees the window; its waiting messages lose their window (null).
 KPLAT_API void destroyWindow(Window* window);
 
-// Shows the window. Showing the process's first window makes the application
-// active: an MSG_ACTIVATEAPP with wParam 1 is queued.
+// Shows the window. Showing the first window (the first since the last one
+// was destroyed) makes the application active: an MSG_ACTIVATEAPP with wParam
+// 1 is queued.
 KPLAT_API void showWindow(Window* window);
 KPLAT_API void hideWindow(Window* window);
 
