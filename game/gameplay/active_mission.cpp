@@ -15,6 +15,13 @@ ActiveMission::~ActiveMission() { release(); }
 
 void ActiveMission::releaseWorlds() {
     for (World*& w : worlds) {
+        // A player tank never outlives the world it drives in.
+        for (PlayerTank& tank : playerTanks) {
+            if (!w || tank.world != w) continue;
+            tank.releaseSounds();
+            tank.world = nullptr;
+            tank.active = 0;
+        }
         delete w;  // resets the world: lists cleared, bitmaps released
         w = nullptr;
     }

@@ -1,28 +1,22 @@
-// platform_seams.cpp - the default platform services of a mission.
-#include <chrono>
+// platform_seams.cpp - the default platform services of a mission: kplat's key
+// state, sleeping, multimedia timer and file names.
 #include <cstdio>
-#include <string>
-#include <thread>
 
 #include "game_services.h"
+#include "kplat/clock.h"
+#include "kplat/keys.h"
+#include "kplat/paths.h"
 
 namespace bulwark {
 
-bool platformKeyDown(int32_t) { return false; }
+bool platformKeyDown(int32_t virtualKey) { return (kplat::asyncKeyState(virtualKey) & 0x8000u) != 0; }
 
-void platformSleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void platformSleep(uint32_t milliseconds) { kplat::sleepMs(milliseconds); }
 
-uint32_t platformMultimediaTime() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint32_t platformMultimediaTime() { return kplat::multimediaTime(); }
 
 int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity) {
-    std::string native(path);
-    for (char& c : native) {
-        if (c == '\\') c = '/';
-    }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
+    std::FILE* file = kplat::openFile(path, "rb");
     if (!file) return -1;
     const std::size_t n = std::fread(buffer, 1, capacity, file);
     std::fclose(file);

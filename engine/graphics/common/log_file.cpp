@@ -13,6 +13,15 @@ const char* text(const char* s) { return s != nullptr ? s : ""; }
 // Through kplat, so that "\"-separated paths and folders in any letter case work.
 std::FILE* openLog(const std::string& path, const char* mode) { return kplat::openFile(path, mode); }
 
+// "%d" of a number (snprintf keeps the libraries free of std::to_chars's
+// exported tables).
+std::string decimal(int number)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", number);
+    return buffer;
+}
+
 } // namespace
 
 int LogFile::setPath(const char* path)
@@ -53,10 +62,10 @@ void LogFile::writeShortError(const char* message) const
 
 void LogFile::writeNamedNumber(const char* name, int number) const
 {
-    appendLine(prefix_ + text(name) + " = " + std::to_string(number) + "\n");
+    appendLine(prefix_ + text(name) + " = " + decimal(number) + "\n");
 }
 
-void LogFile::writeNumber(int number) const { appendLine(prefix_ + std::to_string(number) + "\n"); }
+void LogFile::writeNumber(int number) const { appendLine(prefix_ + decimal(number) + "\n"); }
 
 void LogFile::appendLine(const std::string& line) const
 {

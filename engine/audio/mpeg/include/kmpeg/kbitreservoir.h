@@ -1,0 +1,45 @@
+// KBitReservoir: the circular 4096-byte buffer of Layer III main data, with a
+// read position counted in bits.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+class KBitReservoir {
+public:
+    static constexpr int KMPEG_RESERVOIR_BYTES = 4096;
+
+    void clear() { std::memset(m_buf, 0, sizeof m_buf); m_write = 0; m_bitCount = 0; }
+
+    // Appends one byte at the write index (modulo 4096).
+    void put(uint8_t byte) {
+        m_buf[m_write] = byte;
+        if (m_write < 8) m_buf[KMPEG_RESERVOIR_BYTES + m_write] = byte;   // mirror for wide reads
+        m_write = (m_write + 1) & (KMPEG_RESERVOIR_BYTES - 1);
+    }
+
+    // Bits read so far; the read position is this count modulo 4096 x 8.
+    int bitCount() const { return m_bitCount; }
+    void setBitCount(int bits) { m_bitCount = bits; }
+    void skipBits(int bits) { m_bitCount += bits; }
+
+    // The next 32 bits without moving (never reads outside the buffer).
+    uint32_t peek32() const {
+        uint64_t v;
+        std::memcpy(&v, m_buf + ((m_bitCount >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
+        v = __builtin_bswap64(v);   // big-endian; the 8 mirrored bytes keep this inside
+        return uint32_t((v << (m_bitCount & 7)) >> 32);
+    }
+    // Reads n bits, 0 to 32.
+    uint32_t read(int n) {
+        if (n <= 0) return 0;
+        uint32_t v = peek32() >> (32 - n);
+        m_bitCount += n;
+        return v;
+    }
+
+private:
+    uint8_t m_buf[KMPEG_RESERVOIR_BYTES + 8] = {};
+    int m_write = 0;
+    int m_bitCount = 0;
+};

@@ -1,0 +1,38 @@
+// KSynthesisFilter: the polyphase synthesis filter bank of one output channel.
+// Each call turns 32 subband samples into 32 PCM samples (rounded half away from
+// zero, clipped to 16 bits) written into a KPcmBuffer.
+#pragma once
+
+#include <cstdint>
+
+class KPcmBuffer;
+
+class KSynthesisFilter {
+public:
+    // channel: the PCM channel this filter writes (0 or 1). scale: the factor
+    // applied before rounding (32768.0 gives 16-bit output).
+    explicit KSynthesisFilter(int channel = 0, float scale = 32768.0f);
+
+    // V arrays and input samples to 0, write position 15.
+    void reset();
+    int channel() const { return m_channel; }
+
+    // Input subband samples of the next time slot, 32 values.
+    float* input() { return m_input; }
+    // Synthesises the 32 input samples into the buffer at this channel's position.
+    void synthesize(KPcmBuffer& out);
+    // The same into 32 samples of the caller's (for tests).
+    void synthesize(int16_t* out32);
+
+    // A scaled sum to a 16-bit sample: rounded half away from zero, clipped.
+    static int16_t toPcm(float scaledSum);
+
+private:
+    void run(int16_t* out32);
+
+    alignas(32) float m_v[2][512];
+    alignas(32) float m_input[32];
+    int m_position;     // 0 to 15: where the next V values go
+    int m_channel;
+    float m_scale;
+};

@@ -1,0 +1,133 @@
+// Layer III hybrid filter: short-block reordering, alias reduction, IMDCT with
+// windows and overlap, frequency inversion; then the polyphase synthesis of the
+// granule's 18 time slots.
+#include <cstring>
+
+#include "kmpeg/klayer3decoder.h"
+#include "kmpeg/ksynthesisfilter.h"
+#include "layer3_tables.h"
+
+using kmpeg::Layer3Tables;
+
+namespace {
+
+// 36-point IMDCT of 18 values, windowed, added to the overlap; the second half
+// becomes the new overlap. The symmetries x[17-i] = -x[i] and x[53-i] = x[i]
+// leave 18 outputs to compute.
+inline void imdctLong(const Layer3Tables& t, const float* in, const float* window, float* out,
+                      float* overlap) {
+    float y[18] = {};
+    for (int k = 0; k < 18; ++k) {
+        const float v = in[k];
+        const float* m = t.imdct36[k];
+        for (int r = 0; r < 18; ++r) y[r] += m[r] * v;
+    }
+    float x[36];
+    for (int i = 0; i < 9; ++i) {
+        x[i] = y[i];
+        x[17 - i] = -y[i];
+        x[18 + i] = y[9 + i];
+        x[35 - i] = y[9 + i];
+    }
+    for (int i = 0; i < 18; ++i) {
+        out[i] = x[i] * window[i] + overlap[i];
+        overlap[i] = x[18 + i] * window[18 + i];
+    }
+}
+
+// Three 12-point IMDCTs of the interleaved windows (in[3k + w]), windowed and
+// placed at 6 + 6w within the 36 outputs.
+inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float* overlap) {
+    float z[36] = {};
+    const float* win = t.window[2];
+    for (int w = 0; w < 3; ++w) {
+        float y[6] = {};
+        for (int k = 0; k < 6; ++k) {
+            const float v = in[3 * k + w];
+            for (int r = 0; r < 6; ++r) y[r] += t.imdct12[k][r] * v;
+        }
+        // x[5-i] = -x[i], x[17-i] = x[i] for the 12-point transform.
+        float x[12];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = y[i];
+            x[5 - i] = -y[i];
+            x[6 + i] = y[3 + i];
+            x[11 - i] = y[3 + i];
+        }
+        for (int i = 0; i < 12; ++i) z[6 + 6 * w + i] += x[i] * win[i];
+    }
+    for (int i = 0; i < 18; ++i) {
+        out[i] = z[i] + overlap[i];
+        overlap[i] = z[18 + i];
+    }
+}
+
+}  // namespace
+
+void KLayer3Decoder::hybrid(const Granule& g, int ch, float* xr, int nonzero) {
+    const Layer3Tables& t = kmpeg::tables();
+    const bool shortBlocks = g.windowSwitching && g.blockType == 2;
+
+    if (shortBlocks) {
+        // Reorder from band/window/line to subband order with the three windows
+        // interleaved (in[3k + w]).
+        const int* sfbS = t.sfbShort[m_sfbRow];
+        alignas(32) float tmp[576];
+        const int first = g.mixedBlock ? 3 : 0;
+        std::memcpy(tmp, xr, sizeof(float) * 576);
+        for (int sfb = first; sfb < 13; ++sfb) {
+            const int width = sfbS[sfb + 1] - sfbS[sfb];
+            const int base = 3 * sfbS[sfb];
+            for (int w = 0; w < 3; ++w)
+                for (int f = 0; f < width; ++f) xr[base + 3 * f + w] = tmp[base + w * width + f];
+        }
+        if (nonzero > 0) nonzero = 576;   // lines move across the granule
+    }
+
+    // Subbands holding nonzero lines; alias reduction reaches one subband further.
+    int subbands = (nonzero + 17) / 18;
+    if (!shortBlocks || g.mixedBlock) {
+        // Boundary sb lies between subbands sb - 1 and sb; mixed blocks have only
+        // the one between their two long subbands.
+        int last = shortBlocks ? 1 : 31;
+        if (last > subbands) last = subbands;
+        for (int sb = 1; sb <= last; ++sb) {
+            float* lo = xr + 18 * sb - 1;
+            float* hi = xr + 18 * sb;
+            for (int i = 0; i < 8; ++i) {
+                const float a = lo[-i], b = hi[i];
+                lo[-i] = a * t.antialiasCs[i] - b * t.antialiasCa[i];
+                hi[i] = b * t.antialiasCs[i] + a * t.antialiasCa[i];
+            }
+        }
+        if (subbands > 0 && subbands < 32) ++subbands;
+    }
+
+    float* overlap = m_overlap[ch];
+    float out[18];
+    for (int sb = 0; sb < 32; ++sb) {
+        float* ov = overlap + 18 * sb;
+        if (sb >= subbands) {
+            // Zero input: the output is the overlap alone.
+            for (int i = 0; i < 18; ++i) {
+                out[i] = ov[i];
+                ov[i] = 0.0f;
+            }
+        } else {
+            const int type = (g.windowSwitching && g.mixedBlock && sb < 2) ? 0 : g.blockType;
+            if (type == 2) imdctShort(t, xr + 18 * sb, out, ov);
+            else imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
+        }
+        // Frequency inversion: odd samples of odd subbands change sign.
+        if (sb & 1)
+            for (int i = 1; i < 18; i += 2) out[i] = -out[i];
+        for (int ts = 0; ts < 18; ++ts) m_hybridOut[32 * ts + sb] = out[ts];
+    }
+}
+
+void KLayer3Decoder::synthesise(int, KSynthesisFilter* filter) {
+    for (int ts = 0; ts < 18; ++ts) {
+        std::memcpy(filter->input(), m_hybridOut + 32 * ts, 32 * sizeof(float));
+        filter->synthesize(m_output);
+    }
+}

@@ -1,0 +1,82 @@
+// KMpegDecoder: the reader, header, filters, block and decoder in one object.
+#include "kmpeg/kmpegdecoder.h"
+
+KMpegDecoder::KMpegDecoder() = default;
+KMpegDecoder::~KMpegDecoder() = default;
+
+bool KMpegDecoder::open(const char* path, int channelSelection) {
+    m_decoder.reset();
+    m_header = KMpegHeader();
+    m_stream.setAcceptChannelChanges(m_acceptChannelChanges);
+    if (!m_stream.open(path)) return false;
+    return start(channelSelection);
+}
+
+bool KMpegDecoder::openMemory(const void* data, size_t size, int channelSelection) {
+    m_decoder.reset();
+    m_header = KMpegHeader();
+    m_stream.setAcceptChannelChanges(m_acceptChannelChanges);
+    if (!m_stream.openMemory(data, size)) return false;
+    return start(channelSelection);
+}
+
+bool KMpegDecoder::start(int channelSelection) {
+    m_loaded = false;
+    if (!m_header.read(m_stream)) {
+        m_stream.close();
+        return false;
+    }
+    m_loaded = true;
+    const bool two = m_header.channels() == 2 || m_acceptChannelChanges;
+    m_selection = channelSelection;
+    const int outChannels = (two && channelSelection == KMPEG_CHANNELS_BOTH) ? 2 : 1;
+    if (!two) m_selection = KMPEG_CHANNELS_LEFT;
+    m_pcm.make(outChannels, m_header);
+    m_filter0.reset();
+    m_filter1.reset();
+    m_decoder = std::make_unique<KLayer3Decoder>(m_stream, m_header, &m_filter0,
+                                                 outChannels == 2 ? &m_filter1 : nullptr, m_pcm, m_selection);
+    return true;
+}
+
+int KMpegDecoder::decodeNext(const uint8_t** pcm) {
+    if (!m_decoder || !m_loaded) return -1;
+    m_pcm.empty();
+    const bool produced = m_decoder->decodeFrame();
+    m_loaded = m_header.read(m_stream);
+    if (pcm) *pcm = m_pcm.data();
+    return produced ? m_pcm.frameBytes() : 0;
+}
+
+int KMpegDecoder::decodeBlock() {
+    if (!m_decoder) return 0;
+    m_pcm.empty();
+    while (m_loaded && m_pcm.framesCompleted() < KPcmBuffer::KMPEG_BLOCK_FRAMES) {
+        m_decoder->decodeFrame();
+        m_loaded = m_header.read(m_stream);
+    }
+    return m_pcm.framesCompleted();
+}
+
+bool KMpegDecoder::seek(int32_t frame) {
+    if (!m_decoder) return false;
+    if (!m_header.seek(m_stream, frame)) {
+        m_loaded = false;
+        return false;
+    }
+    // 44.1/22.05 kHz: the seek has loaded frame k already; otherwise read it.
+    m_loaded = m_header.frequencyIndex() == 0 ? true : m_header.read(m_stream);
+    m_filter0.reset();
+    m_filter1.reset();
+    m_decoder->resetAfterSeek();
+    return m_loaded;
+}
+
+bool KMpegDecoder::rewind() {
+    if (!m_decoder || !m_stream.rewind()) return false;
+    m_loaded = m_header.read(m_stream);
+    m_filter0.reset();
+    m_filter1.reset();
+    m_decoder->resetAfterSeek();
+    return m_loaded;
+}

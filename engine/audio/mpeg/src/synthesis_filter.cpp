@@ -1,0 +1,130 @@
+// Polyphase synthesis: a 32-point DCT into the V values, then 16 windowed
+// products per output sample.
+//
+// For a time slot t with subband samples S, the standard's 64 values
+// V[i] = sum S[k] cos((16 + i)(2k + 1) pi / 64) follow from the DCT
+// X[m] = sum S[k] cos(m (2k + 1) pi / 64) by symmetry. An output sample j sums,
+// for i = 0..7, V of slot t-2i at j times D[64i + j] and V of slot t-2i-1 at
+// 32 + j times D[64i + 32 + j]. So each slot keeps the two halves of its V:
+// m_v[0] the first (V[0..31]), m_v[1] the second (V[32..63]), 16 slots each,
+// and the window is read in the order of the slots' ages.
+#include "kmpeg/ksynthesisfilter.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kmpeg/kpcmbuffer.h"
+#include "layer3_tables.h"
+
+namespace {
+
+// Lee's fast DCT: X[2m] from the DCT of the sums, X[2m+1] from the DCT of the
+// scaled differences. c holds the constants of size N, then those of N/2, ...
+template <int N>
+inline void dct(const float* in, float* out, const float* c) {
+    float a[N / 2], b[N / 2], A[N / 2], B[N / 2];
+    for (int k = 0; k < N / 2; ++k) {
+        a[k] = in[k] + in[N - 1 - k];
+        b[k] = (in[k] - in[N - 1 - k]) * c[k];
+    }
+    dct<N / 2>(a, A, c + N / 2);
+    dct<N / 2>(b, B, c + N / 2);
+    for (int m = 0; m < N / 2 - 1; ++m) {
+        out[2 * m] = A[m];
+        out[2 * m + 1] = B[m] + B[m + 1];
+    }
+    out[N - 2] = A[N / 2 - 1];
+    out[N - 1] = B[N / 2 - 1];
+}
+
+template <>
+inline void dct<1>(const float* in, float* out, const float*) {
+    out[0] = in[0];
+}
+
+inline int16_t roundClip(float sum) {
+    // Round half away from zero without adding 0.5 (which can round a float just
+    // below one half up): truncate, then look at the exact remainder. Written
+    // without branches so that the compiler vectorises the output loop.
+    float s = sum < -40000.0f ? -40000.0f : sum;
+    s = s > 40000.0f ? 40000.0f : s;
+    int32_t i = int32_t(s);
+    const float remainder = s - float(i);   // exact for |s| < 2^23
+    i += remainder >= 0.5f ? 1 : 0;
+    i -= remainder <= -0.5f ? 1 : 0;
+    i = i > 32767 ? 32767 : i;
+    i = i < -32768 ? -32768 : i;
+    return int16_t(i);
+}
+
+}  // namespace
+
+KSynthesisFilter::KSynthesisFilter(int channel, float scale) : m_channel(channel), m_scale(scale) {
+    kmpeg::tables();
+    reset();
+}
+
+void KSynthesisFilter::reset() {
+    std::memset(m_v, 0, sizeof m_v);
+    std::memset(m_input, 0, sizeof m_input);
+    m_position = 15;
+}
+
+void KSynthesisFilter::run(int16_t* out32) {
+    const kmpeg::Layer3Tables& t = kmpeg::tables();
+    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
+    // stream says), so the sums stay finite and the rounding clips them.
+    m_position = (m_position + 1) & 15;
+    float x[32];
+    dct<32>(m_input, x, t.dctConstant);
+    float* first = m_v[0] + 32 * m_position;
+    float* second = m_v[1] + 32 * m_position;
+    for (int j = 0; j < 16; ++j) first[j] = x[16 + j];
+    first[16] = 0.0f;
+    for (int j = 17; j < 32; ++j) first[j] = -x[48 - j];
+    for (int j = 0; j <= 16; ++j) second[j] = -x[16 - j];
+    for (int j = 17; j < 32; ++j) second[j] = -x[j - 16];
+
+    alignas(32) float acc[32] = {};
+    const float* d = t.synthesisWindow;
+    for (int i = 0; i < 8; ++i) {
+        // The newest slot has age 0; the slot written k steps earlier has age k.
+        const float* a = m_v[0] + 32 * ((m_position - 2 * i) & 15);
+        const float* b = m_v[1] + 32 * ((m_position - 2 * i - 1) & 15);
+        const float* d0 = d + 64 * i;
+        for (int j = 0; j < 32; ++j) acc[j] += a[j] * d0[j] + b[j] * d0[32 + j];
+    }
+#if defined(__SSE2__)
+    // The same rule as roundClip, four samples at a time; the packing saturates.
+    const __m128 scale = _mm_set1_ps(m_scale), lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
+    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+    for (int j = 0; j < 32; j += 8) {
+        __m128i v[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128 x = _mm_mul_ps(_mm_load_ps(acc + j + 4 * h), scale);
+            x = _mm_min_ps(_mm_max_ps(x, lo), hi);
+            __m128i n = _mm_cvttps_epi32(x);
+            const __m128 remainder = _mm_sub_ps(x, _mm_cvtepi32_ps(n));
+            n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(remainder, half)));
+            n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(remainder, minusHalf)));
+            v[h] = n;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
+    }
+#else
+    for (int j = 0; j < 32; ++j) out32[j] = roundClip(acc[j] * m_scale);
+#endif
+}
+
+void KSynthesisFilter::synthesize(KPcmBuffer& out) {
+    int16_t samples[32];
+    run(samples);
+    out.put32(m_channel, samples);
+}
+
+void KSynthesisFilter::synthesize(int16_t* out32) { run(out32); }
+
+int16_t KSynthesisFilter::toPcm(float scaledSum) { return roundClip(scaledSum); }

@@ -1,0 +1,22 @@
+// Fuzz target for the MPEG frame reader and the Layer III decoder: the input is
+// a file; its first byte picks the channel selection and whether channel
+// changes are accepted. The whole stream is decoded block by block, then once
+// more after a seek and a rewind.
+#include <cstddef>
+#include <cstdint>
+
+#include <kmpeg/kmpegdecoder.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const int selection = data[0] & 3;
+    KMpegDecoder decoder;
+    decoder.setAcceptChannelChanges((data[0] & 4) != 0);
+    if (!decoder.openMemory(data + 1, size - 1, selection)) return 0;
+    int blocks = 0;
+    while (decoder.decodeBlock() > 0 && ++blocks < 1000) {
+    }
+    if (decoder.seek(int32_t(data[0] >> 3))) decoder.decodeBlock();
+    if (decoder.rewind()) decoder.decodeBlock();
+    return 0;
+}
