@@ -89,5 +89,6 @@ void callFontLists(int x, int y, const char* text, uint32_t color);
 
 // The scratch corner: the viewport as the logical frame, one pixel a pixel.
 void useLogicalViewport();
-// The viewport that shows the frame (the letterbox in fullscreen).
+// The viewport of the frame: one pixel a frame pixel (kplat scales a
+// fullscreen frame into the letterbox when it is presented).
 void useFrameViewport();

@@ -122,3 +122,33 @@ TEST_F(K2DGLLoop, LoadResamplesAndOversizedImagesAreScaledIntoTheLargestTexture)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(K2DGLLoop, FullscreenDrawsTheFixedFramePixelForPixel)
+{
+    const std::string frames = tempPath("frames");
+    setenv("KPLAT_CAPTURE_FRAMES", frames.c_str(), 1);
+    kplat::resetCaptureFromEnvironment();
+    ASSERT_EQ(k.klInitFullscreenMode(800, 600, 1, nullptr), 1) << logText();
+    const std::string log = logText();
+    EXPECT_LT(log.find("InitializeFullScreenMode: Ok\n"), log.find("Color bits: = ")) << log;
+    KlDisplayMode mode{};
+    ASSERT_EQ(k.klGetDisplayMode(&mode), 1);
+    EXPECT_EQ(mode.fullscreen, 1);
+    EXPECT_EQ(mode.width, 800);
+    EXPECT_EQ(mode.height, 600);
+    k.klPrepareBuffer(1, 0x000040);
+    k.klDrawRect(10, 10, 20, 20, 0xFF0000, nullptr);
+    k.klDrawRect(790, 590, 800, 600, 0x00FF00, nullptr);
+    k.klShowBuffer();
+    const std::string shot = kplat::capturedFrameFile(1);
+    EXPECT_EQ(bmpPixel(shot, 10, 10), 0xFF0000u);
+    EXPECT_EQ(bmpPixel(shot, 20, 20), 0x000040u);
+    EXPECT_EQ(bmpPixel(shot, 799, 599), 0x00FF00u);
+    EXPECT_EQ(bmpPixel(shot, 789, 589), 0x000040u);
+    unsetenv("KPLAT_CAPTURE_FRAMES");
+    kplat::resetCaptureFromEnvironment();
+}
+
+}  // namespace
