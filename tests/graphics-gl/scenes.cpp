@@ -135,8 +135,9 @@ bool loadSceneAssets(const K2DBackend& k, const std::string& folder, const std::
     // The game's own tank sheets when the Data folder has them.
     const std::string playerSheet = dataDir + "/player_tank01.bmp";
     const std::string enemySheet = dataDir + "/enemy_tank01.bmp";
-    out->tank = std::filesystem::exists(playerSheet) ? load(playerSheet, 0) : load(f + "tank.bmp", 0);
-    out->enemy = std::filesystem::exists(enemySheet) ? load(enemySheet, 0) : load(f + "tank.bmp", 0);
+    // The game's sheets are keyed on magenta, ours on black.
+    out->tank = std::filesystem::exists(playerSheet) ? load(playerSheet, 0xFF00FF) : load(f + "tank.bmp", 0);
+    out->enemy = std::filesystem::exists(enemySheet) ? load(enemySheet, 0xFF00FF) : load(f + "tank.bmp", 0);
     out->shot = load(f + "shot.bmp", 0);
     out->explosion = load(f + "explosion.bmp", 0);
     out->panel = load(f + "panel.bmp", 0xFFFFFFFF);
@@ -190,7 +191,7 @@ std::vector<TextArea> drawMission(const K2DBackend& k, const SceneAssets& a, int
     for (int row = 0; row < 14; ++row)
         for (int col = 0; col < 14; ++col)
             k.klDrawBitmap(col * 42, row * 42, a.tiles[(row * 3 + col * 5) % 3], 0, 0, 42, 42, 31, 0, nullptr);
-    // Tanks: frames of 42 x 42 from the sheet, colour-keyed on black.
+    // Tanks: frames of 42 x 42 from the sheet, colour-keyed.
     for (int i = 0; i < 6; ++i) {
         const int dir = (i + frame) % 4;
         KlBitmap* sheet = i == 0 ? a.tank : a.enemy;
