@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "capture.h"
 #include "kaudio_binding.h"
@@ -116,13 +117,12 @@ TEST_F(KaudioStreams, ShortFileWithoutLoopPlaysOutAndEndsLoaded) {
 TEST_F(KaudioStreams, LoopingStreamContinuesWithoutAGap) {
     ASSERT_EQ(ka.kaCreateStream(0, toneFile("loop.km", 45).c_str()), 1);
     ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
-    int wraps = 0;
-    uint32_t last = 0;
+    // Until the capture holds well over two passes (it grows as it is mixed).
+    const uintmax_t enough = 44 + 4 * uintmax_t(2.3 * 45 * 1152);
     ASSERT_TRUE(waitFor([&] {
-        uint32_t now = currentFrame();
-        if (now < last) ++wraps;
-        last = now;
-        return wraps >= 3;
+        std::error_code error;
+        uintmax_t size = std::filesystem::file_size(capture_, error);
+        return !error && size >= enough;
     }));
     Capture c = finish();
     size_t start = firstLoud(c.left, 5000);
