@@ -2,6 +2,7 @@
 // format, and blends and presenting work in it.
 #include "k2dlib_fixture.h"
 #include "kplat/display.h"
+#include "kplat/system_font.h"
 
 namespace {
 
@@ -29,6 +30,23 @@ TEST_F(K2DDesktop16, WindowModeUsesTheDesktopsFormat)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame[0], 0xF8FCF8u);
     EXPECT_EQ(frame[w * h - 1], 0x606460u);  // 0x646464 in 565, widened
+}
+
+TEST_F(K2DDesktop16, SystemFontTextIn565)
+{
+    if (!kplat::systemFontAvailable())
+        GTEST_SKIP() << "no system font";
+    ASSERT_EQ(k.klInitWindowMode(0, 0, 60, 20, 0, nullptr), 1);
+    k.klPrepareBuffer(1, 0);
+    k.klDrawTextGDI(1, 1, "HH", 0xFF0000, nullptr);
+    int red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const uint32_t p = rawPixel(backBuffer(), x, y);
+            EXPECT_EQ(p & 0x07FF, 0u) << "only red is drawn";
+            red += p == 0xF800;
+        }
+    EXPECT_GT(red, 4);
 }
 
 }  // namespace
