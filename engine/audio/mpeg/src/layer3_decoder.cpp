@@ -225,7 +225,12 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 
 // Decodes and dequantises the granule's values into xr; returns how many were
 // decoded (the caller zeroes the rest). The read position is kept in a local
-// and written back once.
+// and written back once. Also built for Haswell-class processors, whose
+// variable shifts are cheaper; the arithmetic is the same (there are no sums
+// that could be fused).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=haswell", "default")))
+#endif
 int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();
     const KBitReservoir& r = m_reservoir;
@@ -292,11 +297,9 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         }
         const int linbits = h.linbits;
         for (; i < stop; i += 2) {
+            // No code is empty, so a pair begun at or after the end always ends
+            // past it and is dropped below.
             const int before = pos;
-            if (before >= end) {
-                m_reservoir.setBitCount(pos);
-                return i;
-            }
             const uint32_t w = peek();
             const uint32_t e = lookup(h, w);
             const int len = int(e >> 8);
@@ -321,8 +324,14 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
             }
             while (i >= m_bandEnd[band]) ++band;
             const float factor = m_bandFactor[band];
-            xr[i] = requantise(t, x, factor);
-            xr[i + 1] = requantise(t, y, factor);
+            if (!linbits) {   // magnitudes below 16
+                const float mx = t.pow43[x < 0 ? -x : x], my = t.pow43[y < 0 ? -y : y];
+                xr[i] = (x < 0 ? -mx : mx) * factor;
+                xr[i + 1] = (y < 0 ? -my : my) * factor;
+            } else {
+                xr[i] = requantise(t, x, factor);
+                xr[i + 1] = requantise(t, y, factor);
+            }
         }
     }
 

@@ -100,6 +100,7 @@ __attribute__((always_inline)) inline void windowSlot(float (*v)[512], const flo
     // Eight outputs at a time, so that their sums stay in registers.
     for (int jb = 0; jb < 32; jb += 8) {
         float sum[8] = {};
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const float* d0 = d + 64 * i + jb;
             for (int j = 0; j < 8; ++j) sum[j] += a[i][jb + j] * d0[j] + b[i][jb + j] * d0[32 + j];
