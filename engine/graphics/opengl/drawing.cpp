@@ -237,8 +237,6 @@ KL_API void klDrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bott
 
 }  // extern "C"
 
-// Used by text.cpp: system-font text composed into a bitmap's texture at
-// (x, y) of the bitmap.
 void drawTextIntoBitmap(GLBitmap* dest, int x, int y, const char* text, uint32_t color)
 {
     if (!drawable(dest) || dest->alphaOnly)

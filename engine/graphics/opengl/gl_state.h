@@ -87,6 +87,9 @@ void deleteFontLists();
 // current target (the frame, or the scratch corner).
 void callFontLists(int x, int y, const char* text, uint32_t color);
 
+// System-font text composed into a bitmap's texture at (x, y) of the bitmap.
+void drawTextIntoBitmap(GLBitmap* dest, int x, int y, const char* text, uint32_t color);
+
 // The scratch corner: the viewport as the logical frame, one pixel a pixel.
 void useLogicalViewport();
 // The viewport of the frame: one pixel a frame pixel (kplat scales a

@@ -6,8 +6,6 @@
 #include "kplat/system_font.h"
 #include "text_layout.h"
 
-void drawTextIntoBitmap(GLBitmap* dest, int x, int y, const char* text, uint32_t color);
-
 bool buildFontLists()
 {
     GLState& s = gls();
