@@ -33,6 +33,45 @@ TEST_F(K2DGLLoop, FrameCallbackEndsTheLoop)
     EXPECT_EQ(g_frames, 3);
 }
 
+int32_t countFramesUpTo20(uint32_t)
+{
+    return ++g_frames < 20 ? 1 : 0;
+}
+
+int32_t handleEveryKey(uint32_t, uint32_t) { return 1; }
+
+// Escape from the input script at frame 3 quits: the loop ends with 0.
+TEST_F(K2DGLLoop, EscapeWithoutAKeyCallbackQuits)
+{
+    const std::string script = tempPath("escape.script");
+    std::ofstream(script) << "frame 3 keydown ESCAPE\nframe 4 keyup ESCAPE\n";
+    setenv("KPLAT_INPUT_SCRIPT", script.c_str(), 1);
+    KlCallbacks callbacks{};
+    callbacks.onFrame = countFramesUpTo20;
+    callbacks.showCursor = 1;
+    g_frames = 0;
+    ASSERT_EQ(k.klInitWindowMode(0, 0, 64, 48, 0, &callbacks), 1);
+    EXPECT_EQ(k.klBeginMainLoop(), 0);
+    EXPECT_LT(g_frames, 20) << "Escape ended the loop before the frame callback did";
+    unsetenv("KPLAT_INPUT_SCRIPT");
+}
+
+TEST_F(K2DGLLoop, HandledEscapeDoesNotQuit)
+{
+    const std::string script = tempPath("escape.script");
+    std::ofstream(script) << "frame 3 keydown ESCAPE\nframe 4 keyup ESCAPE\n";
+    setenv("KPLAT_INPUT_SCRIPT", script.c_str(), 1);
+    KlCallbacks callbacks{};
+    callbacks.onFrame = countFramesUpTo20;
+    callbacks.onKey = handleEveryKey;
+    callbacks.showCursor = 1;
+    g_frames = 0;
+    ASSERT_EQ(k.klInitWindowMode(0, 0, 64, 48, 0, &callbacks), 1);
+    EXPECT_EQ(k.klBeginMainLoop(), 0);
+    EXPECT_EQ(g_frames, 20) << "only the frame callback ended the loop";
+    unsetenv("KPLAT_INPUT_SCRIPT");
+}
+
 TEST_F(K2DGLLoop, CallersWindowHasNoLoop)
 {
     EXPECT_EQ(k.klInitWindowModeEx(nullptr, 0, 0), 0);
