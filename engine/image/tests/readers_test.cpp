@@ -63,7 +63,9 @@ TEST_F(ImageReaders, GifFirstFrameInPictureOrder) {
 TEST_F(ImageReaders, GifRefusals) {
     GifFrame f{2, 2, {0, 1, 2, 3}, false, {}};
     std::vector<uint8_t> good = buildGif(2, 2, PALETTE, {f});
-    ASSERT_NE(load(good), nullptr);
+    TPixelMap* decoded = load(good);
+    ASSERT_NE(decoded, nullptr);
+    kb.kbRelease(decoded);
     std::vector<uint8_t> version = good;
     version[4] = '8';  // "GIF88a"
     EXPECT_EQ(kb.kbDetectBufferType(version.data(), int32_t(version.size())), KB_FILE_GIF);
