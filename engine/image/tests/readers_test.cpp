@@ -129,6 +129,8 @@ TEST_F(ImageReaders, DetectionByName) {
     GifFrame f{1, 1, {1}, false, {}};
     ASSERT_TRUE(writeFile(path, buildGif(1, 1, PALETTE, {f})));
     EXPECT_EQ(kb.kbLoadFile(path.c_str(), 0), nullptr);  // by name: .txt is nothing
+    EXPECT_EQ(kb.kbLoadFile(".", KB_FILE_BMP), nullptr);  // a folder
+    EXPECT_EQ(kb.kbLoadFile("no such file.gif", 0), nullptr);
     TPixelMap* typed = kb.kbLoadFile(path.c_str(), KB_FILE_GIF);
     EXPECT_NE(typed, nullptr);
     kb.kbRelease(typed);
