@@ -55,6 +55,21 @@ TEST(SoundOutputs, NullOutputPlaysAtTheDevicePace) {
     soundReleaseDevice(device);  // frees the buffer it still holds
 }
 
+TEST(SoundOutputs, SdlOutputPullsFromTheMixer) {
+    setenv("KPLAT_AUDIO_OUTPUT", "sdl", 1);  // SDL's dummy driver in the tests
+    SoundDevice* device = nullptr;
+    ASSERT_EQ(soundCreateDevice(&device), SOUND_OK);
+    EXPECT_STREQ(soundOutputName(device), "sdl");
+    SoundBuffer* primary = nullptr;
+    ASSERT_EQ(soundSetCooperativeLevel(device, nullptr, SOUND_LEVEL_PRIORITY), SOUND_OK);
+    ASSERT_EQ(soundCreateBuffer(device, SoundBufferDesc{SOUND_CAPS_PRIMARY, 0, 0, 0, 16}, &primary), SOUND_OK);
+    ASSERT_EQ(soundSetFormat(primary, 22050, 2, 16), SOUND_OK);  // reopens the device at the new rate
+    SoundBuffer* buffer = makeLooping(device, 4410, 1000);
+    ASSERT_EQ(soundPlay(buffer, SOUND_PLAY_LOOPING), SOUND_OK);
+    EXPECT_TRUE(waitForLaps(buffer, 2));
+    soundReleaseDevice(device);
+}
+
 TEST(SoundOutputs, CaptureWritesWhatWasMixedWhileAnotherThreadWrites) {
     std::string path = testing::TempDir() + "sound_capture_mt.wav";
     setenv("KPLAT_AUDIO_OUTPUT", ("capture:" + path).c_str(), 1);
