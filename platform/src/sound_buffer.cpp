@@ -180,7 +180,10 @@ SoundResult soundPlay(SoundBuffer* buffer, uint32_t flags) {
     if (buffer->primary) return SOUND_ERR_INVALID_CALL;
     std::lock_guard lock(buffer->device->mutex);
     if (buffer->lost) return SOUND_ERR_BUFFER_LOST;
-    if (!buffer->playing) buffer->gainsValid = false;
+    if (!buffer->playing) {
+        buffer->gainsValid = false;
+        buffer->tailValid = false;
+    }
     buffer->playing = true;
     buffer->looping = (flags & SOUND_PLAY_LOOPING) != 0;
     return SOUND_OK;
@@ -228,6 +231,7 @@ SoundResult soundSetCurrentPosition(SoundBuffer* buffer, uint32_t position) {
     uint32_t frame = position / bytesPerFrame(buffer);
     if (frame >= buffer->frames) return SOUND_ERR_INVALID_PARAM;
     buffer->position = static_cast<uint64_t>(frame) << FRAC_BITS;
+    buffer->tailValid = false;
     return SOUND_OK;
 }
 
