@@ -122,11 +122,15 @@ void BM_JpegDecodeOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegDecodeOurs)->Unit(benchmark::kMillisecond);
 
-// libjpeg-turbo on its own: default settings, RGB rows into one buffer.
+// libjpeg-turbo on its own: default settings, RGB rows into one buffer,
+// reused (argument 0) or new for every picture as a decoder's caller gets it
+// (argument 1).
 void BM_JpegDecodeLibjpeg(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = jpegFile();
     std::vector<uint8_t> rgb;
+    const bool fresh = state.range(0) != 0;
     for (auto _ : state) {
+        if (fresh) std::vector<uint8_t>().swap(rgb);
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -145,7 +149,7 @@ void BM_JpegDecodeLibjpeg(benchmark::State& state) {
         benchmark::DoNotOptimize(rgb.data());
     }
 }
-BENCHMARK(BM_JpegDecodeLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegDecodeLibjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MitchellResample800x600(benchmark::State& state) {
     TPixelMap* image = kimage::createPixelMap(800, 600);

@@ -1,6 +1,7 @@
 #include "image/output.h"
 
 #include <jpeglib.h>
+#include <kbitmapgl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,8 +26,6 @@ void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
   }
 }
 
-void put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
-void put32(std::vector<uint8_t>& o, uint32_t v) { put16(o, v & 0xFFFF), put16(o, v >> 16); }
 
 }  // namespace
 
@@ -72,25 +71,20 @@ Rgb8 flattenKeyed(const Canvas& c, uint32_t key, const Color& matte, bool dither
   return out;
 }
 
-std::vector<uint8_t> encodeBmp(const Rgb8& p) {
-  const uint32_t stride = (uint32_t(p.width) * 3 + 3) & ~3u;
-  const uint32_t dataSize = stride * uint32_t(p.height);
-  std::vector<uint8_t> o;
-  o.reserve(54 + dataSize);
-  o.push_back('B'), o.push_back('M');
-  put32(o, 54 + dataSize), put32(o, 0), put32(o, 54);
-  put32(o, 40), put32(o, uint32_t(p.width)), put32(o, uint32_t(p.height));
-  put16(o, 1), put16(o, 24), put32(o, 0), put32(o, dataSize);
-  put32(o, 2835), put32(o, 2835), put32(o, 0), put32(o, 0);
-  for (int y = p.height - 1; y >= 0; --y) {  // bottom-up, BGR
-    const uint8_t* row = p.rgb.data() + static_cast<size_t>(y) * p.width * 3;
-    for (int x = 0; x < p.width; ++x) o.push_back(row[x * 3 + 2]), o.push_back(row[x * 3 + 1]), o.push_back(row[x * 3]);
-    for (uint32_t pad = uint32_t(p.width) * 3; pad < stride; ++pad) o.push_back(0);
+void saveBmp(const std::string& path, const Rgb8& picture) {
+  // Our image library writes the BMP: rows are handed over top-down and unpadded.
+  kbSetValue(KB_VALUE_IN_TOP_DOWN, 1);
+  kbSetValue(KB_VALUE_IN_ALIGN, 1);
+  TPixelMap* image = kbSet(picture.rgb.data(), picture.width, picture.height, KB_FORMAT_RGB24);
+  if (!image) throw std::runtime_error("the image library cannot take the picture for " + path);
+  std::string temp = path + ".tmp.bmp";
+  bool saved = kbSaveFile(image, temp.c_str()) == KB_TRUE;
+  kbRelease(image);
+  if (!saved || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw std::runtime_error("cannot write " + path);
   }
-  return o;
 }
-
-void saveBmp(const std::string& path, const Rgb8& picture) { writeAtomically(path, encodeBmp(picture)); }
 
 void saveJpeg(const std::string& path, const Rgb8& p, int quality, bool fullChroma) {
   jpeg_compress_struct cinfo;

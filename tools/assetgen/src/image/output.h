@@ -25,12 +25,10 @@ Rgb8 flatten(const Canvas& c, const Color& matte);
 // keyed drawing shows as translucency (shadows, smoke).
 Rgb8 flattenKeyed(const Canvas& c, uint32_t key, const Color& matte, bool dither = false);
 
-// Writes a 24-bit uncompressed BMP atomically. Throws on failure.
+// Writes a 24-bit uncompressed BMP atomically, through the image library's
+// writer. Throws on failure.
 void saveBmp(const std::string& path, const Rgb8& picture);
 // Writes a baseline JPEG (4:4:4 when `fullChroma`) atomically. Throws on failure.
 void saveJpeg(const std::string& path, const Rgb8& picture, int quality, bool fullChroma);
-
-// The BMP file bytes without writing them (the program's resources embed these).
-std::vector<uint8_t> encodeBmp(const Rgb8& picture);
 
 }  // namespace img
