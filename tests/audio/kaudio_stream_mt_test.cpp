@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "kaudio_binding.h"
+#include "kplat/sound.h"
 
 namespace {
 
@@ -203,6 +204,18 @@ TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::sort(waits.begin(), waits.end());
     // Waking only between 200 ms sleeps would take 100 ms in the middle case.
     EXPECT_LT(waits[2], 50.0);
+}
+
+TEST_F(KaudioStreams, LostBufferIsRestoredAndTheStreamGoesOn) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("lost.km", 200).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    ASSERT_TRUE(waitFor([&] { return currentFrame() >= 60; }));  // waiting for the cursor
+    kplat::soundLoseBuffers(reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0)));
+    // Restored, refilled block by block and playing again: the thread reads on.
+    EXPECT_TRUE(waitFor([&] { return currentFrame() >= 120; }));
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
+    ka.kaStopStream(0);
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 6);
 }
 
 TEST_F(KaudioStreams, VolumeSetBeforeCreateIsApplied) {
