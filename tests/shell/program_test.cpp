@@ -104,6 +104,25 @@ TEST_F(ProgramTest, PlayShowsTheLogoAndMenuAndF12QuitsWithCodeZero) {
     EXPECT_NE(log.find("Load game resources..."), std::string::npos);
 }
 
+TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
+    bool tiles = false;
+    const fs::path tileFolder = fs::path(BULWARK_DIST_DIR) / "Data" / "Tiles";
+    for (const auto& entry : fs::directory_iterator(tileFolder))
+        tiles = tiles || fs::exists(entry.path() / "floor_800.bmp");
+    if (!tiles) GTEST_SKIP() << "the content build has not drawn the tile sets";
+    environment["KPLAT_DIALOG_ANSWER"] = "check:1001=1;press:1";
+    // Campaign_01's area covers 135..240 x 35..140 on the screen: one click selects,
+    // the second starts; Space, held for a few frames as a player would, ends the
+    // briefing.
+    script("frame 20 click 187 87\nframe 30 click 187 87\nframe 60 keydown SPACE\nframe 66 keyup SPACE\n"
+           "frame 200 key F12\n");
+    EXPECT_EQ(run(), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("map file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("map tileset"), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, ExitInTheDialogEndsWithCodeZeroWithoutAWindow) {
     environment["KPLAT_DIALOG_ANSWER"] = "press:2";
     EXPECT_EQ(run(), 0) << stdErr();
