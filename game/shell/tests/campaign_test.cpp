@@ -230,6 +230,25 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     EXPECT_EQ(gMainMenu.completed[1], 1);
 }
 
+TEST_F(CampaignTest, EscapeLeavesTheMissionResumableAndTheMenuResumesIt) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    ActiveMission* mission = gCampaign.game;
+    mission->status = Playing;
+    gShell.state = ShellState::Mission;
+    kplat::setKeyHeld(kplat::VK_ESCAPE, true);
+    tick += 100;
+    gCampaign.Step(tick);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    EXPECT_EQ(gMainMenu.resumable, 1);
+    // The menu's update sees Escape still held and goes back to the same mission.
+    gMainMenu.Update();
+    EXPECT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gMainMenu.resumable, 0);
+    EXPECT_EQ(gCampaign.game, mission);
+}
+
 TEST_F(CampaignTest, PlayerSaveOfAnyLengthSetsTheFlagsItHoldsBytesFor) {
     const struct {
         std::string bytes;
