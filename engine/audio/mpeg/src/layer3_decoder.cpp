@@ -10,6 +10,7 @@
 #include "kmpeg/kpcmbuffer.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
+#include "vector_clones.h"
 
 using kmpeg::Layer3Tables;
 
@@ -229,7 +230,7 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 // variable shifts are cheaper; the arithmetic is the same (there are no sums
 // that could be fused).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=haswell", "default")))
+KMPEG_CLONES_HASWELL
 #endif
 int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();

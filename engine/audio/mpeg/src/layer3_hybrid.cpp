@@ -6,6 +6,7 @@
 #include "kmpeg/klayer3decoder.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
+#include "vector_clones.h"
 
 using kmpeg::Layer3Tables;
 
@@ -67,7 +68,7 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
 // overlap is kept in the same order. Built for AVX2 as well; both builds do the
 // same operations in the same order.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+KMPEG_CLONES_AVX2
 #endif
 void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
                        bool mixedBlock, int blockType, float* hybridOut) {

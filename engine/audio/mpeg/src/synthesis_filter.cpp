@@ -18,6 +18,7 @@
 
 #include "kmpeg/kpcmbuffer.h"
 #include "layer3_tables.h"
+#include "vector_clones.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ __attribute__((always_inline)) inline void windowSlot(float (*v)[512], const flo
 // One time slot. Built for AVX2 as well as the base instruction set; both do
 // the same operations in the same order, so their output is identical.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+KMPEG_CLONES_AVX2
 #endif
 void synthesizeSlot(float (*v)[512], const float* input, int position, float outputScale, int16_t* out32) {
     // Inputs are bounded (dequantised values stay below about 1e9 whatever the
@@ -176,7 +177,7 @@ __attribute__((always_inline)) inline void dctLanes<1>(const float (*in)[kLanes]
 
 // A granule: 18 time slots of 32 subband samples (samples[32 ts + sb]).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+KMPEG_CLONES_AVX2
 #endif
 void synthesizeSlots(float (*v)[512], const float* samples, int& position, float outputScale,
                        int16_t (*out)[32]) {
