@@ -437,7 +437,7 @@ uint8_t autoVariant(int x, int y, uint8_t kind, unsigned seed) {
   // 4-7 carry details, which look best when rare; object tiles are 4-7 (0-3 are
   // the destructible blocks, drawn with a colour key).
   switch (kind) {
-    case TILE_FLOOR: return static_cast<uint8_t>((h % 16) < 11 ? (h >> 4) % 4 : 4 + (h >> 4) % 4);
+    case TILE_FLOOR: return static_cast<uint8_t>((h % 16) < 14 ? (h >> 4) % 4 : 4 + (h >> 4) % 4);
     case TILE_OBJECT: return static_cast<uint8_t>(4 + h % 4);
     case TILE_WALL: return static_cast<uint8_t>(h % 8);
     default: return 0;
