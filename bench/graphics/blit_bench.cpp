@@ -89,10 +89,12 @@ void ours(benchmark::State& state, Mode mode, int depth)
             const BlendBlock block{dp, dpitch, sp, spitch, BLOCK, BLOCK};
             if (mode == ALPHAMAP) {
                 depth == 32 ? blendAlphaMap32(block, t, levels.data(), BLOCK, pf)
-                            : blendAlphaMap16(block, t, levels.data(), BLOCK, ch);
+                            : blendAlphaMap16(block, t, levels.data(), BLOCK, pf, ch);
             } else {
-                const BlendTable table = mode == ALPHA16 ? t.alpha[16] : mode == ADD ? t.add : t.multiply;
-                depth == 32 ? blend32(block, table, pf, false, 0) : blend16(block, table, ch, false, 0);
+                const BlendMode m = mode == ALPHA16 ? BlendMode{BlendKind::Alpha, 16}
+                                    : mode == ADD   ? BlendMode{BlendKind::Add, 0}
+                                                    : BlendMode{BlendKind::Multiply, 0};
+                depth == 32 ? blend32(block, t, m, pf, false, 0) : blend16(block, t, m, pf, ch, false, 0);
             }
             kplat::unlockSurface(src);
             kplat::unlockSurface(dst);

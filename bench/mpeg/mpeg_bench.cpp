@@ -3,10 +3,12 @@
 //
 // Counters: x_realtime = seconds of audio decoded per second of decoding;
 // vs_mpg123 = our speed / libmpg123's speed on the same file (1.0 = equal).
+// Both are taken from the thread's CPU time, so that other work on a shared
+// machine disturbs them less than it does the wall-clock columns.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -74,24 +76,27 @@ double decodeMpg123(const std::vector<uint8_t>& bytes) {
     return rate ? double(samples) / double(rate) : 0;
 }
 
-template <typename F>
-double secondsPerRun(F decode, const std::vector<uint8_t>& bytes, int runs) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        decode(bytes);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    return best;
+double cpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
-// libmpg123's best time per run on a file, measured once per process.
-double baseline(int index) {
-    static std::map<int, double> seconds;
-    auto it = seconds.find(index);
-    if (it == seconds.end()) it = seconds.emplace(index, secondsPerRun(decodeMpg123, file(index), 3)).first;
-    return it->second;
+// Our best time over libmpg123's best, the two decoders taking turns, so that
+// a change of load on the machine hits both alike.
+double ratio(const std::vector<uint8_t>& bytes) {
+    double ours = 1e30, theirs = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        double t0 = cpuSeconds();
+        decodeMpg123(bytes);
+        const double a = cpuSeconds() - t0;
+        t0 = cpuSeconds();
+        decodeOurs(bytes);
+        const double b = cpuSeconds() - t0;
+        if (a < theirs) theirs = a;
+        if (b < ours) ours = b;
+    }
+    return theirs / ours;
 }
 
 void run(benchmark::State& state, bool ours) {
@@ -103,13 +108,13 @@ void run(benchmark::State& state, bool ours) {
     }
     double audio = 0, elapsed = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpuSeconds();
         audio = ours ? decodeOurs(bytes) : decodeMpg123(bytes);
-        elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        elapsed += cpuSeconds() - t0;
     }
     const double perRun = elapsed / double(state.iterations());
     state.counters["x_realtime"] = audio / perRun;
-    if (ours) state.counters["vs_mpg123"] = baseline(index) / perRun;
+    if (ours) state.counters["vs_mpg123"] = ratio(bytes);
     state.SetLabel(kFiles[index]);
 }
 

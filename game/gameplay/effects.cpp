@@ -39,13 +39,14 @@ namespace {
 // Particles fly out around a point: `count` of them spread over a full circle with a
 // random deviation of up to 45 degrees, random life and speed.
 void spawnParticles(Particle* pool, int32_t px, int32_t py, KlBitmap* bitmap, int32_t count, int32_t lifeBase,
-                    float speedBase) {
+                    double speedBase) {
     int32_t state = static_cast<int32_t>(nextEffectSeed());
     const int32_t spread = 360 / count;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t deviation = nextRandom(state) % 91 - 45;
         const int32_t life = nextRandom(state) % 11 + lifeBase;
-        const float speed = static_cast<float>(nextRandom(state)) * (1.0f / 1073741824.0f) + speedBase;
+        // Exact in double precision, then rounded once to the record's single precision.
+        const float speed = static_cast<float>(nextRandom(state) * (1.0 / 1073741824.0) + speedBase);
         for (int32_t k = 0; k < PARTICLE_POOL; ++k) {
             Particle& p = pool[k];
             if (p.life != 0) continue;
@@ -58,11 +59,11 @@ void spawnParticles(Particle* pool, int32_t px, int32_t py, KlBitmap* bitmap, in
 }  // namespace
 
 void World::spawnDebris(int32_t px, int32_t py, KlBitmap* bitmap) {
-    spawnParticles(particles, px, py, bitmap, 10, 15, 6.0f);
+    spawnParticles(particles, px, py, bitmap, 10, 15, 6.0);
 }
 
 void World::spawnSparks(int32_t px, int32_t py, KlBitmap* bitmap) {
-    spawnParticles(particles, px, py, bitmap, 6, 5, 4.0f);
+    spawnParticles(particles, px, py, bitmap, 6, 5, 4.0);
 }
 
 void World::stepParticles() {

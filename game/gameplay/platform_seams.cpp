@@ -19,8 +19,10 @@ int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity
     std::FILE* file = kplat::openFile(path, "rb");
     if (!file) return -1;
     const std::size_t n = std::fread(buffer, 1, capacity, file);
+    // A name that opens but cannot be read (a folder) is no map file to open.
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return static_cast<int64_t>(n);
+    return failed ? -1 : static_cast<int64_t>(n);
 }
 
 }  // namespace bulwark

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -152,8 +153,10 @@ void layout(const char* text, int x, int y, Draw draw) {
   if (!text) return;
   const FontState& f = font();
   if (!f.available) return;
-  int pen = x;
-  int baseline = y + f.ascent;
+  // 64-bit pen positions: a text placed near the ends of the int range must
+  // not wrap round into the target.
+  int64_t pen = x;
+  const int64_t baseline = int64_t{y} + f.ascent;
   for (const char* p = text; *p; ++p) {
     const GlyphBitmap& g = f.glyphs[static_cast<uint8_t>(*p)];
     if (g.coverage) draw(g, pen + g.left, baseline - g.top);
@@ -166,11 +169,11 @@ struct Span {
   int col0, col1, row0, row1;
 };
 
-bool clipGlyph(const GlyphBitmap& g, int gx, int gy, int l, int t, int r, int b, Span* s) {
-  s->col0 = std::max(0, l - gx);
-  s->row0 = std::max(0, t - gy);
-  s->col1 = std::min(g.width, r - gx);
-  s->row1 = std::min(g.height, b - gy);
+bool clipGlyph(const GlyphBitmap& g, int64_t gx, int64_t gy, int l, int t, int r, int b, Span* s) {
+  s->col0 = static_cast<int>(std::clamp<int64_t>(l - gx, 0, g.width));
+  s->row0 = static_cast<int>(std::clamp<int64_t>(t - gy, 0, g.height));
+  s->col1 = static_cast<int>(std::clamp<int64_t>(r - gx, 0, g.width));
+  s->row1 = static_cast<int>(std::clamp<int64_t>(b - gy, 0, g.height));
   return s->col0 < s->col1 && s->row0 < s->row1;
 }
 
@@ -196,7 +199,7 @@ TextExtent systemFontTextExtent(const char* text, int length) {
 void systemFontRenderCoverage(const char* text, int x, int y, uint8_t* buffer, int width,
                               int height, int pitch) {
   if (!buffer || width <= 0 || height <= 0 || pitch < width) return;
-  layout(text, x, y, [&](const GlyphBitmap& g, int gx, int gy) {
+  layout(text, x, y, [&](const GlyphBitmap& g, int64_t gx, int64_t gy) {
     Span s;
     if (!clipGlyph(g, gx, gy, 0, 0, width, height, &s)) return;
     for (int row = s.row0; row < s.row1; ++row) {
@@ -209,7 +212,7 @@ void systemFontRenderCoverage(const char* text, int x, int y, uint8_t* buffer, i
 
 void systemFontBlendText(const char* text, int x, int y, uint32_t color, uint32_t* pixels,
                          int width, int height, int pitchBytes, const ClipRect* clip) {
-  if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
+  if (!pixels || width <= 0 || height <= 0 || pitchBytes % 4 != 0 || pitchBytes / 4 < width) return;
   int l = 0, t = 0, r = width, b = height;
   if (clip) {
     l = std::max(l, clip->left);
@@ -220,7 +223,7 @@ void systemFontBlendText(const char* text, int x, int y, uint32_t color, uint32_
   if (l >= r || t >= b) return;
   const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
   auto* base = reinterpret_cast<uint8_t*>(pixels);
-  layout(text, x, y, [&](const GlyphBitmap& g, int gx, int gy) {
+  layout(text, x, y, [&](const GlyphBitmap& g, int64_t gx, int64_t gy) {
     Span s;
     if (!clipGlyph(g, gx, gy, l, t, r, b, &s)) return;
     for (int row = s.row0; row < s.row1; ++row) {

@@ -203,6 +203,8 @@ bool ensureVideo() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   g_headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  // The game reads keys, never text: no text events, no input method popping up.
+  SDL_StopTextInput();
   g_videoUp = true;
   return true;
 }

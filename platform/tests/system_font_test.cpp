@@ -1,6 +1,7 @@
 // The system font: metrics, glyphs, and text that never lands outside its target.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -140,8 +141,20 @@ TEST(SystemFont, BlendRejectsBadBuffersAndEmptyClips) {
   ClipRect empty{1, 1, 1, 5};
   systemFontBlendText("Hi", 0, 0, 0xFFFFFF, px, 2, 2, 8, &empty);
   systemFontBlendText(nullptr, 0, 0, 0xFFFFFF, px, 2, 2, 8, nullptr);
+  systemFontBlendText("Hi", 0, 0, 0xFFFFFF, px, 2, 2, 9, nullptr);  // pitch not whole pixels
   EXPECT_EQ(px[0], 1u);
   EXPECT_EQ(px[3], 4u);
+}
+
+TEST(SystemFont, TextAtTheEndsOfTheCoordinateRangeDoesNotWrapIntoTheTarget) {
+  GuardedCoverage c(64, 32);
+  const char* longText = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  systemFontRenderCoverage(longText, INT32_MAX - 10, 0, c.target(), c.w, c.h, c.pitch);
+  systemFontRenderCoverage(longText, 0, INT32_MAX - 2, c.target(), c.w, c.h, c.pitch);
+  systemFontRenderCoverage(longText, INT32_MIN, INT32_MIN, c.target(), c.w, c.h, c.pitch);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) ASSERT_EQ(c.at(x, y), 0) << x << "," << y;
+  EXPECT_TRUE(c.guardIntact());
 }
 
 }  // namespace

@@ -55,17 +55,17 @@ void unlockPair(const LockedPair& p)
     kplat::unlockSurface(p.dest);
 }
 
-BlendTable tableFor(const BlendTables& t, int32_t alpha)
+BlendMode modeFor(int32_t alpha)
 {
     switch (alpha) {
     case KL_BLEND_ADD:
-        return t.add;
+        return BlendMode{BlendKind::Add, 0};
     case KL_BLEND_MULTIPLY:
-        return t.multiply;
+        return BlendMode{BlendKind::Multiply, 0};
     case KL_BLEND_MULTIPLY2X:
-        return t.multiply2x;
+        return BlendMode{BlendKind::Multiply2x, 0};
     default:
-        return t.alpha[alpha];  // 1..30
+        return BlendMode{BlendKind::Alpha, alpha};  // 1..30
     }
 }
 
@@ -129,7 +129,7 @@ KL_API int32_t klDrawBitmapAlpha(int32_t x, int32_t y, KlBitmap* source, KlBitma
         return status;
     const uint8_t* levels = map->alphaMap + static_cast<std::size_t>(c.srcTop) * map->width + c.srcLeft;
     if (s.format.depth == 16)
-        blendAlphaMap16(pair.block, *s.blend, levels, map->width, *s.channels);
+        blendAlphaMap16(pair.block, *s.blend, levels, map->width, s.format, *s.channels);
     else
         blendAlphaMap32(pair.block, *s.blend, levels, map->width, s.format);
     unlockPair(pair);
@@ -164,11 +164,11 @@ KL_API int32_t klDrawBitmap(int32_t x, int32_t y, KlBitmap* source, int32_t srcX
         return status;
     uint32_t key = 0;
     kplat::getColorKey(src->surface, &key, nullptr);
-    const BlendTable table = tableFor(*s.blend, alpha);
+    const BlendMode mode = modeFor(alpha);
     if (s.format.depth == 16)
-        blend16(pair.block, table, *s.channels, useColorKey != 0, key);
+        blend16(pair.block, *s.blend, mode, s.format, *s.channels, useColorKey != 0, key);
     else
-        blend32(pair.block, table, s.format, useColorKey != 0, key);
+        blend32(pair.block, *s.blend, mode, s.format, useColorKey != 0, key);
     unlockPair(pair);
     return kplat::SURFACE_OK;
 }

@@ -2,9 +2,11 @@
 // the project directory; the functions that need no display.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "k2d_state.h"
 #include "kplat/modules.h"
+#include "kplat/paths.h"
 #include "message_box.h"
 #include "project_dir.h"
 
@@ -15,6 +17,18 @@ K2DState& k2d()
 }
 
 namespace {
+
+// The plain name also finds the library in the Engine folder beside the
+// program, through the libraries' own search path; that is the engine folder
+// all the same, and the project directory is its parent.
+bool foundInEngineFolder(const std::string& moduleFile)
+{
+    const std::string folder = folderOf(moduleFile);
+    if (folder == kplat::programFolder())
+        return false;
+    const std::string name = kplat::fileNameOf(folder);
+    return name.size() == 6 && strncasecmp(name.c_str(), "Engine", 6) == 0;
+}
 
 bool bindImageLibrary(KBitmapApi* api)
 {
@@ -42,7 +56,7 @@ bool bindImageLibrary(KBitmapApi* api)
         return false;
     }
     api->module = module;
-    api->fromEngineFolder = fromEngine;
+    api->fromEngineFolder = fromEngine || foundInEngineFolder(kplat::moduleFileName(module));
     return true;
 }
 

@@ -85,7 +85,11 @@ KB_API int32_t kbDrawEllipse(TPixelMap* image, int32_t x1, int32_t y1, int32_t x
 
 KB_API int32_t kbDrawLine(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
     if (!hasPixels(image)) return KB_FALSE;
-    drawLine(*image, coord(x1), coord(y1), coord(x2), coord(y2), colorToPixel(color), values().channelMask);
+    // Lines follow value 10 like every other drawing function: the graphics
+    // backend draws points, lines and rectangles into a bitmap with the same
+    // top-based coordinates.
+    drawLine(*image, coord(x1), rowArg(y1, image->height), coord(x2), rowArg(y2, image->height), colorToPixel(color),
+             values().channelMask);
     return KB_TRUE;
 }
 

@@ -71,7 +71,8 @@ bool run(JpegDecode& j, const uint8_t* data, size_t size) {
             }
         } else {
             // No alpha in JPEG: the fourth byte is 0 as with the other readers.
-            for (int32_t x = 0; x < width; ++x) row[4 * x + 3] = 0;
+            uint32_t* pixels = rowOf(j.image, height - 1 - y);
+            for (int32_t x = 0; x < width; ++x) pixels[x] &= 0x00FFFFFFu;
         }
     }
     jpeg_finish_decompress(&j.info);

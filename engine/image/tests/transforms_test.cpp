@@ -159,6 +159,12 @@ TEST_F(ImageTransforms, LinesRectanglesAndEllipses) {
     EXPECT_EQ(count(image, 0x22), 5);
     ASSERT_EQ(kb.kbDrawLine(image, -3, 10, 10, 20, 0x33), -1);  // wholly outside
     EXPECT_EQ(count(image, 0x33), 0);
+    kb.kbSetValue(10, 1);  // rows from the top, as for points and rectangles
+    ASSERT_EQ(kb.kbDrawLine(image, 0, 0, 1, 0, 0x44), -1);
+    ASSERT_EQ(kb.kbSetPixel(image, 3, 0, 0x44), -1);
+    EXPECT_EQ(at(image, 0, 4), 0x44u);
+    EXPECT_EQ(at(image, 3, 4), 0x44u);
+    kb.kbSetValue(10, 0);
     kb.kbRelease(image);
 
     struct Case {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "gameplay_fixture.h"
@@ -120,9 +121,12 @@ TEST_F(MapLoaderTest, WithoutStartPointsThePlayerStartsInTheTopLeftCell) {
 
 TEST_F(MapLoaderTest, FailuresReportTheirLogTextAndResult) {
     mission = std::make_unique<ActiveMission>(services);
-    EXPECT_EQ(mission->loadMap("/nonexistent/Level00.map"), 0);
-    EXPECT_EQ(gfx.log.back(), "ERROR: Can't open map file");
-    EXPECT_EQ(mission->world(), nullptr);
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {std::string("/nonexistent/Level00.map"), folder}) {
+        EXPECT_EQ(mission->loadMap(path.c_str()), 0) << path;
+        EXPECT_EQ(gfx.log.back(), "ERROR: Can't open map file") << path;
+        EXPECT_EQ(mission->world(), nullptr) << path;
+    }
 
     std::vector<uint8_t> bytes = MapBuilder().objective(2).bytes();
     bytes[0] = 'X';

@@ -67,6 +67,32 @@ TEST_F(PlayerTankTest, BetweenCellsThePlayerCoversFourCells) {
     EXPECT_EQ(player().occupies(2, 3), 0);
 }
 
+TEST_F(PlayerTankTest, OnAFloorBorderTheTankStopsWhereItsLeadingCornersWouldLeaveTheGrid) {
+    // Pixels down to -41 still lie in cell 0, so towards the top and the left the
+    // tank stops 36 pixels over the edge; towards the right and the bottom the
+    // corner at +41 meets cell 14 first.
+    struct Case {
+        int32_t key, startX, startY, endX, endY;
+    };
+    const Case cases[] = {
+        {VK_KEY_LEFT, 0, 5, -36, 210},
+        {VK_KEY_UP, 5, 0, 210, -36},
+        {VK_KEY_RIGHT, 13, 5, 546, 210},
+        {VK_KEY_DOWN, 5, 13, 210, 546},
+    };
+    for (const Case& c : cases) {
+        MapBuilder map;
+        for (int i = 0; i < 14; ++i) map.tile(i, 0, 0).tile(0, i, 0).tile(i, 13, 0).tile(13, i, 0);
+        loadAndPlay(map.start(c.startX, c.startY));
+        releaseAll();
+        hold(c.key);
+        steps(40);
+        EXPECT_EQ(player().x, c.endX) << c.key;
+        EXPECT_EQ(player().y, c.endY) << c.key;
+        EXPECT_EQ(player().state, Idle) << c.key;
+    }
+}
+
 TEST_F(PlayerTankTest, TheShieldTakesAWholeHitHoweverLittleItHolds) {
     loadAndPlay(MapBuilder().start(3, 3));
     player().shield = 1;

@@ -210,6 +210,46 @@ TEST_F(WeaponsTest, ShotsAreDrawnByTypeWithShadowsFlamesAndFrames) {
     EXPECT_EQ(gfx.calls, expected);
 }
 
+TEST_F(WeaponsTest, DebrisAndSparksDrawAngleLifeAndSpeedPerParticleFromTheirOwnSeed) {
+    struct Case {
+        bool debris;
+        int count, spread, lifeBase;
+        double speedBase;
+    };
+    constexpr int spawns = 8;
+    for (const Case& c : {Case{true, 10, 36, 15, 6.0}, Case{false, 6, 60, 5, 4.0}}) {
+        loadAndPlay(MapBuilder().start(10, 10));
+        uint32_t seed = gEffectSeed;
+        const int32_t randomBefore = gGameRandom;
+        for (int spawn = 0; spawn < spawns; ++spawn) {
+            if (c.debris) {
+                world().spawnDebris(200, 100, catalogue.explParticle01);
+            } else {
+                world().spawnSparks(200, 100, catalogue.explParticle02);
+            }
+        }
+        std::swap(seed, gEffectSeed);
+        for (int spawn = 0; spawn < spawns; ++spawn) {
+            int32_t state = static_cast<int32_t>(nextEffectSeed());
+            for (int i = 0; i < c.count; ++i) {
+                const int32_t j = nextRandom(state) % 91 - 45;
+                const int32_t life = nextRandom(state) % 11 + c.lifeBase;
+                // One rounding to single precision, of the exact value.
+                const float speed = static_cast<float>(nextRandom(state) * (1.0 / 1073741824.0) + c.speedBase);
+                const Particle& p = world().particles[spawn * c.count + i];
+                EXPECT_EQ(p.angle, c.spread * i + j) << i;
+                EXPECT_EQ(p.life, life) << i;
+                EXPECT_EQ(p.speed, speed) << i;
+                EXPECT_EQ(p.x, 200.0f);
+                EXPECT_EQ(p.y, 100.0f);
+            }
+        }
+        EXPECT_EQ(gEffectSeed, seed);
+        EXPECT_EQ(world().particles[spawns * c.count].life, 0);
+        EXPECT_EQ(gGameRandom, randomBefore);  // effects never touch the game's generator
+    }
+}
+
 TEST_F(WeaponsTest, ParticlesAndExplosionsRunOutAndAreDrawnWhileAlive) {
     loadAndPlay(MapBuilder().start(10, 10));
     world().spawnDebris(200, 200, catalogue.explParticle01);

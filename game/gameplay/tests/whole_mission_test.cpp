@@ -138,7 +138,7 @@ TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToVictory) {
     EXPECT_LT(player().ammunition[1], 15);              // the cannon from the item did the work
     EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
     EXPECT_EQ(audio.countPlayed(BUF_ITEM), 1);
-    EXPECT_EQ(hashMission(*mission), 0xeec01caa0cadc3d2ull) << std::hex << hashMission(*mission);
+    EXPECT_EQ(hashMission(*mission), 0x185cf338333e4e91ull) << std::hex << hashMission(*mission);
 }
 
 TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToFailure) {

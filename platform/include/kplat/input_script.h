@@ -14,7 +14,10 @@
 //   rmousedown X Y | rmouseup X Y | rclick X Y
 //   activate 1|0 | close | quit [CODE]
 // Blank lines and lines starting with '#' are skipped; a bad line is reported
-// on stderr with its number and skipped.
+// on stderr with its number and skipped. While the application is inactive
+// the frame loop waits instead of going round, so frame numbers stand still;
+// on the virtual clock a waiting loop jumps ahead to the next "time" line.
+// Key repeats are not made up: a "keydown" of a held key is one repeat.
 #pragma once
 
 #include <cstddef>

@@ -68,7 +68,8 @@ struct ClipRect {
 };
 
 // Blends the text in color (0x00RRGGBB) over a caller's 32-bit pixel buffer
-// (0xXXRRGGBB pixels, width x height, rows pitchBytes apart), only inside clip
+// (0xXXRRGGBB pixels, width x height, rows pitchBytes apart, a multiple of 4
+// at least width * 4; other buffers are left alone), only inside clip
 // intersected with the buffer (clip null = the whole buffer). The top byte of
 // a touched pixel is kept.
 KPLAT_API void systemFontBlendText(const char* text, int x, int y, uint32_t color,

@@ -34,7 +34,7 @@ size_t build(const Source& s, int& rootBits) {
     int maxLen = 1;
     for (int i = 0; i < count; ++i)
         if (s.lens[i] > maxLen) maxLen = s.lens[i];
-    rootBits = maxLen < 8 ? maxLen : 8;
+    rootBits = maxLen < 10 ? maxLen : 10;
     std::vector<uint32_t>& p = pool();
     const size_t root = p.size();
     // Unused entries (none in the standard's complete codes) consume 32 bits:

@@ -204,6 +204,13 @@ void KLayer3Decoder::readScaleFactorsMpeg2(int ch, bool intensityChannel) {
 
 namespace {
 
+inline float requantise(const Layer3Tables& t, int q, float factor) {
+    const int a = q < 0 ? -q : q;
+    // pow43[0] is 0; magnitudes of 1024 and more (linbits) are rare.
+    const float m = a < 1024 ? t.pow43[a] : float(std::pow(double(a), 4.0 / 3.0));
+    return (q < 0 ? -m : m) * factor;
+}
+
 // Decodes one symbol from the next 32 bits: returns (length << 8) | symbol.
 inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
     uint32_t e = h.root[window >> (32 - h.rootBits)];
@@ -216,12 +223,20 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 
 }  // namespace
 
-// Returns the number of values decoded; all later ones are zero.
-int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, int* q) {
+// Decodes and dequantises the granule's values into xr; returns how many were
+// decoded (the caller zeroes the rest). The read position is kept in a local
+// and written back once.
+int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();
-    KBitReservoir& r = m_reservoir;
+    const KBitReservoir& r = m_reservoir;
     int end = part2Start + g.part23Length;
     if (end > dataEnd) end = dataEnd;   // never beyond this frame's main data
+    int pos = r.bitCount();
+    auto read = [&](int n) -> int {
+        const uint32_t v = r.peek32At(pos) >> (32 - n);
+        pos += n;
+        return int(v);
+    };
 
     const int* sfb = t.sfbLong[m_sfbRow];
     int region1, region2;
@@ -241,128 +256,125 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
     if (region2 < region1) region2 = region1;
 
     int i = 0;
+    int band = 0;   // band boundaries are even, so a pair never straddles one
     const int bounds[3] = {region1, region2, bigEnd};
     for (int region = 0; region < 3; ++region) {
         const kmpeg::HuffmanTable& h = t.pairs[g.tableSelect[region] & 31];
         const int stop = bounds[region];
         if (i >= stop) continue;
-        if (!h.exists) return i;   // tables 4 and 14: the bits that follow cannot be read
-        if (!h.root) {             // table 0: zeros, no bits
-            for (; i < stop; ++i) q[i] = 0;
+        if (!h.exists) {   // tables 4 and 14: the bits that follow cannot be read
+            m_reservoir.setBitCount(pos);
+            return i;
+        }
+        if (!h.root) {     // table 0: zeros, no bits
+            for (; i < stop; ++i) xr[i] = 0.0f;
             continue;
         }
         const int linbits = h.linbits;
         for (; i < stop; i += 2) {
-            const int before = r.bitCount();
-            if (before >= end) return i;
-            const uint32_t w = r.peek32();
+            const int before = pos;
+            if (before >= end) {
+                m_reservoir.setBitCount(pos);
+                return i;
+            }
+            const uint32_t w = r.peek32At(pos);
             const uint32_t e = lookup(h, w);
             const int len = int(e >> 8);
             int x = int((e >> 4) & 15), y = int(e & 15);
             if (!linbits) {
                 // Codes are at most 19 bits: both signs are in the same 32 bits.
                 const uint32_t after = w << len;
-                int used = len;
-                if (x) {
-                    if (after >> 31) x = -x;
-                    ++used;
-                }
-                if (y) {
-                    if ((after << (used - len)) >> 31) y = -y;
-                    ++used;
-                }
-                r.skipBits(used);
+                const int sx = x ? 1 : 0;
+                if (x && (after >> 31)) x = -x;
+                if (y && ((after << sx) >> 31)) y = -y;
+                pos += len + sx + (y ? 1 : 0);
             } else {
-                r.skipBits(len);
-                if (x == 15) x += int(r.read(linbits));
-                if (x && r.read(1)) x = -x;
-                if (y == 15) y += int(r.read(linbits));
-                if (y && r.read(1)) y = -y;
+                pos += len;
+                if (x == 15) x += read(linbits);
+                if (x && read(1)) x = -x;
+                if (y == 15) y += read(linbits);
+                if (y && read(1)) y = -y;
             }
-            if (r.bitCount() > end) {   // the pair runs past the granule's data
-                r.setBitCount(before);
+            if (pos > end) {   // the pair runs past the granule's data
+                m_reservoir.setBitCount(before);
                 return i;
             }
-            q[i] = x;
-            q[i + 1] = y;
+            while (i >= m_bandEnd[band]) ++band;
+            const float factor = m_bandFactor[band];
+            xr[i] = requantise(t, x, factor);
+            xr[i + 1] = requantise(t, y, factor);
         }
     }
 
     const kmpeg::HuffmanTable& quad = g.count1Table ? t.quadB : t.quadA;
-    while (i + 4 <= 576 && r.bitCount() < end) {
-        const int before = r.bitCount();
-        const uint32_t e = lookup(quad, r.peek32());
-        r.skipBits(int(e >> 8));
+    while (i + 4 <= 576 && pos < end) {
+        const int before = pos;
+        const uint32_t w = r.peek32At(pos);
+        const uint32_t e = lookup(quad, w);
+        // At most 6 code bits and 4 signs: all in the same 32 bits.
+        uint32_t bits = w << (e >> 8);
+        int used = int(e >> 8);
         int v[4] = {int((e >> 3) & 1), int((e >> 2) & 1), int((e >> 1) & 1), int(e & 1)};
         for (int& value : v)
-            if (value && r.read(1)) value = -value;
-        if (r.bitCount() > end) {
+            if (value) {
+                if (bits >> 31) value = -value;
+                bits <<= 1;
+                ++used;
+            }
+        pos += used;
+        if (pos > end) {
             // The last quadruple read past the end: it is dropped.
-            r.setBitCount(before);
+            pos = before;
             break;
         }
-        q[i] = v[0];
-        q[i + 1] = v[1];
-        q[i + 2] = v[2];
-        q[i + 3] = v[3];
-        i += 4;
+        for (int k = 0; k < 4; ++k, ++i) {
+            while (i >= m_bandEnd[band]) ++band;
+            xr[i] = v[k] ? (v[k] < 0 ? -m_bandFactor[band] : m_bandFactor[band]) : 0.0f;
+        }
     }
+    m_reservoir.setBitCount(pos);
     return i;
 }
 
 // ---- dequantisation --------------------------------------------------------
 
-namespace {
-
-inline float requantise(const Layer3Tables& t, int q, float factor) {
-    const int a = q < 0 ? -q : q;
-    // pow43[0] is 0; magnitudes of 1024 and more (linbits) are rare.
-    const float m = a < 1024 ? t.pow43[a] : float(std::pow(double(a), 4.0 / 3.0));
-    return (q < 0 ? -m : m) * factor;
-}
-
-}  // namespace
-
-void KLayer3Decoder::dequantise(const Granule& g, int ch, const int* q, int nonzero, float* xr) {
+// value = sign x |q|^(4/3) x 2^((global_gain - 210) / 4) x 2^(-k/2): the factor
+// of each band is computed once per granule, the values while they are decoded.
+void KLayer3Decoder::bandFactors(const Granule& g, int ch) {
     const Layer3Tables& t = kmpeg::tables();
     const float gain = t.gain[g.globalGain & 255];
     const int shift = 1 + g.scalefacScale;
     const int* sfbL = t.sfbLong[m_sfbRow];
     const int* sfbS = t.sfbShort[m_sfbRow];
-    int i = 0;
-    auto longBands = [&](int lastBand, int limit) {
-        for (int sfb = 0; sfb < lastBand && i < limit; ++sfb) {
-            int k = m_sfLong[ch][sfb] + (g.preflag ? kmpeg::kPretab[sfb] : 0);
-            k *= shift;
-            const float factor = gain * t.scaleStep[k < 63 ? k : 63];
-            int end = sfbL[sfb + 1];
-            if (end > limit) end = limit;
-            for (; i < end; ++i) xr[i] = requantise(t, q[i], factor);
+    int n = 0;
+    auto longBands = [&](int bands) {
+        for (int sfb = 0; sfb < bands; ++sfb) {
+            const int k = shift * (m_sfLong[ch][sfb] + (g.preflag ? kmpeg::kPretab[sfb] : 0));
+            m_bandFactor[n] = gain * t.scaleStep[k < 63 ? k : 63];
+            m_bandEnd[n++] = sfbL[sfb + 1];
         }
     };
     if (!isShort(g)) {
-        longBands(22, nonzero);
-    } else {
-        int firstShort = 0;
-        if (g.mixedBlock) {
-            int bands = 0;
-            while (sfbL[bands] < 36) ++bands;   // 8 for MPEG-1, 6 for MPEG-2
-            longBands(bands, nonzero < 36 ? nonzero : 36);
-            i = 36;
-            firstShort = 3;
-        }
-        for (int sfb = firstShort; sfb < 13 && i < nonzero; ++sfb) {
-            const int width = sfbS[sfb + 1] - sfbS[sfb];
-            for (int w = 0; w < 3 && i < nonzero; ++w) {
-                int k = 4 * g.subblockGain[w] + shift * m_sfShort[ch][w][sfb];
-                const float factor = gain * t.scaleStep[k < 63 ? k : 63];
-                int end = i + width;
-                if (end > nonzero) end = nonzero;
-                for (; i < end; ++i) xr[i] = requantise(t, q[i], factor);
-            }
+        longBands(22);
+        return;
+    }
+    int firstShort = 0;
+    if (g.mixedBlock) {
+        int bands = 0;
+        while (sfbL[bands] < 36) ++bands;   // 8 for MPEG-1, 6 for MPEG-2
+        longBands(bands);
+        firstShort = 3;
+    }
+    int end = 3 * sfbS[firstShort];
+    for (int sfb = firstShort; sfb < 13; ++sfb) {
+        const int width = sfbS[sfb + 1] - sfbS[sfb];
+        for (int w = 0; w < 3; ++w) {
+            const int k = 4 * g.subblockGain[w] + shift * m_sfShort[ch][w][sfb];
+            m_bandFactor[n] = gain * t.scaleStep[k < 63 ? k : 63];
+            end += width;
+            m_bandEnd[n++] = end;
         }
     }
-    for (; i < 576; ++i) xr[i] = 0.0f;
 }
 
 // ---- stereo processing -----------------------------------------------------
@@ -537,9 +549,10 @@ bool KLayer3Decoder::decodeFrame() {
             else readScaleFactorsMpeg2(ch, ch == 1 && (m_header.modeExtension() & 1) &&
                                               m_header.mode() == KMpegHeader::KMPEG_JOINT_STEREO);
             const Granule& g = m_granule[gr][ch];
-            const int n = decodeHuffman(g, part2Start, dataEnd, m_q);
+            bandFactors(g, ch);
+            const int n = decodeHuffman(g, part2Start, dataEnd, m_xr[ch]);
+            for (int i = n; i < 576; ++i) m_xr[ch][i] = 0.0f;
             m_nonzero[ch] = n;
-            dequantise(g, ch, m_q, n, m_xr[ch]);
             m_reservoir.setBitCount(part2Start + g.part23Length);
         }
         if (twoIn) stereo(m_granule[gr][0], channels);

@@ -62,6 +62,35 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
     }
 }
 
+// IMDCT of every subband with its window and overlap, frequency inversion, and
+// the transposition to time-slot order for the synthesis. Built for AVX2 as
+// well; both builds do the same operations in the same order.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
+                       bool mixedBlock, int blockType, float* hybridOut) {
+    float out[18];
+    for (int sb = 0; sb < 32; ++sb) {
+        float* ov = overlap + 18 * sb;
+        if (sb >= subbands) {
+            // Zero input: the output is the overlap alone.
+            for (int i = 0; i < 18; ++i) {
+                out[i] = ov[i];
+                ov[i] = 0.0f;
+            }
+        } else {
+            const int type = (windowSwitching && mixedBlock && sb < 2) ? 0 : blockType;
+            if (type == 2) imdctShort(t, xr + 18 * sb, out, ov);
+            else imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
+        }
+        // Frequency inversion: odd samples of odd subbands change sign.
+        if (sb & 1)
+            for (int i = 1; i < 18; i += 2) out[i] = -out[i];
+        for (int ts = 0; ts < 18; ++ts) hybridOut[32 * ts + sb] = out[ts];
+    }
+}
+
 }  // namespace
 
 void KLayer3Decoder::hybrid(const Granule& g, int ch, float* xr, int nonzero) {
@@ -103,26 +132,8 @@ void KLayer3Decoder::hybrid(const Granule& g, int ch, float* xr, int nonzero) {
         if (subbands > 0 && subbands < 32) ++subbands;
     }
 
-    float* overlap = m_overlap[ch];
-    float out[18];
-    for (int sb = 0; sb < 32; ++sb) {
-        float* ov = overlap + 18 * sb;
-        if (sb >= subbands) {
-            // Zero input: the output is the overlap alone.
-            for (int i = 0; i < 18; ++i) {
-                out[i] = ov[i];
-                ov[i] = 0.0f;
-            }
-        } else {
-            const int type = (g.windowSwitching && g.mixedBlock && sb < 2) ? 0 : g.blockType;
-            if (type == 2) imdctShort(t, xr + 18 * sb, out, ov);
-            else imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
-        }
-        // Frequency inversion: odd samples of odd subbands change sign.
-        if (sb & 1)
-            for (int i = 1; i < 18; i += 2) out[i] = -out[i];
-        for (int ts = 0; ts < 18; ++ts) m_hybridOut[32 * ts + sb] = out[ts];
-    }
+    transformSubbands(t, xr, m_overlap[ch], subbands, g.windowSwitching != 0, g.mixedBlock != 0, g.blockType,
+                      m_hybridOut);
 }
 
 void KLayer3Decoder::synthesise(int, KSynthesisFilter* filter) {

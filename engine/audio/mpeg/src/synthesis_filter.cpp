@@ -73,15 +73,20 @@ void KSynthesisFilter::reset() {
     m_position = 15;
 }
 
-void KSynthesisFilter::run(int16_t* out32) {
+// One time slot: the DCT into slot `position` of the V halves, then the
+// windowed sums. Built for AVX2 as well as the base instruction set; both do
+// the same operations in the same order, so their output is identical.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void synthesizeSlot(float (*v)[512], float* input, int position, float outputScale, int16_t* out32) {
     const kmpeg::Layer3Tables& t = kmpeg::tables();
     // Inputs are bounded (dequantised values stay below about 1e9 whatever the
     // stream says), so the sums stay finite and the rounding clips them.
-    m_position = (m_position + 1) & 15;
     float x[32];
-    dct<32>(m_input, x, t.dctConstant);
-    float* first = m_v[0] + 32 * m_position;
-    float* second = m_v[1] + 32 * m_position;
+    dct<32>(input, x, t.dctConstant);
+    float* first = v[0] + 32 * position;
+    float* second = v[1] + 32 * position;
     for (int j = 0; j < 16; ++j) first[j] = x[16 + j];
     first[16] = 0.0f;
     for (int j = 17; j < 32; ++j) first[j] = -x[48 - j];
@@ -92,14 +97,14 @@ void KSynthesisFilter::run(int16_t* out32) {
     const float* d = t.synthesisWindow;
     for (int i = 0; i < 8; ++i) {
         // The newest slot has age 0; the slot written k steps earlier has age k.
-        const float* a = m_v[0] + 32 * ((m_position - 2 * i) & 15);
-        const float* b = m_v[1] + 32 * ((m_position - 2 * i - 1) & 15);
+        const float* a = v[0] + 32 * ((position - 2 * i) & 15);
+        const float* b = v[1] + 32 * ((position - 2 * i - 1) & 15);
         const float* d0 = d + 64 * i;
         for (int j = 0; j < 32; ++j) acc[j] += a[j] * d0[j] + b[j] * d0[32 + j];
     }
 #if defined(__SSE2__)
     // The same rule as roundClip, four samples at a time; the packing saturates.
-    const __m128 scale = _mm_set1_ps(m_scale), lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
+    const __m128 scale = _mm_set1_ps(outputScale), lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
     const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
     for (int j = 0; j < 32; j += 8) {
         __m128i v[2];
@@ -115,8 +120,13 @@ void KSynthesisFilter::run(int16_t* out32) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
     }
 #else
-    for (int j = 0; j < 32; ++j) out32[j] = roundClip(acc[j] * m_scale);
+    for (int j = 0; j < 32; ++j) out32[j] = roundClip(acc[j] * outputScale);
 #endif
+}
+
+void KSynthesisFilter::run(int16_t* out32) {
+    m_position = (m_position + 1) & 15;
+    synthesizeSlot(m_v, m_input, m_position, m_scale, out32);
 }
 
 void KSynthesisFilter::synthesize(KPcmBuffer& out) {

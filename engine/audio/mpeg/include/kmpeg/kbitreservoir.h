@@ -24,11 +24,13 @@ public:
     void skipBits(int bits) { m_bitCount += bits; }
 
     // The next 32 bits without moving (never reads outside the buffer).
-    uint32_t peek32() const {
+    uint32_t peek32() const { return peek32At(m_bitCount); }
+    // The 32 bits at a bit position (any value; taken modulo the buffer).
+    uint32_t peek32At(int bitPosition) const {
         uint64_t v;
-        std::memcpy(&v, m_buf + ((m_bitCount >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
+        std::memcpy(&v, m_buf + ((bitPosition >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
         v = __builtin_bswap64(v);   // big-endian; the 8 mirrored bytes keep this inside
-        return uint32_t((v << (m_bitCount & 7)) >> 32);
+        return uint32_t((v << (bitPosition & 7)) >> 32);
     }
     // Reads n bits, 0 to 32.
     uint32_t read(int n) {

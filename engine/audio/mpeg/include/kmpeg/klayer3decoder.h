@@ -55,8 +55,8 @@ private:
     bool readSideInfo(int channels);
     void readScaleFactorsMpeg1(int gr, int ch);
     void readScaleFactorsMpeg2(int ch, bool intensityChannel);
-    int decodeHuffman(const Granule& g, int part2Start, int dataEnd, int* q);
-    void dequantise(const Granule& g, int ch, const int* q, int nonzero, float* xr);
+    int decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr);
+    void bandFactors(const Granule& g, int ch);
     void stereo(const Granule& right, int channels);
     void intensityLong(int fromBand, float* l, float* r, bool ms);
     void hybrid(const Granule& g, int ch, float* xr, int nonzero);
@@ -86,7 +86,10 @@ private:
     int m_isMaxShort[13] = {};
     int m_nonzero[2] = {};   // lines up to the last nonzero quantised value
 
-    alignas(32) int m_q[576];
+    // Dequantisation of the granule being decoded: factor and end line of each
+    // band in the order the values arrive (short bands window by window).
+    float m_bandFactor[40] = {};
+    int m_bandEnd[40] = {};
     alignas(32) float m_xr[2][576];
     alignas(32) float m_hybridOut[576];     // [time slot][subband] for the synthesis
     alignas(32) float m_overlap[2][576];

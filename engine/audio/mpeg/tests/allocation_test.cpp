@@ -1,0 +1,40 @@
+// Decoding allocates nothing per frame: a stream's thread must not touch the
+// heap while it plays.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <kmpeg/kmpegdecoder.h>
+
+#include "test_support.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(MpegAllocation, NoAllocationWhileDecoding) {
+    const std::vector<uint8_t> bytes = kmpegtest::readBytes(kmpegtest::testdata("iso11172-4/he_mode.bit"));
+    for (int selection = 0; selection < 4; ++selection) {
+        KMpegDecoder d;
+        ASSERT_TRUE(d.openMemory(bytes.data(), bytes.size(), selection));
+        const long before = g_allocations.load();
+        int blocks = 0;
+        while (d.decodeBlock() > 0) ++blocks;
+        d.seek(40);
+        d.decodeBlock();
+        d.rewind();
+        d.decodeBlock();
+        EXPECT_GT(blocks, 0);
+        EXPECT_EQ(g_allocations.load(), before) << selection;
+    }
+}
