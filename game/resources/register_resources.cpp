@@ -1,5 +1,5 @@
 #include "kplat/resources.h"
-#include "program_resources.h"
+#include "bulwark_resources.h"
 
 namespace bulwark {
 

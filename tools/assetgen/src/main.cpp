@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     else if (what == "resources") ok = pictures::makeResources(dir);
     else if (what == "scene" && argc > 4) ok = preview::renderScene(dir.string(), argv[3], argv[4]);
     else if (what == "menu") ok = preview::renderMenu(dir.string(), only);
+    else if (what == "png") ok = preview::toPng(dir.string(), only);
     else std::fprintf(stderr, "assetgen: unknown command %s\n", what.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -203,10 +203,17 @@ void screens(const OutputDir& out) {
     img::bevel(c, img::roundRect(40, 90, 350, 290, 10), img::brushedMetal(Color::hex(0x1E2630), 12), 2.5f, 0.6f);
     img::bevel(c, img::roundRect(410, 90, 350, 290, 10), img::brushedMetal(Color::hex(0x1E2630), 13), 2.5f, 0.6f);
     img::text(c, 60, 122, "Controls", head);
-    const char* controls[] = {"Arrow keys     drive and turn", "SPACE             fire", "1 - 5              choose a weapon",
-                              "F1                   this help", "ESC                the menu (resume later)",
-                              "F11                 frame rate", "F12                 quit the game"};
-    for (int i = 0; i < 7; ++i) img::text(c, 60, 152 + 30.0f * i, controls[i], body);
+    const char* controls[][2] = {{"Arrow keys", "drive and turn"}, {"SPACE", "fire"},
+                                 {"1 - 5", "choose a weapon"},       {"F1", "this help"},
+                                 {"ESC", "the menu (resume later)"}, {"F11", "frame rate"},
+                                 {"F12", "quit the game"}};
+    TextStyle key = body;
+    key.face = FontFace::SANS_BOLD;
+    key.colour = Color::hex(0xE8ECF0);
+    for (int i = 0; i < 7; ++i) {
+      img::text(c, 60, 152 + 30.0f * i, controls[i][0], key);
+      img::text(c, 170, 152 + 30.0f * i, controls[i][1], body);
+    }
     img::text(c, 430, 122, "Missions", head);
     const char* rules[] = {"Meet the objective of the briefing:", "destroy all enemies, all buildings,",
                            "the marked targets, or collect", "every item. Some missions then want",

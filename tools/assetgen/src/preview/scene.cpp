@@ -171,6 +171,17 @@ bool renderScene(const std::string& dataDir, const std::string& mapFile, const s
   return true;
 }
 
+bool toPng(const std::string& picture, const std::string& pngOut) {
+  TPixelMap* p = kbLoadFile(picture.c_str(), KB_FILE_NONE);
+  if (!p) return false;
+  Frame f;
+  f.draw(p, 0, 0, -1, -1, 0, 0, OPAQUE, 0);
+  kbRelease(p);
+  pictures::OutputDir out("", "");
+  out.previewOnly(pngOut, f.picture());
+  return true;
+}
+
 bool renderMenu(const std::string& dataDir, const std::string& pngOut) {
   Pictures p(dataDir);
   Frame f;

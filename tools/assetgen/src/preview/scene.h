@@ -10,6 +10,8 @@
 namespace preview {
 
 bool renderScene(const std::string& dataDir, const std::string& mapFile, const std::string& pngOut);
+// Any picture the image library reads, as an 800 x 600 PNG preview.
+bool toPng(const std::string& picture, const std::string& pngOut);
 bool renderMenu(const std::string& dataDir, const std::string& pngOut);
 
 }  // namespace preview

@@ -1,4 +1,4 @@
-// program_resources.h - the game program's own bitmaps, generated at build time:
+// bulwark_resources.h - the game program's own bitmaps, generated at build time:
 // the publisher logo "LOGO_ARVEN", the cursor "BMP_CURSOR" (magenta is its
 // transparent colour) and the start-up dialog's banner, bitmap number 121.
 #pragma once
