@@ -30,7 +30,7 @@ const Theme THEMES[5] = {
     {"forest", 0x5E7F3A, 0x3E5A26, 0x7E9E4E, 0x2E5A28, 0x1A3418, 0x7A5A36, 0x4A3420, 1, 1, 2},
     {"winter", 0xDCE6EE, 0xB4C4D2, 0xF6FAFE, 0x8A9AAE, 0x54627A, 0x9AC8E6, 0x5A7A96, 2, 2, 3},
     {"industrial", 0x7A7C7E, 0x5E6062, 0x96989A, 0x4E5864, 0x2E3440, 0xB08A30, 0x3A3A3A, 3, 3, 4},
-    {"fortress", 0x8E8676, 0x6A6456, 0xA69E8C, 0x6A645C, 0x3E3A34, 0x7E6A50, 0x4A3E30, 4, 4, 5},
+    {"fortress", 0xB0A07E, 0x8A7C60, 0xC8BA98, 0x5A626E, 0x262A30, 0x7E6A50, 0x4A3E30, 4, 4, 5},
 };
 
 // The ground every floor variant shares: periodic over one tile, so any two
@@ -109,31 +109,35 @@ std::vector<Part> floorDetail(const Theme& t, int v) {
   std::vector<Part> parts;
   uint32_t s = t.seed * 31 + uint32_t(v);
   float cx = 12 + 18 * img::hash01(v, 1, s), cy = 12 + 18 * img::hash01(v, 2, s);
-  switch (t.floorStyle * 4 + (v - 4)) {
-    case 0: case 2:  // pebbles
-    case 8: case 18:
+  // What lies about depends on the ground: one detail per variant 4-7.
+  enum Detail { PEBBLES, BUSH, FLOWERS, CRATER, MOSS, ICE, GRATE, OIL, HAZARD, CRACK, RUBBLE };
+  static const Detail DETAILS[5][4] = {{PEBBLES, BUSH, PEBBLES, CRATER},
+                                       {FLOWERS, PEBBLES, CRATER, MOSS},
+                                       {PEBBLES, ICE, MOSS, ICE},
+                                       {GRATE, OIL, HAZARD, CRACK},
+                                       {MOSS, RUBBLE, CRATER, RUBBLE}};
+  switch (DETAILS[t.floorStyle][v - 4]) {
+    case PEBBLES:
       for (int k = 0; k < 4; ++k) {
         float px = cx + 10 * (img::hash01(k, 3, s) - 0.5f), py = cy + 10 * (img::hash01(k, 4, s) - 0.5f);
         float r = 1.5f + 2.0f * img::hash01(k, 5, s);
         parts.push_back(part(img::ellipse(px, py, r, r * 0.8f, 16), noisy(t.floorStyle == 2 ? 0x7A8696 : 0x8A7A68, 0.4f, s + k), 2.0f, 0.8f));
       }
       break;
-    case 1:  // dry bush
-    case 9:  // flowers bush
-    case 13: {
-      Color leaf = Color::hex(t.floorStyle == 0 ? 0x7A6A3A : t.floorStyle == 1 ? 0x3A7A2E : 0x4A6A3A);
+    case BUSH:
+    case FLOWERS: {
+      Color leaf = Color::hex(t.floorStyle == 0 ? 0x7A6A3A : 0x3A7A2E);
       for (int k = 0; k < 6; ++k) {
         float a = k * PI / 3 + img::hash01(k, 6, s);
         parts.push_back(part(img::ellipse(cx + 3.5f * std::cos(a), cy + 3.5f * std::sin(a), 3.2f, 3.2f, 16),
                              [=](float u, float w) { return leaf * (0.8f + 0.4f * img::fbm(u * 0.6f, w * 0.6f, 2, s)); }, 2.5f, 1.2f));
       }
-      if (t.floorStyle == 1)
+      if (DETAILS[t.floorStyle][v - 4] == FLOWERS)
         for (int k = 0; k < 3; ++k)
           parts.push_back(part(img::ellipse(cx - 3 + k * 3, cy - 2 + (k % 2) * 3, 1.0f, 1.0f, 10), flat(k % 2 ? 0xF0E060 : 0xE07090), 3.2f, 0.4f, 0.5f));
       break;
     }
-    case 3: case 10:  // a crater / dirt patch
-    case 17: {
+    case CRATER: {
       Color rim = Color::hex(t.groundDark);
       parts.push_back(part(img::ellipse(cx, cy, 7, 6, 24), [=](float u, float w) {
         float r = std::sqrt((u - cx) * (u - cx) + (w - cy) * (w - cy)) / 7;
@@ -141,41 +145,38 @@ std::vector<Part> floorDetail(const Theme& t, int v) {
       }, 0.6f, 2.5f));
       break;
     }
-    case 11: case 19:  // moss / leaves
-    case 16: {
-      Color moss = Color::hex(t.floorStyle == 4 ? 0x5A6A3A : t.floorStyle == 1 ? 0x8A6A2E : 0xAEBCCC);
+    case MOSS: {
+      Color moss = Color::hex(t.floorStyle == 4 ? 0x5A6A3A : t.floorStyle == 1 ? 0x8A6A2E : 0xC4D2E0);
       parts.push_back(part(img::ellipse(cx, cy, 8, 5, 24), [=](float u, float w) {
         return moss * (0.75f + 0.5f * img::fbm(u * 0.5f, w * 0.5f, 3, s));
       }, 0.4f, 2.0f, 0.1f));
       break;
     }
-    case 12: case 14: case 15: {  // ice patch, drift, footprints
+    case ICE:
       parts.push_back(part(img::ellipse(cx, cy, 9, 6, 28), [](float, float) { return Color::hex(0xBCD8EE); }, 0.5f, 2.0f, 0.9f));
       break;
-    }
-    default: {  // industrial: grate, oil, hazard, crack; fortress: rubble
-      if (t.floorStyle == 3) {
-        if (v == 4) {
-          parts.push_back(part(img::rect(9, 9, 24, 24), [](float u, float w) {
-            return (int(u) + int(w)) % 4 < 2 && int(u) % 3 == 0 ? Color::hex(0x202428) : Color::hex(0x4A4E54);
-          }, 0.5f, 0.5f, 0.5f));
-        } else if (v == 5) {
-          parts.push_back(part(img::ellipse(cx, cy, 8, 6, 24), [](float, float) { return Color::hex(0x2A2A30); }, 0.2f, 3.0f, 1.0f));
-        } else if (v == 6) {
-          parts.push_back(part(img::rect(3, 17, 36, 8), [](float u, float w) {
-            return std::fmod(u + w + 100, 8.0f) < 4 ? Color::hex(0xE0B020) : Color::hex(0x202020);
-          }, 0.3f, 0.5f, 0.3f));
-        } else {
-          parts.push_back(part(img::line({8, 30}, {34, 12}, 1.2f), flat(0x3A3C3E), 0.1f, 0.3f));
-        }
-      } else {
-        for (int k = 0; k < 5; ++k) {
-          float px = cx + 12 * (img::hash01(k, 7, s) - 0.5f), py = cy + 12 * (img::hash01(k, 8, s) - 0.5f);
-          parts.push_back(part(img::regular(px, py, 2.0f + 1.5f * img::hash01(k, 9, s), 5, k), noisy(t.wall, 0.4f, s + k), 2.0f, 0.6f));
-        }
+    case GRATE:
+      parts.push_back(part(img::rect(9, 9, 24, 24), [](float u, float) {
+        return int(u) % 3 == 0 ? Color::hex(0x202428) : Color::hex(0x4A4E54);
+      }, 0.5f, 0.5f, 0.5f));
+      break;
+    case OIL:
+      parts.push_back(part(img::ellipse(cx, cy, 8, 6, 24), [](float, float) { return Color::hex(0x2A2A30); }, 0.2f, 3.0f, 1.0f));
+      break;
+    case HAZARD:
+      parts.push_back(part(img::rect(3, 17, 36, 8), [](float u, float w) {
+        return std::fmod(u + w + 100, 8.0f) < 4 ? Color::hex(0xE0B020) : Color::hex(0x202020);
+      }, 0.3f, 0.5f, 0.3f));
+      break;
+    case CRACK:
+      parts.push_back(part(img::line({8, 30}, {20, 22}, 1.2f) + img::line({20, 22}, {34, 12}, 1.0f), flat(0x3A3C3E), 0.1f, 0.3f));
+      break;
+    case RUBBLE:
+      for (int k = 0; k < 5; ++k) {
+        float px = cx + 12 * (img::hash01(k, 7, s) - 0.5f), py = cy + 12 * (img::hash01(k, 8, s) - 0.5f);
+        parts.push_back(part(img::regular(px, py, 2.0f + 1.5f * img::hash01(k, 9, s), 5, k), noisy(t.wall, 0.4f, s + k), 2.0f, 0.6f));
       }
       break;
-    }
   }
   return parts;
 }
