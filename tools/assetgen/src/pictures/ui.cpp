@@ -109,8 +109,7 @@ Canvas campaignMap(bool lit) {
     // A base marker: a ring with the campaign's number.
     img::fill(c, img::ring(cx, cy - 24, 11, 8.5f, 40), lit ? AMBER : Color{0.6f, 0.6f, 0.6f, 0.8f});
     img::fill(c, img::ellipse(cx, cy - 24, 8.5f, 8.5f, 40), Color{0.05f, 0.07f, 0.1f, 0.85f});
-    char num[4];
-    std::snprintf(num, sizeof num, "%d", i + 1);
+    std::string num = std::to_string(i + 1);
     TextStyle st{FontFace::SANS_BOLD, 13, lit ? AMBER : Color{0.8f, 0.8f, 0.8f, 1}, Align::CENTRE, 0.8f};
     img::text(c, cx, cy - 19.5f, num, st);
     TextStyle name{FontFace::SANS_BOLD, 12, lit ? Color::hex(0xFFE6A0) : Color{0.85f, 0.85f, 0.85f, 1}, Align::CENTRE, 0.9f};
@@ -271,8 +270,7 @@ Canvas weaponIcon(int w, bool lit) {
     pic = itemFrame(w - 1, 3, 1.05f);
   }
   c.draw(pic, 9, 7, lit ? 1.0f : 0.45f);
-  char num[4];
-  std::snprintf(num, sizeof num, "%d", w + 1);
+  std::string num = std::to_string(w + 1);
   TextStyle st{FontFace::SANS_BOLD, 12, lit ? AMBER : Color::hex(0x6A7888), Align::LEFT, 0.9f};
   img::text(c, 6, 55, num, st);
   return c;
