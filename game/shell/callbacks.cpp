@@ -15,6 +15,8 @@ namespace bulwark {
 
 namespace {
 
+constexpr uint32_t VK_F11 = kplat::VK_F1 + 10;
+
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
     if (tick - gShell.lastTick > 20) {
@@ -68,7 +70,7 @@ int32_t onFrame(uint32_t tick) {
 int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
-        if (key == kplat::VK_F1 + 10) gSettings.showFps = !gSettings.showFps;
+        if (key == VK_F11) gSettings.showFps = !gSettings.showFps;
     }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;

@@ -8,6 +8,7 @@
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "map_file.h"
 #include "main_menu.h"
 #include "shell_globals.h"
 
@@ -116,7 +117,10 @@ int32_t Campaign::LoadLevel() {
             std::snprintf(line, sizeof line, "- %s", text);
             game->setObjectiveLine(1, line);
         }
-        if (!ini.ReadString(section, "Music", music, sizeof music)) copyBounded(music, sizeof music, DEFAULT_MUSIC);
+        // The name becomes part of a path: it must name a file in the music folder
+        // and nothing else (no separators, no "..").
+        if (!ini.ReadString(section, "Music", music, sizeof music) || !tilesetNameIsSafe(music))
+            copyBounded(music, sizeof music, DEFAULT_MUSIC);
     }
     char musicFile[CAMPAIGN_VALUE_SIZE + 8];
     std::snprintf(musicFile, sizeof musicFile, "\\music\\%s", music);

@@ -43,6 +43,21 @@ struct GlCalls {
   void (*colorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = nullptr;
   void (*flush)() = nullptr;
   void (*getIntegerv)(GLenum, GLint*) = nullptr;
+  void (*genTextures)(GLsizei, GLuint*) = nullptr;
+  void (*deleteTextures)(GLsizei, const GLuint*) = nullptr;
+  void (*bindTexture)(GLenum, GLuint) = nullptr;
+  void (*texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
+  void (*texParameteri)(GLenum, GLenum, GLint) = nullptr;
+  void (*texEnvi)(GLenum, GLenum, GLint) = nullptr;
+  void (*copyTexSubImage2D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) = nullptr;
+  void (*enable)(GLenum) = nullptr;
+  void (*begin)(GLenum) = nullptr;
+  void (*end)() = nullptr;
+  void (*texCoord2f)(GLfloat, GLfloat) = nullptr;
+  void (*vertex2f)(GLfloat, GLfloat) = nullptr;
+  void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+  void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+  void (*clear)(GLbitfield) = nullptr;
 
   bool load() {
     auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
@@ -62,9 +77,26 @@ struct GlCalls {
     colorMask = reinterpret_cast<decltype(colorMask)>(get("glColorMask"));
     flush = reinterpret_cast<decltype(flush)>(get("glFlush"));
     getIntegerv = reinterpret_cast<decltype(getIntegerv)>(get("glGetIntegerv"));
+    genTextures = reinterpret_cast<decltype(genTextures)>(get("glGenTextures"));
+    deleteTextures = reinterpret_cast<decltype(deleteTextures)>(get("glDeleteTextures"));
+    bindTexture = reinterpret_cast<decltype(bindTexture)>(get("glBindTexture"));
+    texImage2D = reinterpret_cast<decltype(texImage2D)>(get("glTexImage2D"));
+    texParameteri = reinterpret_cast<decltype(texParameteri)>(get("glTexParameteri"));
+    texEnvi = reinterpret_cast<decltype(texEnvi)>(get("glTexEnvi"));
+    copyTexSubImage2D = reinterpret_cast<decltype(copyTexSubImage2D)>(get("glCopyTexSubImage2D"));
+    enable = reinterpret_cast<decltype(enable)>(get("glEnable"));
+    begin = reinterpret_cast<decltype(begin)>(get("glBegin"));
+    end = reinterpret_cast<decltype(end)>(get("glEnd"));
+    texCoord2f = reinterpret_cast<decltype(texCoord2f)>(get("glTexCoord2f"));
+    vertex2f = reinterpret_cast<decltype(vertex2f)>(get("glVertex2f"));
+    color4f = reinterpret_cast<decltype(color4f)>(get("glColor4f"));
+    clearColor = reinterpret_cast<decltype(clearColor)>(get("glClearColor"));
+    clear = reinterpret_cast<decltype(clear)>(get("glClear"));
     return getString && readPixels && drawPixels && pushAttrib && popAttrib && disable && matrixMode &&
            pushMatrix && popMatrix && loadIdentity && rasterPos2f && viewport && pixelStorei &&
-           colorMask && flush && getIntegerv;
+           colorMask && flush && getIntegerv && genTextures && deleteTextures && bindTexture &&
+           texImage2D && texParameteri && texEnvi && copyTexSubImage2D && enable && begin && end &&
+           texCoord2f && vertex2f && color4f && clearColor && clear;
   }
 };
 
@@ -113,6 +145,9 @@ struct GlContext {
   bool softwareGamma = false;
   std::vector<uint8_t> pixels;   // the frame read back, rows bottom-up, bytes B G R A
   std::vector<uint32_t> topDown; // the frame for capture
+  GLuint scaleTexture = 0;       // fullscreen: the frame, copied to be shown scaled
+  int scaleTextureW = 0;
+  int scaleTextureH = 0;
 };
 
 bool chooseGlFormat(const GlFormatRequest& request) {
@@ -177,6 +212,8 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
 void destroyGlContext(GlContext* context) {
   if (context == nullptr) return;
   SDL_Window* sdl = sdlWindow(context->window);
+  if (sdl != nullptr && context->scaleTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
+    context->gl.deleteTextures(1, &context->scaleTexture);
   if (sdl != nullptr) SDL_GL_MakeCurrent(sdl, nullptr);
   SDL_GL_DeleteContext(context->sdl);
   delete context;
@@ -188,14 +225,26 @@ bool makeGlCurrent(GlContext* context) {
   return sdl != nullptr && SDL_GL_MakeCurrent(sdl, context->sdl) == 0;
 }
 
+namespace {
+
+// Fullscreen with a drawable larger than the back buffer: the frame is drawn
+// 1:1 at the bottom-left corner and shown scaled at present time.
+bool scalesAtPresent(GlContext* c, int drawableW, int drawableH, int* logicalW, int* logicalH) {
+  if (!isWindowFullscreen(c->window)) return false;
+  logicalSize(c->window, logicalW, logicalH);
+  return *logicalW > 0 && *logicalH > 0 && *logicalW <= drawableW && *logicalH <= drawableH &&
+         (*logicalW != drawableW || *logicalH != drawableH);
+}
+
+}  // namespace
+
 GlViewport glFrameViewport(GlContext* context) {
   if (context == nullptr) return {0, 0, 0, 0};
   int pw = 0, ph = 0;
   SDL_GL_GetDrawableSize(sdlWindow(context->window), &pw, &ph);
-  if (!isWindowFullscreen(context->window)) return {0, 0, pw, ph};
-  const Letterbox box = windowLetterbox(context->window);
-  // The letterbox counts rows from the top; GL counts them from the bottom.
-  return {box.x, ph - box.y - box.h, box.w, box.h};
+  int lw = 0, lh = 0;
+  if (scalesAtPresent(context, pw, ph, &lw, &lh)) return {0, 0, lw, lh};
+  return {0, 0, pw, ph};
 }
 
 namespace {
@@ -246,6 +295,69 @@ void captureReadPixels(GlContext* c, const GlViewport& vp) {
   captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
 }
 
+int powerOfTwoAtLeast(int n) {
+  int p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+// Copies the frame at the drawable's corner into a texture and draws it over
+// the whole letterbox with black bars, sharp (nearest texel), keeping the
+// caller's state.
+void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawableH) {
+  const GlCalls& gl = c->gl;
+  gl.pushAttrib(GL_ALL_ATTRIB_BITS);
+  GLint mode = GL_MODELVIEW;
+  gl.getIntegerv(GL_MATRIX_MODE, &mode);
+  if (c->scaleTexture == 0) gl.genTextures(1, &c->scaleTexture);
+  gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
+  const int tw = powerOfTwoAtLeast(frame.width);
+  const int th = powerOfTwoAtLeast(frame.height);
+  if (tw != c->scaleTextureW || th != c->scaleTextureH) {
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    c->scaleTextureW = tw;
+    c->scaleTextureH = th;
+  }
+  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
+  for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+    gl.disable(cap);
+  gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.viewport(0, 0, drawableW, drawableH);
+  gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gl.clear(GL_COLOR_BUFFER_BIT);
+  const Letterbox box = windowLetterbox(c->window);
+  gl.viewport(box.x, drawableH - box.y - box.h, box.w, box.h);
+  gl.matrixMode(GL_PROJECTION);
+  gl.pushMatrix();
+  gl.loadIdentity();
+  gl.matrixMode(GL_MODELVIEW);
+  gl.pushMatrix();
+  gl.loadIdentity();
+  gl.enable(GL_TEXTURE_2D);
+  gl.texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const float s = static_cast<float>(frame.width) / tw;
+  const float t = static_cast<float>(frame.height) / th;
+  gl.color4f(1.0f, 1.0f, 1.0f, 1.0f);
+  gl.begin(GL_QUADS);
+  gl.texCoord2f(0.0f, 0.0f);
+  gl.vertex2f(-1.0f, -1.0f);
+  gl.texCoord2f(s, 0.0f);
+  gl.vertex2f(1.0f, -1.0f);
+  gl.texCoord2f(s, t);
+  gl.vertex2f(1.0f, 1.0f);
+  gl.texCoord2f(0.0f, t);
+  gl.vertex2f(-1.0f, 1.0f);
+  gl.end();
+  gl.matrixMode(GL_MODELVIEW);
+  gl.popMatrix();
+  gl.matrixMode(GL_PROJECTION);
+  gl.popMatrix();
+  gl.matrixMode(static_cast<GLenum>(mode));
+  gl.popAttrib();
+}
+
 }  // namespace
 
 void swapGlBuffers(GlContext* context) {
@@ -286,6 +398,9 @@ void swapGlBuffers(GlContext* context) {
       if (capture) captureReadPixels(context, vp);
     }
   }
+  int pw = 0, ph = 0, lw = 0, lh = 0;
+  SDL_GL_GetDrawableSize(sdl, &pw, &ph);
+  if (scalesAtPresent(context, pw, ph, &lw, &lh)) showScaled(context, GlViewport{0, 0, lw, lh}, pw, ph);
   context->gl.flush();
   SDL_GL_SwapWindow(sdl);
 }

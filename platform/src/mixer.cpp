@@ -100,18 +100,21 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
                 right = cubic(s[1], s[3], s[5], s[7], t);
             }
         } else {
-            left = cubic(sampleAt(data, index - 1, count, channels, 0, looping),
-                         sampleAt(data, index, count, channels, 0, looping),
-                         sampleAt(data, index + 1, count, channels, 0, looping),
-                         sampleAt(data, index + 2, count, channels, 0, looping), t);
-            if (channels == 1) {
-                right = left;
-            } else {
-                right = cubic(sampleAt(data, index - 1, count, channels, 1, looping),
-                              sampleAt(data, index, count, channels, 1, looping),
-                              sampleAt(data, index + 1, count, channels, 1, looping),
-                              sampleAt(data, index + 2, count, channels, 1, looping), t);
+            float side[2] = {0.0f, 0.0f};
+            for (uint32_t ch = 0; ch < channels; ++ch) {
+                float s0 = sampleAt(data, index, count, channels, ch, looping);
+                // The frame before the first of a loop is its last, as the
+                // mixer read it on the previous lap: never read behind the
+                // cursor again, where the owner may already be writing.
+                float sm1 = index > 0 ? sampleAt(data, index - 1, count, channels, ch, looping)
+                                      : (voice.tailValid ? voice.tail[ch] : s0);
+                if (index == count - 1) voice.tail[ch] = static_cast<int16_t>(s0);
+                side[ch] = cubic(sm1, s0, sampleAt(data, index + 1, count, channels, ch, looping),
+                                 sampleAt(data, index + 2, count, channels, ch, looping), t);
             }
+            if (index == count - 1) voice.tailValid = looping;
+            left = side[0];
+            right = channels == 1 ? side[0] : side[1];
         }
         gl += dl;
         gr += dr;

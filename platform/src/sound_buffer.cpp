@@ -1,6 +1,7 @@
 // Sound buffers: creation, duplication, lock/unlock as a circular buffer,
 // play/stop/status, cursors, volume, pan, loss and restore.
 #include <cstring>
+#include <new>
 
 #include "sound_internal.h"
 
@@ -39,7 +40,33 @@ std::unique_ptr<Sound3DBuffer> make3D(SoundBuffer* owner) {
 
 }  // namespace
 
+namespace {
+
+SoundResult createBuffer(SoundDevice* device, const SoundBufferDesc& desc, SoundBuffer** buffer);
+SoundResult duplicateBuffer(SoundDevice* device, SoundBuffer* source, SoundBuffer** buffer);
+
+}  // namespace
+
+// Allocation failures are results, never exceptions out of the layer.
 SoundResult soundCreateBuffer(SoundDevice* device, const SoundBufferDesc& desc, SoundBuffer** buffer) {
+    try {
+        return createBuffer(device, desc, buffer);
+    } catch (const std::bad_alloc&) {
+        return SOUND_ERR_OUT_OF_MEMORY;
+    }
+}
+
+SoundResult soundDuplicateBuffer(SoundDevice* device, SoundBuffer* source, SoundBuffer** buffer) {
+    try {
+        return duplicateBuffer(device, source, buffer);
+    } catch (const std::bad_alloc&) {
+        return SOUND_ERR_OUT_OF_MEMORY;
+    }
+}
+
+namespace {
+
+SoundResult createBuffer(SoundDevice* device, const SoundBufferDesc& desc, SoundBuffer** buffer) {
     if (!device || !buffer) return SOUND_ERR_INVALID_PARAM;
     *buffer = nullptr;
     auto made = std::make_unique<SoundBuffer>();
@@ -70,7 +97,7 @@ SoundResult soundCreateBuffer(SoundDevice* device, const SoundBufferDesc& desc, 
     return SOUND_OK;
 }
 
-SoundResult soundDuplicateBuffer(SoundDevice* device, SoundBuffer* source, SoundBuffer** buffer) {
+SoundResult duplicateBuffer(SoundDevice* device, SoundBuffer* source, SoundBuffer** buffer) {
     if (!device || !source || !buffer || source->device != device) return SOUND_ERR_INVALID_PARAM;
     *buffer = nullptr;
     if (source->primary) return SOUND_ERR_INVALID_CALL;
@@ -93,6 +120,8 @@ SoundResult soundDuplicateBuffer(SoundDevice* device, SoundBuffer* source, Sound
     *buffer = made.release();
     return SOUND_OK;
 }
+
+}  // namespace
 
 void soundReleaseBuffer(SoundBuffer* buffer) {
     if (!buffer) return;
@@ -151,7 +180,10 @@ SoundResult soundPlay(SoundBuffer* buffer, uint32_t flags) {
     if (buffer->primary) return SOUND_ERR_INVALID_CALL;
     std::lock_guard lock(buffer->device->mutex);
     if (buffer->lost) return SOUND_ERR_BUFFER_LOST;
-    if (!buffer->playing) buffer->gainsValid = false;
+    if (!buffer->playing) {
+        buffer->gainsValid = false;
+        buffer->tailValid = false;
+    }
     buffer->playing = true;
     buffer->looping = (flags & SOUND_PLAY_LOOPING) != 0;
     return SOUND_OK;
@@ -199,6 +231,7 @@ SoundResult soundSetCurrentPosition(SoundBuffer* buffer, uint32_t position) {
     uint32_t frame = position / bytesPerFrame(buffer);
     if (frame >= buffer->frames) return SOUND_ERR_INVALID_PARAM;
     buffer->position = static_cast<uint64_t>(frame) << FRAC_BITS;
+    buffer->tailValid = false;
     return SOUND_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "sound_internal.h"
@@ -33,6 +34,10 @@ std::unique_ptr<SoundOutput> chooseOutput() {
 
 }  // namespace
 
+namespace {
+SoundResult createDevice(SoundDevice** device);
+}  // namespace
+
 bool soundShouldFail(uint32_t which) { return (g_failures.load(std::memory_order_relaxed) & which) != 0; }
 
 void soundSetFailures(uint32_t failures) { g_failures.store(failures, std::memory_order_relaxed); }
@@ -47,6 +52,16 @@ SoundResult soundCreateDevice(SoundDevice** device) {
     if (!device) return SOUND_ERR_INVALID_PARAM;
     *device = nullptr;
     if (soundShouldFail(SOUND_FAIL_CREATE_DEVICE)) return SOUND_ERR_NO_DEVICE;
+    try {
+        return createDevice(device);
+    } catch (const std::exception&) {  // out of memory, or no thread for the output
+        return SOUND_ERR_OUT_OF_MEMORY;
+    }
+}
+
+namespace {
+
+SoundResult createDevice(SoundDevice** device) {
     auto created = std::make_unique<SoundDevice>();
     created->listener.device = created.get();
     created->output = chooseOutput();
@@ -56,6 +71,8 @@ SoundResult soundCreateDevice(SoundDevice** device) {
     *device = created.release();
     return SOUND_OK;
 }
+
+}  // namespace
 
 void soundReleaseDevice(SoundDevice* device) {
     if (!device) return;

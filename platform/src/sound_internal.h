@@ -71,6 +71,10 @@ struct SoundBuffer {
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
     bool gainsValid = false;  // false: start the next block at its targets
+    // The last frame of the buffer as the mixer last read it, for the
+    // interpolation across a loop's wrap; invalid after a start or a seek.
+    int16_t tail[2] = {0, 0};
+    bool tailValid = false;
 
     std::unique_ptr<Sound3DBuffer> buffer3d;
     uint32_t slot = 0;  // index in the device's voice array

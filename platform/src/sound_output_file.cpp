@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "sound_internal.h"
@@ -61,7 +62,12 @@ public:
             dataBytes_ = 0;
         }
         running_.store(true);
-        thread_ = std::thread([this, device, rate] { run(device, rate); });
+        try {
+            thread_ = std::thread([this, device, rate] { run(device, rate); });
+        } catch (const std::system_error&) {
+            running_.store(false);
+            return false;
+        }
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,30 +56,51 @@ TEST(SoundOutputs, NullOutputPlaysAtTheDevicePace) {
     soundReleaseDevice(device);  // frees the buffer it still holds
 }
 
+TEST(SoundOutputs, SdlOutputPullsFromTheMixer) {
+    setenv("KPLAT_AUDIO_OUTPUT", "sdl", 1);  // SDL's dummy driver in the tests
+    SoundDevice* device = nullptr;
+    ASSERT_EQ(soundCreateDevice(&device), SOUND_OK);
+    EXPECT_STREQ(soundOutputName(device), "sdl");
+    SoundBuffer* primary = nullptr;
+    ASSERT_EQ(soundSetCooperativeLevel(device, nullptr, SOUND_LEVEL_PRIORITY), SOUND_OK);
+    ASSERT_EQ(soundCreateBuffer(device, SoundBufferDesc{SOUND_CAPS_PRIMARY, 0, 0, 0, 16}, &primary), SOUND_OK);
+    ASSERT_EQ(soundSetFormat(primary, 22050, 2, 16), SOUND_OK);  // reopens the device at the new rate
+    SoundBuffer* buffer = makeLooping(device, 4410, 1000);
+    ASSERT_EQ(soundPlay(buffer, SOUND_PLAY_LOOPING), SOUND_OK);
+    EXPECT_TRUE(waitForLaps(buffer, 2));
+    soundReleaseDevice(device);
+}
+
 TEST(SoundOutputs, CaptureWritesWhatWasMixedWhileAnotherThreadWrites) {
-    std::string path = testing::TempDir() + "sound_capture_mt.wav";
+    std::string path = testing::TempDir() + "sound_capture_mt_" + std::to_string(getpid()) + ".wav";
     setenv("KPLAT_AUDIO_OUTPUT", ("capture:" + path).c_str(), 1);
     SoundDevice* device = nullptr;
     ASSERT_EQ(soundCreateDevice(&device), SOUND_OK);
-    const uint32_t half = 2205;
+    const uint32_t half = 11025;  // a quarter of a second
     SoundBuffer* buffer = makeLooping(device, 2 * half, 0);
     ASSERT_EQ(soundPlay(buffer, SOUND_PLAY_LOOPING), SOUND_OK);
-    // A writer fills whichever half is not playing with 4000, as a stream would.
+    // A writer fills the half that is not playing with 4000, as a stream
+    // would: only while the cursor is early in the other half, so the mixer
+    // is far from what it writes.
     std::thread writer([&] {
         auto deadline = std::chrono::steady_clock::now() + 20s;
-        int written = 0;
-        while (written < 6 && std::chrono::steady_clock::now() < deadline) {
+        bool written[2] = {false, false};
+        while (!(written[0] && written[1]) && std::chrono::steady_clock::now() < deadline) {
             uint32_t play = 0;
             soundGetCurrentPosition(buffer, &play, nullptr);
-            uint32_t other = play < half * 4 ? half * 4 : 0;
-            void *p1, *p2;
-            uint32_t n1, n2;
-            if (soundLock(buffer, other, half * 4, &p1, &n1, &p2, &n2, 0) == SOUND_OK) {
-                std::fill(static_cast<int16_t*>(p1), static_cast<int16_t*>(p1) + n1 / 2, int16_t{4000});
-                soundUnlock(buffer, p1, n1, p2, n2);
-                ++written;
+            uint32_t frame = play / 4;
+            uint32_t playing = frame / half;
+            if (frame % half < half * 4 / 10) {
+                uint32_t other = 1 - playing;
+                void *p1, *p2;
+                uint32_t n1, n2;
+                if (soundLock(buffer, other * half * 4, half * 4, &p1, &n1, &p2, &n2, 0) == SOUND_OK) {
+                    std::fill(static_cast<int16_t*>(p1), static_cast<int16_t*>(p1) + n1 / 2, int16_t{4000});
+                    soundUnlock(buffer, p1, n1, p2, n2);
+                    written[other] = true;
+                }
             }
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(10ms);
         }
     });
     writer.join();

@@ -251,6 +251,18 @@ TEST_F(SoundTest, ResamplesWithCubicInterpolation) {
     EXPECT_EQ(play, 4096u * 2);
 }
 
+TEST_F(SoundTest, ResampledLoopStaysSmoothAcrossItsWrap) {
+    // 20 whole periods of 1 kHz at 22050 Hz... 441 frames hold exactly 20.
+    SoundBuffer* buffer = make(0, 441, 1, 22050);
+    fill(buffer, sine(441, 1000, 22050, 16000));
+    soundPlay(buffer, SOUND_PLAY_LOOPING);
+    std::vector<int16_t> out = render(4 * 882);
+    double worst = 0;
+    for (uint32_t i = 4; i < 4 * 882; ++i)  // the first lap has no frame before its start
+        worst = std::max(worst, std::abs(out[2 * i] - 16000 * std::sin(2 * PI * 1000 * i / 44100.0)));
+    EXPECT_LT(worst, 16000 * 0.002);
+}
+
 TEST_F(SoundTest, SumsSaturate) {
     SoundBuffer* a = make(0, 100);
     SoundBuffer* b = make(0, 100);

@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "kaudio_binding.h"
+#include "kplat/sound.h"
 
 namespace {
 
@@ -97,6 +98,25 @@ TEST_F(KaudioStreams, StatusFollowsCreateExecuteStopAndRelease) {
     EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 0);
     EXPECT_EQ(ka.kaSetStreamPos(1, 3), 0);
     EXPECT_EQ(ka.kaSwitchStream(1, path.c_str()), 0);
+
+    // An MPEG-2 stream reports the bytes of an MPEG-1 frame, as callers expect.
+    ASSERT_EQ(ka.kaCreateStream(1, toneFile("lsf.km", 40, 22050, 64).c_str()), 1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, &info), 2);
+    EXPECT_EQ(info.rate, 22050u);
+    EXPECT_EQ(info.bytesPerFrame, 4608u);
+}
+
+TEST_F(KaudioStreams, SwitchQueuedWhileLoadedHappensInTheFirstPass) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("before.km", 45).c_str()), 1);
+    ASSERT_EQ(ka.kaSwitchStream(0, toneFile("after.km", 45, 44100, 96).c_str()), 1);
+    KaSoundInfo info{};
+    ka.kaGetStreamStatus(0, &info);
+    EXPECT_EQ(info.bitRate, 128000u);  // nothing happens before a thread runs
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    EXPECT_TRUE(waitFor([&] {
+        ka.kaGetStreamStatus(0, &info);
+        return info.bitRate == 96000u;
+    }));
 }
 
 TEST_F(KaudioStreams, ShortFileWithoutLoopPlaysOutAndEndsLoaded) {
@@ -203,6 +223,18 @@ TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::sort(waits.begin(), waits.end());
     // Waking only between 200 ms sleeps would take 100 ms in the middle case.
     EXPECT_LT(waits[2], 50.0);
+}
+
+TEST_F(KaudioStreams, LostBufferIsRestoredAndTheStreamGoesOn) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("lost.km", 200).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    ASSERT_TRUE(waitFor([&] { return currentFrame() >= 60; }));  // waiting for the cursor
+    kplat::soundLoseBuffers(reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0)));
+    // Restored, refilled block by block and playing again: the thread reads on.
+    EXPECT_TRUE(waitFor([&] { return currentFrame() >= 120; }));
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
+    ka.kaStopStream(0);
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 6);
 }
 
 TEST_F(KaudioStreams, VolumeSetBeforeCreateIsApplied) {

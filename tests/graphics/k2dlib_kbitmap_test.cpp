@@ -13,6 +13,7 @@
 
 #include "k2dlib.h"
 #include "kplat/modules.h"
+#include "kplat/resources.h"
 #include "kplat/surface.h"
 
 namespace {
@@ -38,6 +39,8 @@ struct Api {
     KL_FN_klShowBuffer showBuffer;
     KL_FN_klSetGamma setGamma;
     KL_FN_klDX7GetParam getParam;
+    KL_FN_klLoadBitmapRes loadBitmapRes;
+    KL_FN_klLoadBitmapAlphaRes loadBitmapAlphaRes;
 };
 
 class K2DWithKBitmap : public ::testing::Test {
@@ -73,6 +76,8 @@ protected:
         bind(k.showBuffer, "klShowBuffer");
         bind(k.setGamma, "klSetGamma");
         bind(k.getParam, "klDX7GetParam");
+        bind(k.loadBitmapRes, "klLoadBitmapRes");
+        bind(k.loadBitmapAlphaRes, "klLoadBitmapAlphaRes");
     }
     void TearDown() override
     {
@@ -166,4 +171,31 @@ TEST_F(K2DWithKBitmap, APictureLoadsPixelForPixelIn32Bits)
     EXPECT_EQ(wrong, 0);
 }
 
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(K2DWithKBitmap, LoadsTheProgramsResources)
+{
+    const std::vector<uint8_t> bmp = fileBytes(corpus("bmp/bmpsuite/g/rgb24.bmp"));
+    const std::vector<uint8_t> jpeg = fileBytes(corpus("jpeg/libjpeg-turbo/testorig.jpg"));
+    const std::vector<uint8_t> grey = fileBytes(corpus("bmp/bmpsuite/g/pal8gs.bmp"));
+    ASSERT_TRUE(kplat::registerBmpFileAsBitmap(nullptr, "TEST_PICTURE", bmp.data(), bmp.size()));
+    ASSERT_TRUE(kplat::registerResource(nullptr, "TEST_PHOTO", "JPEG", jpeg.data(), jpeg.size()));
+    ASSERT_TRUE(kplat::registerBmpFileAsBitmap(nullptr, "TEST_GREY", grey.data(), grey.size()));
+    ASSERT_EQ(k.initWindowMode(0, 0, 64, 64, 0, nullptr), 1);
+    KlBitmap* picture = k.loadBitmapRes("TEST_PICTURE", 0, "BITMAP", 0, 0, 0, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 127);
+    KlBitmap* photo = k.loadBitmapRes("TEST_PHOTO", 1, "JPEG", 32, 32, 0, 1);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->width, 32);
+    EXPECT_EQ(k.loadBitmapAlphaRes("TEST_GREY", 0, "BITMAP", picture, 0, 0), picture);
+    EXPECT_EQ(k.loadBitmapRes("NO_SUCH", 0, "BITMAP", 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(k.release(), 1);
+}
+
 }  // namespace
+

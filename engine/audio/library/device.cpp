@@ -1,5 +1,6 @@
 // The device: kaInitAudio, kaRelease, kaGetVersion and kaGetValue.
 #include <cstring>
+#include <string>
 
 #include "kaudio_state.h"
 
@@ -23,7 +24,10 @@ KA_API int32_t kaInitAudio(uint32_t flags, void* window) {
     // buffer made on it: end them first.
     if (s.g_lpDS) kaRelease();
 
-    s.log.setPathOnly((s.libraryDirectory + "/kestrel_log.txt").c_str());
+    // Without a folder of its own (the system did not say) the log goes to the
+    // current folder rather than to the root.
+    std::string folder = s.libraryDirectory.empty() ? std::string(".") : s.libraryDirectory;
+    s.log.setPathOnly((folder + "/kestrel_log.txt").c_str());
     s.log.write("Initialize Audio Library...");
     s.log.write(KA_BANNER);
     s.effectsEnabled = false;

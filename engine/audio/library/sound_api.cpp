@@ -1,5 +1,7 @@
 // The exported sound functions: making, releasing, playing and adjusting
 // sounds, and the library-wide volume, pan and manager limit.
+#include <new>
+
 #include "kaudio_state.h"
 #include "ksound.h"
 
@@ -34,7 +36,8 @@ KA_API KaSoundHandle kaCreateSound(KaBufferHandle bufferHandle, uint32_t flags) 
     KSound* model = nullptr;
     for (KNode* n = s.sounds.first; n && !model; n = n->next)
         if (static_cast<KSound*>(n)->soundBuffer == buffer) model = static_cast<KSound*>(n);
-    auto* sound = new KSound();
+    auto* sound = new (std::nothrow) KSound();
+    if (!sound) return 0;
     bool made = false;
     if (model && model->flags == flags) made = sound->clone(model);
     if (!made) made = sound->create(buffer, flags);

@@ -1,6 +1,7 @@
 // KSoundBuffer: loading (WAVE first, then MPEG audio) and the exported
 // sound-buffer functions.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "kaudio_state.h"
@@ -63,8 +64,15 @@ KA_API KaBufferHandle kaCreateSoundBuffer(const char* fileName, int32_t mono) {
     if (!s.g_lpDS || !fileName) return 0;
     std::string path;
     if (!kaResolvePath(fileName, path)) return 0;
-    auto* buffer = new KSoundBuffer();
-    if (!buffer->load(path, mono != 0) || buffer->pcm.empty()) {
+    auto* buffer = new (std::nothrow) KSoundBuffer();
+    if (!buffer) return 0;
+    bool loaded = false;
+    try {
+        loaded = buffer->load(path, mono != 0) && !buffer->pcm.empty();
+    } catch (const std::bad_alloc&) {  // memory ran out: the load fails
+        loaded = false;
+    }
+    if (!loaded) {
         delete buffer;
         return 0;
     }

@@ -14,8 +14,8 @@
 namespace {
 
 // A sound effect is at most this long (frames); a bigger estimate is a
-// hostile or mistaken file, not something to allocate for.
-constexpr int32_t MAX_SOUND_FRAMES = 200000;  // about 87 minutes at 44.1 kHz
+// hostile or mistaken file (or music), not something to decode into memory.
+constexpr int32_t MAX_SOUND_FRAMES = 50000;  // about 22 minutes at 44.1 kHz
 
 }  // namespace
 

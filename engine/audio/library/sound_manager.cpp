@@ -1,6 +1,8 @@
 // The KSoundManager: managed one-shot sounds are handed out again once they
 // are idle, and the oldest that does not loop is released when the pool is
 // at its limit.
+#include <new>
+
 #include "kaudio_state.h"
 #include "ksound.h"
 
@@ -35,7 +37,8 @@ KSound* kaManagedSound(KSoundBuffer* buffer, uint32_t flags) {
     for (KNode* n = pool.first; n && !oldest; n = n->next)
         if (asSound(n)->soundBuffer == buffer) oldest = asSound(n);
 
-    auto* sound = new KSound();
+    auto* sound = new (std::nothrow) KSound();
+    if (!sound) return nullptr;
     bool made = false;
     if (oldest && oldest->flags == flags) made = sound->clone(oldest);
     if (!made) made = sound->create(buffer, flags);

@@ -2,6 +2,7 @@
 // create, prepare, restart, stop, release, and the requests.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "kstream.h"
@@ -193,8 +194,13 @@ KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
     std::string path;
     if (!kaResolvePath(fileName, path)) return 0;
     releaseStream(*s);
-    if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
-    kaMakeStreamFilters(*s);
+    try {
+        if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
+        kaMakeStreamFilters(*s);
+    } catch (const std::bad_alloc&) {
+        releaseStream(*s);
+        return 0;
+    }
     kaPublishStreamInfo(*s);
     kaPublishStreamFrames(*s);
     s->loaded.store(true, std::memory_order_release);
@@ -215,12 +221,18 @@ KA_API int32_t kaExecuteStream(uint32_t slot, int32_t loop) {
     if (!s || !s->loaded.load()) return 0;
     reap(*s);
     s->loop.store(loop != 0);
-    if (!s->started) {
-        resetFilters(*s);
-        prepare(*s);
-        s->started = true;
-    } else {
-        restart(*s);
+    try {
+        if (!s->started) {
+            resetFilters(*s);
+            prepare(*s);
+            s->started = true;
+        } else {
+            restart(*s);
+        }
+    } catch (const std::bad_alloc&) {
+        freeOutput(*s);
+        s->started = false;
+        return 0;
     }
     return startThread(*s) ? 1 : 0;
 }
@@ -236,7 +248,13 @@ KA_API void kaRestartStream(uint32_t slot) {
     KStream* s = slotOf(slot);
     if (!s || !s->loaded.load()) return;
     reap(*s);
-    restart(*s);
+    try {
+        restart(*s);
+    } catch (const std::bad_alloc&) {
+        freeOutput(*s);
+        s->started = false;
+        return;
+    }
     startThread(*s);
 }
 

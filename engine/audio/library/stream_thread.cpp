@@ -172,12 +172,26 @@ private:
         if (s_.switchSerial.load(std::memory_order_acquire) != serial) return;
         std::unique_ptr<KBitstream> bitstream;
         std::unique_ptr<KMpegHeader> header;
-        if (!kaOpenStreamFile(name, bitstream, header)) return;  // tried again next pass
-        s_.decoder.reset();
+        std::unique_ptr<KSynthesisFilter> filter0, filter1;
+        std::unique_ptr<KLayer3Decoder> decoder;
+        bool single = false;
+        try {
+            if (!kaOpenStreamFile(name, bitstream, header)) return;  // tried again next pass
+            single = header->mode() == KMpegHeader::KMPEG_SINGLE_CHANNEL;
+            filter0 = std::make_unique<KSynthesisFilter>(0, 32768.0f);
+            if (!single) filter1 = std::make_unique<KSynthesisFilter>(1, 32768.0f);
+            decoder = std::make_unique<KLayer3Decoder>(*bitstream, *header, filter0.get(), filter1.get(), out_.pcm,
+                                                       single ? KMPEG_CHANNELS_LEFT : KMPEG_CHANNELS_BOTH);
+        } catch (const std::bad_alloc&) {
+            return;  // the old file plays on; tried again next pass
+        }
+        // Everything is made: only now does the old file go.
+        s_.decoder = std::move(decoder);
+        s_.filter0 = std::move(filter0);
+        s_.filter1 = std::move(filter1);
         s_.bitstream = std::move(bitstream);
         s_.header = std::move(header);
-        kaMakeStreamFilters(s_);
-        kaMakeStreamDecoder(s_);
+        s_.singleChannel = single;
         kaPublishStreamInfo(s_);
         kaPublishStreamFrames(s_);
         s_.switchHandled = serial;

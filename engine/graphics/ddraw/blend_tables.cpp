@@ -100,6 +100,9 @@ std::unique_ptr<BlendTables> buildBlendTables()
         t->mapDest[v] = level == 0 ? 0 : t->alphaDest[level];
         t->mapSource[v] = level == 0 ? 0 : t->alphaSource[level];
         t->mapKeep[v] = level == 0 ? 0xFFFF : 0;
+        t->mapDest4[v] = t->mapDest[v] * 0x0001000100010001ull;
+        t->mapSource4[v] = t->mapSource[v] * 0x0001000100010001ull;
+        t->mapKeep4[v] = t->mapKeep[v] * 0x0001000100010001ull;
     }
     return t;
 }

@@ -36,6 +36,10 @@ struct BlendTables {
     uint16_t mapDest[256];
     uint16_t mapSource[256];
     uint16_t mapKeep[256];  // 0xFFFF for level 0
+    // The same three, each repeated in the four 16-bit lanes of one pixel.
+    uint64_t mapDest4[256];
+    uint64_t mapSource4[256];
+    uint64_t mapKeep4[256];
     bool mapExact;
 };
 

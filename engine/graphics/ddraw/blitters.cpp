@@ -233,19 +233,16 @@ void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const Ch
 }
 
 // The factors of two pixels' levels, each spread over its four channel lanes.
-inline __m128i pairFactors(const uint16_t* table, uint8_t first, uint8_t second)
+inline __m128i pairFactors(const uint64_t* table, uint8_t first, uint8_t second)
 {
-    return _mm_set_epi16(static_cast<short>(table[second]), static_cast<short>(table[second]),
-                         static_cast<short>(table[second]), static_cast<short>(table[second]),
-                         static_cast<short>(table[first]), static_cast<short>(table[first]),
-                         static_cast<short>(table[first]), static_cast<short>(table[first]));
+    return _mm_set_epi64x(static_cast<long long>(table[second]), static_cast<long long>(table[first]));
 }
 
 inline __m128i mapLanes(const BlendTables& t, const uint8_t* a, __m128i d, __m128i s)
 {
-    const __m128i out = _mm_add_epi16(_mm_mulhi_epu16(d, pairFactors(t.mapDest, a[0], a[1])),
-                                      _mm_mulhi_epu16(s, pairFactors(t.mapSource, a[0], a[1])));
-    return select(pairFactors(t.mapKeep, a[0], a[1]), d, out);
+    const __m128i out = _mm_add_epi16(_mm_mulhi_epu16(d, pairFactors(t.mapDest4, a[0], a[1])),
+                                      _mm_mulhi_epu16(s, pairFactors(t.mapSource4, a[0], a[1])));
+    return select(pairFactors(t.mapKeep4, a[0], a[1]), d, out);
 }
 
 void vectorMap32(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch)

@@ -1,6 +1,7 @@
 // Opening and closing the display: window creation, the display objects of
 // window and fullscreen mode, presenting, gamma and the display-mode queries.
 #include <cstdio>
+#include <new>
 
 #include "k2d_state.h"
 #include "kplat/messages.h"

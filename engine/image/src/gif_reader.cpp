@@ -88,8 +88,6 @@ TPixelMap* gifRead(const uint8_t* data, size_t size) {
     int transparent = -1;
     std::vector<uint8_t> lzwData;
     std::vector<uint8_t> indices;
-    TGifLzwDecoder* decoder = nullptr;
-    std::unique_ptr<TGifLzwDecoder> decoderOwner;
 
     for (;;) {
         uint8_t introducer;
@@ -136,13 +134,13 @@ TPixelMap* gifRead(const uint8_t* data, size_t size) {
         if (!sizeAllowed(image.width, image.height)) return nullptr;
 
         size_t count = size_t(image.width) * size_t(image.height);
+        std::unique_ptr<TGifLzwDecoder> decoder(new (std::nothrow) TGifLzwDecoder);
+        if (!decoder) return nullptr;
         try {
             indices.assign(count, uint8_t(transparent >= 0 ? transparent : 0));
-            decoderOwner.reset(new TGifLzwDecoder);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
-        decoder = decoderOwner.get();
         if (decoder->decode(minCodeSize, lzwData.data(), lzwData.size(), indices.data(), count) !=
             TGifLzwDecoder::Result::Done)
             return nullptr;

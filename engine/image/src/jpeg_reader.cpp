@@ -3,6 +3,7 @@
 // is turned into red, green and blue.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -71,8 +72,16 @@ bool run(JpegDecode& j, const uint8_t* data, size_t size) {
             }
         } else {
             // No alpha in JPEG: the fourth byte is 0 as with the other readers.
-            uint32_t* pixels = rowOf(j.image, height - 1 - y);
-            for (int32_t x = 0; x < width; ++x) pixels[x] &= 0x00FFFFFFu;
+            // Four pixels a step, while the row is still in the cache.
+            int32_t x = 0;
+            for (; x + 4 <= width; x += 4) {
+                uint64_t pair[2];
+                std::memcpy(pair, row + 4 * x, sizeof pair);
+                pair[0] &= 0x00FFFFFF00FFFFFFull;
+                pair[1] &= 0x00FFFFFF00FFFFFFull;
+                std::memcpy(row + 4 * x, pair, sizeof pair);
+            }
+            for (; x < width; ++x) row[4 * x + 3] = 0;
         }
     }
     jpeg_finish_decompress(&j.info);

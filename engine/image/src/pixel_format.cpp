@@ -89,6 +89,17 @@ struct ColorKind {
     }
 };
 
+// Colour formats whose channels are whole bytes (formats 1, 2, 3 and the
+// 24- and 32-bit files): plain shifts and masks, no tables.
+struct ByteColorKind {
+    static uint32_t decode(const TPixelDescriptor& d, uint32_t v) {
+        return ((v >> d.red.shift) & d.byteMask[0]) | (((v >> d.green.shift) & d.byteMask[1]) << 8) |
+               (((v >> d.blue.shift) & d.byteMask[2]) << 16) | (((v >> d.alpha.shift) & d.byteMask[3]) << 24);
+    }
+    static uint32_t shown(const TPixelDescriptor& d, uint32_t v) { return decode(d, v); }
+    static uint32_t encode(const TPixelDescriptor& d, uint32_t p) { return ColorKind::encode(d, p); }
+};
+
 struct GreyKind {
     static uint32_t decode(const TPixelDescriptor& d, uint32_t v) {
         uint32_t g = d.widenGrey[channelIndex(d.grey, v)];
@@ -289,7 +300,16 @@ TPixelDescriptor* makeColorDescriptor(int bits, uint32_t red, uint32_t green, ui
     prepareChannel(d->blue, widen, d->widenBlue, d->scaleBlue, d->narrowBlue);
     prepareChannel(d->alpha, widen, d->widenAlpha, d->scaleAlpha, d->narrowAlpha);
     d->paletteChanged();
-    prepareRows<ColorKind>(*d);
+    const ChannelInfo* channels[4] = {&d->red, &d->green, &d->blue, &d->alpha};
+    bool wholeBytes = true;
+    for (int i = 0; i < 4; ++i) {
+        wholeBytes = wholeBytes && (channels[i]->mask == 0 || channels[i]->count == 8);
+        d->byteMask[i] = channels[i]->mask != 0 ? 0xFFu : 0u;
+    }
+    if (wholeBytes)
+        prepareRows<ByteColorKind>(*d);
+    else
+        prepareRows<ColorKind>(*d);
     return d;
 }
 

@@ -58,6 +58,7 @@ struct TPixelDescriptor {
     uint32_t kind = 0;
     ChannelInfo red, green, blue, alpha, grey;
     uint32_t indexMask = 0;
+    uint32_t byteMask[4] = {};  // 0xFF for each present channel (red, green, blue, alpha)
     TRGBAPalette palette;
 
     // Prepared conversion tables: the byte each channel value decodes to, and

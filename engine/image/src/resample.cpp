@@ -1,5 +1,6 @@
 // Filtered resampling in two passes (rows, then columns) with the
 // Mitchell-Netravali cubic (B = C = 1/3), and nearest-pixel stretching.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -72,24 +73,53 @@ inline uint32_t clampTruncate(float v) {
     return uint32_t(v);
 }
 
-// One pass: `count` lines of `length` pixels; `in(line, k)` and `out(line, k)`
-// address pixels along the direction being resampled.
-template <class In, class Out>
-void pass(int32_t lines, const std::vector<Contribution>& spans, const std::vector<Tap>& taps, In in, Out out) {
-    for (int32_t line = 0; line < lines; ++line) {
+// Rows to the new width: each destination pixel sums its taps of the row.
+void resampleRows(const TPixelMap& from, TPixelMap& to, const std::vector<Contribution>& spans,
+                  const std::vector<Tap>& taps) {
+    for (int32_t y = 0; y < from.height; ++y) {
+        const uint32_t* src = rowOf(&from, y);
+        uint32_t* dst = rowOf(&to, y);
         for (size_t i = 0; i < spans.size(); ++i) {
             float r = 0, g = 0, b = 0, a = 0;
             const Tap* t = taps.data() + spans[i].first;
             for (int32_t k = 0; k < spans[i].count; ++k) {
-                uint32_t p = in(line, t[k].source);
+                uint32_t p = src[t[k].source];
                 float w = t[k].weight;
                 r += float(p & 0xFF) * w;
                 g += float((p >> 8) & 0xFF) * w;
                 b += float((p >> 16) & 0xFF) * w;
                 a += float(p >> 24) * w;
             }
-            out(line, int32_t(i)) = packPixel(clampTruncate(r), clampTruncate(g), clampTruncate(b), clampTruncate(a));
+            dst[i] = packPixel(clampTruncate(r), clampTruncate(g), clampTruncate(b), clampTruncate(a));
         }
+    }
+}
+
+// Columns to the new height. Whole source rows are added into one row of
+// sums at a time, which keeps the reads in order; every pixel still sums its
+// taps in the same order as a column walk would.
+void resampleColumns(const TPixelMap& from, TPixelMap& to, const std::vector<Contribution>& spans,
+                     const std::vector<Tap>& taps, std::vector<float>& sums) {
+    const int32_t width = from.width;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        const Tap* t = taps.data() + spans[i].first;
+        for (int32_t k = 0; k < spans[i].count; ++k) {
+            const uint32_t* src = rowOf(&from, t[k].source);
+            const float w = t[k].weight;
+            float* s = sums.data();
+            for (int32_t x = 0; x < width; ++x, s += 4) {
+                uint32_t p = src[x];
+                s[0] += float(p & 0xFF) * w;
+                s[1] += float((p >> 8) & 0xFF) * w;
+                s[2] += float((p >> 16) & 0xFF) * w;
+                s[3] += float(p >> 24) * w;
+            }
+        }
+        uint32_t* dst = rowOf(&to, int32_t(i));
+        const float* s = sums.data();
+        for (int32_t x = 0; x < width; ++x, s += 4)
+            dst[x] = packPixel(clampTruncate(s[0]), clampTruncate(s[1]), clampTruncate(s[2]), clampTruncate(s[3]));
     }
 }
 
@@ -107,14 +137,11 @@ TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height) {
     try {
         std::vector<Contribution> spans;
         std::vector<Tap> taps;
+        std::vector<float> sums(size_t(width) * 4);
         contributions(image.width, width, spans, taps);
-        pass(
-            image.height, spans, taps, [&](int32_t y, int32_t x) { return rowOf(&image, y)[x]; },
-            [&](int32_t y, int32_t x) -> uint32_t& { return rowOf(across, y)[x]; });
+        resampleRows(image, *across, spans, taps);
         contributions(image.height, height, spans, taps);
-        pass(
-            width, spans, taps, [&](int32_t x, int32_t y) { return rowOf(across, y)[x]; },
-            [&](int32_t x, int32_t y) -> uint32_t& { return rowOf(result, y)[x]; });
+        resampleColumns(*across, *result, spans, taps, sums);
     } catch (const std::bad_alloc&) {
         destroyPixelMap(across);
         destroyPixelMap(result);

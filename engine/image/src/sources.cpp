@@ -24,7 +24,9 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& out) {
     if (!f) return false;
     if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
     long length = std::ftell(f.get());
-    if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+    // No picture we can decode comes from a file this large (a folder reads
+    // as one too): don't pull it into memory.
+    if (length < 0 || length > MAX_FILE_BYTES || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
     try {
         out.resize(size_t(length));
     } catch (const std::bad_alloc&) {

@@ -9,7 +9,10 @@
 
 namespace kimage {
 
-// Reads a whole file; false when it can't be opened or read. Paths may use
+constexpr long MAX_FILE_BYTES = long(512) << 20;
+
+// Reads a whole file; false when it can't be opened or read, or is larger
+// than MAX_FILE_BYTES. Paths may use
 // backslashes and any letter case.
 bool readWholeFile(const char* path, std::vector<uint8_t>& out);
 // Replaces a whole file; false unless every byte reached it (the old file

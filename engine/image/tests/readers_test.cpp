@@ -63,7 +63,9 @@ TEST_F(ImageReaders, GifFirstFrameInPictureOrder) {
 TEST_F(ImageReaders, GifRefusals) {
     GifFrame f{2, 2, {0, 1, 2, 3}, false, {}};
     std::vector<uint8_t> good = buildGif(2, 2, PALETTE, {f});
-    ASSERT_NE(load(good), nullptr);
+    TPixelMap* decoded = load(good);
+    ASSERT_NE(decoded, nullptr);
+    kb.kbRelease(decoded);
     std::vector<uint8_t> version = good;
     version[4] = '8';  // "GIF88a"
     EXPECT_EQ(kb.kbDetectBufferType(version.data(), int32_t(version.size())), KB_FILE_GIF);
@@ -127,6 +129,8 @@ TEST_F(ImageReaders, DetectionByName) {
     GifFrame f{1, 1, {1}, false, {}};
     ASSERT_TRUE(writeFile(path, buildGif(1, 1, PALETTE, {f})));
     EXPECT_EQ(kb.kbLoadFile(path.c_str(), 0), nullptr);  // by name: .txt is nothing
+    EXPECT_EQ(kb.kbLoadFile(".", KB_FILE_BMP), nullptr);  // a folder
+    EXPECT_EQ(kb.kbLoadFile("no such file.gif", 0), nullptr);
     TPixelMap* typed = kb.kbLoadFile(path.c_str(), KB_FILE_GIF);
     EXPECT_NE(typed, nullptr);
     kb.kbRelease(typed);

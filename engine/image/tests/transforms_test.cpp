@@ -117,6 +117,18 @@ TEST_F(ImageTransforms, ResampleStretchAndThumbnails) {
         EXPECT_NEAR(int(p & 0xFF), 200, 1);
         EXPECT_NEAR(int(p >> 24), 128, 1);
     }
+    // The Mitchell weights by hand: 2 pixels (0, 255) to 3, scale 2, edges
+    // mirrored, weights not normalised: 255 (f(1) + f(1)), 255 (f(0.5) +
+    // 2 f(1.5)), 255 (f(0) + f(1)) = 240.8; the height pass (1 to 1, weights
+    // f(0) + 2 f(1) summing to just under 1 in single precision) truncates
+    // the last one again.
+    std::vector<uint32_t> ramp = {0x00000000, 0x000000FF};
+    TPixelMap* two = kb.kbSet(ramp.data(), 2, 1, KB_FORMAT_RGBA32);
+    ASSERT_EQ(kb.kbResample(two, 3, 1), -1);
+    EXPECT_EQ(at(two, 0, 0), 28u);
+    EXPECT_EQ(at(two, 1, 0), 118u);
+    EXPECT_EQ(at(two, 2, 0), 239u);
+    kb.kbRelease(two);
     ASSERT_EQ(kb.kbResample(image, 1, 1), -1);  // to a single pixel
     ASSERT_EQ(kb.kbResample(image, 3, 1), -1);  // and from one
     kb.kbRelease(image);

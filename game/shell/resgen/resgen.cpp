@@ -72,8 +72,11 @@ void drawText(Image& img, int x0, int y0, int cell, const std::string& text, Rgb
                     const double t = (row * cell + dy) / (7.0 * cell);
                     const Rgb c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                                 top.b + (bottom.b - top.b) * t};
+                    const bool openAbove = row == 0 || g[(row - 1) * 5 + col] != '#';
+                    const bool openLeft = col == 0 || g[row * 5 + col - 1] != '#';
                     for (int dx = 0; dx < cell; ++dx) {
-                        const bool edge = dy == 0 || dx == 0;
+                        // A light rim only on the outer upper and left edges of a stroke.
+                        const bool edge = (dy == 0 && openAbove) || (dx == 0 && openLeft);
                         img.blend(x + col * cell + dx, y0 + row * cell + dy, edge ? Rgb{1, 1, 0.9} : c,
                                   edge ? 0.8 : 1.0);
                     }
@@ -120,10 +123,17 @@ Image makeLogo() {
 // Mouse cursor: a white arrow with a dark outline on the magenta colour key.
 Image makeCursor() {
     Image img(24, 24, {1, 0, 1});
-    auto inside = [](int x, int y) {
-        if (y < 0 || y > 18 || x < 0) return false;
-        if (y <= 12 && x <= y * 0.75) return true;
-        return y >= 9 && x >= (y - 9) * 0.6 + 2 && x <= (y - 9) * 0.6 + 5;  // the tail
+    // The classic arrow as a polygon, tested at pixel centres.
+    static const double arrow[][2] = {{0, 0}, {0, 16}, {4.5, 12}, {7.5, 18.5}, {10, 17.5}, {7, 11}, {12, 11}};
+    auto inside = [](int px, int py) {
+        const double x = px - 0.5, y = py - 0.5;  // one pixel in, for the outline
+        bool in = false;
+        const int n = sizeof arrow / sizeof arrow[0];
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const double xi = arrow[i][0], yi = arrow[i][1], xj = arrow[j][0], yj = arrow[j][1];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
     };
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {

@@ -110,6 +110,10 @@ TEST_F(CampaignTest, AbsentKeysGiveTheSentinelTextsAndTheDefaultMusic) {
         {"[Level_01]\nMusic=def_template\nObjective2=\n", "def_template", "- def_template", "", "main_theme.km"},
         {"[Level_01]\nName=Named\nObjective1=\n", "Named", "", "- def_template", "main_theme.km"},
         {"[Other]\n", "def_template", "- def_template", "- def_template", "main_theme.km"},
+        // A music name that would leave the music folder is not followed.
+        {"[Level_01]\nName=N\nMusic=..\\..\\Engine\\x.km\n", "N", "- def_template", "- def_template",
+         "main_theme.km"},
+        {"[Level_01]\nName=N\nMusic=sub/x.km\n", "N", "- def_template", "- def_template", "main_theme.km"},
     };
     addMaps("Campaign_01", 1);
     for (const auto& c : cases) {
@@ -228,6 +232,25 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     gCampaign.Step(tick);
     EXPECT_EQ(gShell.state, ShellState::Menu) << "no third map: the campaign is won";
     EXPECT_EQ(gMainMenu.completed[1], 1);
+}
+
+TEST_F(CampaignTest, EscapeLeavesTheMissionResumableAndTheMenuResumesIt) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    ActiveMission* mission = gCampaign.game;
+    mission->status = Playing;
+    gShell.state = ShellState::Mission;
+    kplat::setKeyHeld(kplat::VK_ESCAPE, true);
+    tick += 100;
+    gCampaign.Step(tick);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    EXPECT_EQ(gMainMenu.resumable, 1);
+    // The menu's update sees Escape still held and goes back to the same mission.
+    gMainMenu.Update();
+    EXPECT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gMainMenu.resumable, 0);
+    EXPECT_EQ(gCampaign.game, mission);
 }
 
 TEST_F(CampaignTest, PlayerSaveOfAnyLengthSetsTheFlagsItHoldsBytesFor) {

@@ -223,6 +223,46 @@ TEST_F(MenuTest, CreditsShowUntilAKeyAndTheMenuReturns) {
     EXPECT_EQ(gShell.picture, nullptr);
 }
 
+TEST_F(MenuTest, SlidersDrawFaceTrackAndAFillingProportionalToTheValue) {
+    ImageSlider slider;
+    slider.x = 500;
+    slider.y = 164;
+    slider.width = 100;
+    slider.height = 48;
+    slider.bandHeight = 12;
+    slider.trackLength = 60;
+    slider.highlighted = 1;
+    const struct {
+        int32_t value;
+        int64_t fill;  // (value / 100) x (60 - 2 x 12), truncated
+    } cases[] = {{50, 18}, {100, 36}, {1, 0}, {0, 0}, {99, 35}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        recorder().clear();
+        slider.value = c.value;
+        slider.Draw();
+        const auto draws = recorder().named("klDrawBitmap");
+        ASSERT_EQ(draws.size(), c.fill ? 3u : 2u);
+        EXPECT_EQ(draws[0].args, (std::vector<int64_t>{500, 164, 100, 0, 100, 48, 31, 1}));
+        EXPECT_EQ(draws[1].args, (std::vector<int64_t>{520, 188, 0, 48, 60, 12, 31, 1}));
+        if (c.fill) {
+            EXPECT_EQ(draws[2].args, (std::vector<int64_t>{532, 188, 60, 48, c.fill, 12, 31, 1}));
+        }
+    }
+    ImageButton button;
+    button.x = 500;
+    button.y = 36;
+    button.width = 100;
+    button.height = 50;
+    for (int32_t highlighted : {0, 1}) {
+        recorder().clear();
+        button.highlighted = highlighted;
+        button.Draw();
+        EXPECT_EQ(recorder().named("klDrawBitmap").at(0).args,
+                  (std::vector<int64_t>{500, 36, highlighted ? 100 : 0, 0, 100, 50, 31, 1}));
+    }
+}
+
 TEST_F(MenuTest, QuitItemEndsTheMainLoop) {
     kplat::loadInputScriptText("frame 5 key UP\nframe 6 key UP\nframe 8 key RETURN\n");
     recorder().frameLimit = 500;

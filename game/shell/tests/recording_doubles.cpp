@@ -1,6 +1,7 @@
 #include "recording_doubles.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -310,8 +311,10 @@ void ShellFixture::SetUp() {
     gHandles.clear();
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps runs of the suite in other builds (or by other users of
+    // the machine) from sharing a folder.
     project = std::filesystem::temp_directory_path() /
-              ("bulwark_shell_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("bulwark_shell_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(project);
     std::filesystem::create_directories(project / "Engine");
     std::filesystem::create_directories(project / "Data");

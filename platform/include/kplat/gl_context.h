@@ -66,9 +66,10 @@ KPLAT_API bool makeGlCurrent(GlContext* context);
 // undefined afterwards.
 KPLAT_API void swapGlBuffers(GlContext* context);
 
-// The rectangle of the window's drawable that shows the frame, in GL window
-// coordinates (origin bottom-left): the whole drawable in a window, the
-// letterbox of the fixed back buffer in fullscreen.
+// Where the caller draws its frame, in GL window coordinates (origin
+// bottom-left), one pixel a frame pixel: the whole drawable in a window; in
+// fullscreen the fixed back buffer's size at the drawable's bottom-left
+// corner, which swapGlBuffers then shows scaled into the letterbox.
 struct GlViewport {
   int32_t x, y, width, height;
 };

@@ -190,3 +190,13 @@ uint8_t KBitstream::frameByte(int index) const {
     if (index < 0 || index >= m_frameBytes) return 0;
     return uint8_t(m_frame[index >> 2] >> (24 - 8 * (index & 3)));
 }
+
+int KBitstream::copyFrameBytes(int offset, int count, uint8_t* out) const {
+    if (offset < 0 || count <= 0 || offset >= m_frameBytes) return 0;
+    if (count > m_frameBytes - offset) count = m_frameBytes - offset;
+    for (int i = 0; i < count; ++i) {
+        const int index = offset + i;
+        out[i] = uint8_t(m_frame[index >> 2] >> (24 - 8 * (index & 3)));
+    }
+    return count;
+}

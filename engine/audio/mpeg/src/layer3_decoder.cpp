@@ -225,18 +225,43 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 
 // Decodes and dequantises the granule's values into xr; returns how many were
 // decoded (the caller zeroes the rest). The read position is kept in a local
-// and written back once.
+// and written back once. Also built for Haswell-class processors, whose
+// variable shifts are cheaper; the arithmetic is the same (there are no sums
+// that could be fused).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=haswell", "default")))
+#endif
 int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();
     const KBitReservoir& r = m_reservoir;
     int end = part2Start + g.part23Length;
     if (end > dataEnd) end = dataEnd;   // never beyond this frame's main data
+    // Bit cache: the next bits left-aligned in a register, at least 32 valid,
+    // refilled 32 at a time, so that the table lookups do not wait on a load.
     int pos = r.bitCount();
-    auto read = [&](int n) -> int {
-        const uint32_t v = r.peek32At(pos) >> (32 - n);
+    int nextByte = pos >> 3;
+    uint64_t cache = uint64_t(r.word32At(nextByte)) << 32;
+    int avail = 32;
+    nextByte += 4;
+    auto skip = [&](int n) {
+        cache <<= n;
+        avail -= n;
         pos += n;
+        if (avail < 32) {
+            cache |= uint64_t(r.word32At(nextByte)) << (32 - avail);
+            avail += 32;
+            nextByte += 4;
+        }
+    };
+    auto peek = [&]() -> uint32_t { return uint32_t(cache >> 32); };
+    auto read = [&](int n) -> int {
+        const uint32_t v = peek() >> (32 - n);
+        skip(n);
         return int(v);
     };
+    const int align = pos & 7;
+    skip(align);
+    pos -= align;   // the alignment bits were counted once already
 
     const int* sfb = t.sfbLong[m_sfbRow];
     int region1, region2;
@@ -272,12 +297,10 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         }
         const int linbits = h.linbits;
         for (; i < stop; i += 2) {
+            // No code is empty, so a pair begun at or after the end always ends
+            // past it and is dropped below.
             const int before = pos;
-            if (before >= end) {
-                m_reservoir.setBitCount(pos);
-                return i;
-            }
-            const uint32_t w = r.peek32At(pos);
+            const uint32_t w = peek();
             const uint32_t e = lookup(h, w);
             const int len = int(e >> 8);
             int x = int((e >> 4) & 15), y = int(e & 15);
@@ -287,9 +310,9 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
                 const int sx = x ? 1 : 0;
                 if (x && (after >> 31)) x = -x;
                 if (y && ((after << sx) >> 31)) y = -y;
-                pos += len + sx + (y ? 1 : 0);
+                skip(len + sx + (y ? 1 : 0));
             } else {
-                pos += len;
+                skip(len);
                 if (x == 15) x += read(linbits);
                 if (x && read(1)) x = -x;
                 if (y == 15) y += read(linbits);
@@ -301,15 +324,21 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
             }
             while (i >= m_bandEnd[band]) ++band;
             const float factor = m_bandFactor[band];
-            xr[i] = requantise(t, x, factor);
-            xr[i + 1] = requantise(t, y, factor);
+            if (!linbits) {   // magnitudes below 16
+                const float mx = t.pow43[x < 0 ? -x : x], my = t.pow43[y < 0 ? -y : y];
+                xr[i] = (x < 0 ? -mx : mx) * factor;
+                xr[i + 1] = (y < 0 ? -my : my) * factor;
+            } else {
+                xr[i] = requantise(t, x, factor);
+                xr[i + 1] = requantise(t, y, factor);
+            }
         }
     }
 
     const kmpeg::HuffmanTable& quad = g.count1Table ? t.quadB : t.quadA;
     while (i + 4 <= 576 && pos < end) {
         const int before = pos;
-        const uint32_t w = r.peek32At(pos);
+        const uint32_t w = peek();
         const uint32_t e = lookup(quad, w);
         // At most 6 code bits and 4 signs: all in the same 32 bits.
         uint32_t bits = w << (e >> 8);
@@ -321,7 +350,7 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
                 bits <<= 1;
                 ++used;
             }
-        pos += used;
+        skip(used);
         if (pos > end) {
             // The last quadruple read past the end: it is dropped.
             pos = before;
@@ -507,7 +536,9 @@ bool KLayer3Decoder::decodeFrame() {
     int slots = m_header.mainDataSlots();
     if (offset + slots > m_stream.frameBytes()) slots = m_stream.frameBytes() - offset;
     if (slots < 0) slots = 0;
-    for (int i = 0; i < slots; ++i) m_reservoir.put(m_stream.frameByte(offset + i));
+    uint8_t mainData[KBitstream::KMPEG_FRAME_BYTES];
+    slots = m_stream.copyFrameBytes(offset, slots, mainData);
+    m_reservoir.append(mainData, slots);
 
     constexpr int kBytes = KBitReservoir::KMPEG_RESERVOIR_BYTES;
     const int mainDataEnd = (m_reservoir.bitCount() + 7) >> 3;
@@ -560,12 +591,21 @@ bool KLayer3Decoder::decodeFrame() {
             for (int i = 0; i < 576; ++i) m_xr[0][i] = (m_xr[0][i] + m_xr[1][i]) * 0.5f;
             if (m_nonzero[1] > m_nonzero[0]) m_nonzero[0] = m_nonzero[1];
         }
+        KSynthesisFilter* used[2] = {nullptr, nullptr};
         for (int c = 0; c < count; ++c) {
             const int ch = decoded[c];
             // Channel 0, or channel 1 with the right selection, uses filter 0.
             KSynthesisFilter* filter = (ch == 0 || count == 1) ? m_filter[0] : m_filter[1];
             hybrid(m_granule[gr][ch], ch, m_xr[ch], m_nonzero[ch]);
-            if (filter) synthesise(ch, filter);
+            if (filter) synthesise(filter, m_pcm[c]);
+            used[c] = filter;
+        }
+        const int samples = 18 * 32;
+        if (count == 2 && used[0] && used[1] && used[0]->channel() == 0 && used[1]->channel() == 1) {
+            m_output.putStereo(m_pcm[0], m_pcm[1], samples);
+        } else {
+            for (int c = 0; c < count; ++c)
+                if (used[c]) m_output.put(used[c]->channel(), m_pcm[c], samples);
         }
     }
     m_output.completeFrame();

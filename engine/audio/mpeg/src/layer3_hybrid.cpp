@@ -63,16 +63,55 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
 }
 
 // IMDCT of every subband with its window and overlap, frequency inversion, and
-// the transposition to time-slot order for the synthesis. Built for AVX2 as
-// well; both builds do the same operations in the same order.
+// the output in time-slot order for the synthesis (hybridOut[32 ts + sb]). The
+// overlap is kept in the same order. Built for AVX2 as well; both builds do the
+// same operations in the same order.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
                        bool mixedBlock, int blockType, float* hybridOut) {
-    float out[18];
+    const bool sameType = blockType != 2 && !(windowSwitching && mixedBlock && blockType != 0);
+    if (sameType) {
+        // All subbands at once: y[r][sb] = sum over k of imdct36[k][r] x[sb][k].
+        alignas(32) float in[18][32];
+        alignas(32) float y[18][32];
+        // Blocks of eight subbands past the last nonzero one give zeros.
+        const int blocks = (subbands + 7) / 8;
+        for (int sb = 0; sb < 8 * blocks; ++sb)
+            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
+        for (int r = 0; r < 18; ++r)
+            for (int sb = 8 * blocks; sb < 32; ++sb) y[r][sb] = 0.0f;
+        for (int r = 0; r < 18; ++r)
+            for (int sbb = 0; sbb < 8 * blocks; sbb += 8) {   // eight subbands in registers
+                float acc[8] = {};
+                for (int k = 0; k < 18; ++k) {
+                    const float m = t.imdct36[k][r];
+                    for (int j = 0; j < 8; ++j) acc[j] += m * in[k][sbb + j];
+                }
+                for (int j = 0; j < 8; ++j) y[r][sbb + j] = acc[j];
+            }
+        const float* window = t.window[blockType];
+        for (int ts = 0; ts < 18; ++ts) {
+            // x[ts] and x[18 + ts] from the symmetries of the 36 outputs.
+            const float* first = ts < 9 ? y[ts] : y[17 - ts];
+            const float firstSign = ts < 9 ? 1.0f : -1.0f;
+            const float* second = ts < 9 ? y[9 + ts] : y[9 + 17 - ts];
+            const float w0 = window[ts] * firstSign, w1 = window[18 + ts];
+            float* ov = overlap + 32 * ts;
+            float* out = hybridOut + 32 * ts;
+            for (int sb = 0; sb < 32; ++sb) {
+                // Frequency inversion: odd samples of odd subbands change sign.
+                const float sign = ((ts & sb) & 1) ? -1.0f : 1.0f;
+                out[sb] = (first[sb] * w0 + ov[sb]) * sign;
+                ov[sb] = second[sb] * w1;
+            }
+        }
+        return;
+    }
+    float out[18], ov[18];
     for (int sb = 0; sb < 32; ++sb) {
-        float* ov = overlap + 18 * sb;
+        for (int i = 0; i < 18; ++i) ov[i] = overlap[32 * i + sb];
         if (sb >= subbands) {
             // Zero input: the output is the overlap alone.
             for (int i = 0; i < 18; ++i) {
@@ -84,10 +123,12 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             if (type == 2) imdctShort(t, xr + 18 * sb, out, ov);
             else imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
         }
-        // Frequency inversion: odd samples of odd subbands change sign.
         if (sb & 1)
             for (int i = 1; i < 18; i += 2) out[i] = -out[i];
-        for (int ts = 0; ts < 18; ++ts) hybridOut[32 * ts + sb] = out[ts];
+        for (int i = 0; i < 18; ++i) {
+            overlap[32 * i + sb] = ov[i];
+            hybridOut[32 * i + sb] = out[i];
+        }
     }
 }
 
@@ -136,9 +177,4 @@ void KLayer3Decoder::hybrid(const Granule& g, int ch, float* xr, int nonzero) {
                       m_hybridOut);
 }
 
-void KLayer3Decoder::synthesise(int, KSynthesisFilter* filter) {
-    for (int ts = 0; ts < 18; ++ts) {
-        std::memcpy(filter->input(), m_hybridOut + 32 * ts, 32 * sizeof(float));
-        filter->synthesize(m_output);
-    }
-}
+void KLayer3Decoder::synthesise(KSynthesisFilter* filter, int16_t* pcm) { filter->synthesizeGranule(m_hybridOut, pcm); }

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kmpeg/kmpegheader.h"
 
 void KPcmBuffer::make(int channels, const KMpegHeader& header) { make(channels, header.version()); }
@@ -40,10 +44,50 @@ void KPcmBuffer::put32(int channel, const int16_t* samples) {
     int pos = m_position[channel];
     if (pos + 31 * step + 2 > int(m_block.size())) return;
     uint8_t* p = m_block.data() + pos;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Samples are stored low byte first, which is this machine's own order.
+    if (step == 2) {
+        std::memcpy(p, samples, 64);
+    } else {
+        for (int i = 0; i < 32; ++i, p += step) std::memcpy(p, samples + i, 2);
+    }
+#else
     for (int i = 0; i < 32; ++i, p += step) {
         const uint16_t v = uint16_t(samples[i]);
         p[0] = uint8_t(v);
         p[1] = uint8_t(v >> 8);
     }
+#endif
     m_position[channel] = pos + 32 * step;
+}
+
+void KPcmBuffer::put(int channel, const int16_t* samples, int n) {
+    for (int i = 0; i + 32 <= n; i += 32) put32(channel, samples + i);
+}
+
+void KPcmBuffer::putStereo(const int16_t* left, const int16_t* right, int n) {
+    const int pos = m_position[0];
+    if (m_channels != 2 || m_position[1] != pos + 2 || pos + 4 * n > int(m_block.size()) || (n & 7)) {
+        put(0, left, n);
+        put(1, right, n);
+        return;
+    }
+    uint8_t* p = m_block.data() + pos;
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (int i = 0; i < n; i += 8, p += 32) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(l, r));
+    }
+#else
+    for (int i = 0; i < n; ++i, p += 4) {
+        p[0] = uint8_t(uint16_t(left[i]));
+        p[1] = uint8_t(uint16_t(left[i]) >> 8);
+        p[2] = uint8_t(uint16_t(right[i]));
+        p[3] = uint8_t(uint16_t(right[i]) >> 8);
+    }
+#endif
+    m_position[0] = pos + 4 * n;
+    m_position[1] = pos + 4 * n + 2;
 }

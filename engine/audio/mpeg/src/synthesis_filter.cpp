@@ -73,18 +73,13 @@ void KSynthesisFilter::reset() {
     m_position = 15;
 }
 
-// One time slot: the DCT into slot `position` of the V halves, then the
-// windowed sums. Built for AVX2 as well as the base instruction set; both do
-// the same operations in the same order, so their output is identical.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-static void synthesizeSlot(float (*v)[512], float* input, int position, float outputScale, int16_t* out32) {
+namespace {
+
+// The V halves of slot `position` from the 32 DCT outputs x, then the windowed
+// sums rounded to 16 bits.
+__attribute__((always_inline)) inline void windowSlot(float (*v)[512], const float* x, int position,
+                                                      float outputScale, int16_t* out32) {
     const kmpeg::Layer3Tables& t = kmpeg::tables();
-    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
-    // stream says), so the sums stay finite and the rounding clips them.
-    float x[32];
-    dct<32>(input, x, t.dctConstant);
     float* first = v[0] + 32 * position;
     float* second = v[1] + 32 * position;
     for (int j = 0; j < 16; ++j) first[j] = x[16 + j];
@@ -93,14 +88,24 @@ static void synthesizeSlot(float (*v)[512], float* input, int position, float ou
     for (int j = 0; j <= 16; ++j) second[j] = -x[16 - j];
     for (int j = 17; j < 32; ++j) second[j] = -x[j - 16];
 
-    alignas(32) float acc[32] = {};
+    alignas(32) float acc[32];
     const float* d = t.synthesisWindow;
+    const float* a[8];
+    const float* b[8];
     for (int i = 0; i < 8; ++i) {
         // The newest slot has age 0; the slot written k steps earlier has age k.
-        const float* a = v[0] + 32 * ((position - 2 * i) & 15);
-        const float* b = v[1] + 32 * ((position - 2 * i - 1) & 15);
-        const float* d0 = d + 64 * i;
-        for (int j = 0; j < 32; ++j) acc[j] += a[j] * d0[j] + b[j] * d0[32 + j];
+        a[i] = v[0] + 32 * ((position - 2 * i) & 15);
+        b[i] = v[1] + 32 * ((position - 2 * i - 1) & 15);
+    }
+    // Eight outputs at a time, so that their sums stay in registers.
+    for (int jb = 0; jb < 32; jb += 8) {
+        float sum[8] = {};
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            const float* d0 = d + 64 * i + jb;
+            for (int j = 0; j < 8; ++j) sum[j] += a[i][jb + j] * d0[j] + b[i][jb + j] * d0[32 + j];
+        }
+        for (int j = 0; j < 8; ++j) acc[jb + j] = sum[j];
     }
 #if defined(__SSE2__)
     // The same rule as roundClip, four samples at a time; the packing saturates.
@@ -124,6 +129,74 @@ static void synthesizeSlot(float (*v)[512], float* input, int position, float ou
 #endif
 }
 
+// One time slot. Built for AVX2 as well as the base instruction set; both do
+// the same operations in the same order, so their output is identical.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void synthesizeSlot(float (*v)[512], const float* input, int position, float outputScale, int16_t* out32) {
+    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
+    // stream says), so the sums stay finite and the rounding clips them.
+    float x[32];
+    dct<32>(input, x, kmpeg::tables().dctConstant);
+    windowSlot(v, x, position, outputScale, out32);
+}
+
+// Lee's DCT as above, on kLanes time slots at once: every step is a loop over
+// the slots, which the compiler turns into vector operations. Each slot sees
+// exactly the operations of dct<32>.
+constexpr int kLanes = 24;   // 18 time slots, rounded up to whole vectors
+
+template <int N>
+__attribute__((always_inline)) inline void dctLanes(const float (*in)[kLanes], float (*out)[kLanes],
+                                                    const float* c) {
+    alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
+    for (int k = 0; k < N / 2; ++k)
+        for (int l = 0; l < kLanes; ++l) {
+            a[k][l] = in[k][l] + in[N - 1 - k][l];
+            b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
+        }
+    dctLanes<N / 2>(a, A, c + N / 2);
+    dctLanes<N / 2>(b, B, c + N / 2);
+    for (int m = 0; m < N / 2 - 1; ++m)
+        for (int l = 0; l < kLanes; ++l) {
+            out[2 * m][l] = A[m][l];
+            out[2 * m + 1][l] = B[m][l] + B[m + 1][l];
+        }
+    for (int l = 0; l < kLanes; ++l) {
+        out[N - 2][l] = A[N / 2 - 1][l];
+        out[N - 1][l] = B[N / 2 - 1][l];
+    }
+}
+
+template <>
+__attribute__((always_inline)) inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const float*) {
+    for (int l = 0; l < kLanes; ++l) out[0][l] = in[0][l];
+}
+
+// A granule: 18 time slots of 32 subband samples (samples[32 ts + sb]).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void synthesizeSlots(float (*v)[512], const float* samples, int& position, float outputScale,
+                       int16_t (*out)[32]) {
+    alignas(32) float in[32][kLanes];
+    alignas(32) float x[32][kLanes];
+    for (int ts = 0; ts < 18; ++ts)
+        for (int sb = 0; sb < 32; ++sb) in[sb][ts] = samples[32 * ts + sb];
+    for (int sb = 0; sb < 32; ++sb)
+        for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
+    dctLanes<32>(in, x, kmpeg::tables().dctConstant);
+    for (int ts = 0; ts < 18; ++ts) {
+        float slot[32];
+        for (int m = 0; m < 32; ++m) slot[m] = x[m][ts];
+        position = (position + 1) & 15;
+        windowSlot(v, slot, position, outputScale, out[ts]);
+    }
+}
+
+}  // namespace
+
 void KSynthesisFilter::run(int16_t* out32) {
     m_position = (m_position + 1) & 15;
     synthesizeSlot(m_v, m_input, m_position, m_scale, out32);
@@ -136,5 +209,15 @@ void KSynthesisFilter::synthesize(KPcmBuffer& out) {
 }
 
 void KSynthesisFilter::synthesize(int16_t* out32) { run(out32); }
+
+void KSynthesisFilter::synthesizeGranule(const float* samples, int16_t* out576) {
+    synthesizeSlots(m_v, samples, m_position, m_scale, reinterpret_cast<int16_t(*)[32]>(out576));
+}
+
+void KSynthesisFilter::synthesizeGranule(const float* samples, KPcmBuffer& out) {
+    int16_t pcm[18][32];
+    synthesizeSlots(m_v, samples, m_position, m_scale, pcm);
+    for (int ts = 0; ts < 18; ++ts) out.put32(m_channel, pcm[ts]);
+}
 
 int16_t KSynthesisFilter::toPcm(float scaledSum) { return roundClip(scaledSum); }

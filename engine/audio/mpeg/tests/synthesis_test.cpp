@@ -38,6 +38,31 @@ TEST(MpegSynthesis, SilenceInSilenceOutAndResetClearsState) {
     for (int16_t s : out) EXPECT_EQ(s, 0);
 }
 
+TEST(MpegSynthesis, GranuleMatchesSlotBySlot) {
+    // Pseudo-random subband samples with peaks beyond full scale (clipping).
+    float samples[18 * 32];
+    uint32_t seed = 7;
+    for (float& s : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        s = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 22);
+    }
+    KSynthesisFilter slots(0), granule(0);
+    KPcmBuffer pcm;
+    pcm.make(1, 1);
+    for (int round = 0; round < 3; ++round) {   // the state carries over
+        int16_t expected[18][32];
+        for (int ts = 0; ts < 18; ++ts) {
+            std::memcpy(slots.input(), samples + 32 * ts, sizeof(float) * 32);
+            slots.synthesize(expected[ts]);
+        }
+        pcm.empty();
+        granule.synthesizeGranule(samples, pcm);
+        const uint8_t* d = pcm.data();
+        for (int i = 0; i < 18 * 32; ++i)
+            ASSERT_EQ(int16_t(d[2 * i] | d[2 * i + 1] << 8), expected[i / 32][i % 32]) << round << " " << i;
+    }
+}
+
 TEST(MpegPcmBuffer, SizesAndBlockWrap) {
     KPcmBuffer lsf;
     lsf.make(2, 0);   // MPEG-2, two channels: 576 samples x 2 channels x 2 bytes

@@ -43,6 +43,10 @@ TEST_F(K2DBitmaps, CreateRefusesEmptySizesAndKeysBlack)
 TEST_F(K2DBitmaps, LockAndUnlock565)
 {
     ASSERT_EQ(k.klInitFullscreenMode(64, 48, 0, nullptr), 1);
+    k.klPrepareBuffer(1, 0xFFFFFF);
+    EXPECT_EQ(rawPixel(backBuffer(), 5, 5), 0xFFFFu);
+    k.klPrepareBuffer(1, 0x808080);
+    EXPECT_EQ(rawPixel(backBuffer(), 5, 5), 0x8410u);
     KlBitmap* b = k.klCreateBitmap(3, 5, 0);
     ASSERT_NE(b, nullptr);
     // Fill through the lock copy: every pixel a different value.

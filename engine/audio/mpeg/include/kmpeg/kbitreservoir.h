@@ -18,6 +18,19 @@ public:
         m_write = (m_write + 1) & (KMPEG_RESERVOIR_BYTES - 1);
     }
 
+    // Appends n bytes (n at most 4096).
+    void append(const uint8_t* bytes, int n) {
+        while (n > 0) {
+            int run = KMPEG_RESERVOIR_BYTES - m_write;
+            if (run > n) run = n;
+            std::memcpy(m_buf + m_write, bytes, size_t(run));
+            if (m_write < 8) std::memcpy(m_buf + KMPEG_RESERVOIR_BYTES + m_write, bytes, size_t(8 - m_write < run ? 8 - m_write : run));
+            m_write = (m_write + run) & (KMPEG_RESERVOIR_BYTES - 1);
+            bytes += run;
+            n -= run;
+        }
+    }
+
     // Bits read so far; the read position is this count modulo 4096 x 8.
     int bitCount() const { return m_bitCount; }
     void setBitCount(int bits) { m_bitCount = bits; }
@@ -31,6 +44,12 @@ public:
         std::memcpy(&v, m_buf + ((bitPosition >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
         v = __builtin_bswap64(v);   // big-endian; the 8 mirrored bytes keep this inside
         return uint32_t((v << (bitPosition & 7)) >> 32);
+    }
+    // The big-endian 32-bit word at a byte index (any value; modulo the buffer).
+    uint32_t word32At(int byteIndex) const {
+        uint32_t v;
+        std::memcpy(&v, m_buf + (byteIndex & (KMPEG_RESERVOIR_BYTES - 1)), 4);
+        return __builtin_bswap32(v);
     }
     // Reads n bits, 0 to 32.
     uint32_t read(int n) {

@@ -57,6 +57,8 @@ public:
     // Bytes of the current frame after its header, and one of them by index.
     int frameBytes() const { return m_frameBytes; }
     uint8_t frameByte(int index) const;
+    // Copies count frame bytes from offset into out; returns how many there were.
+    int copyFrameBytes(int offset, int count, uint8_t* out) const;
     // Byte offset of the bit reader in the frame (rounded down).
     int bitPosition() const { return m_wordPointer * 32 + m_bitIndex; }
 

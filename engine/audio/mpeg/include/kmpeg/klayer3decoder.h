@@ -60,7 +60,7 @@ private:
     void stereo(const Granule& right, int channels);
     void intensityLong(int fromBand, float* l, float* r, bool ms);
     void hybrid(const Granule& g, int ch, float* xr, int nonzero);
-    void synthesise(int ch, KSynthesisFilter* filter);
+    void synthesise(KSynthesisFilter* filter, int16_t* pcm);
 
     KBitstream& m_stream;
     KMpegHeader& m_header;
@@ -93,4 +93,5 @@ private:
     alignas(32) float m_xr[2][576];
     alignas(32) float m_hybridOut[576];     // [time slot][subband] for the synthesis
     alignas(32) float m_overlap[2][576];
+    alignas(32) int16_t m_pcm[2][576];      // a granule of each decoded channel
 };

@@ -36,6 +36,9 @@ public:
     // Used by KSynthesisFilter: writes 32 samples of one channel at its write
     // position, stepping over the other channel.
     void put32(int channel, const int16_t* samples);
+    // n samples of one channel, or of both channels at once (interleaved here).
+    void put(int channel, const int16_t* samples, int n);
+    void putStereo(const int16_t* left, const int16_t* right, int n);
 
 private:
     void resetPositions();

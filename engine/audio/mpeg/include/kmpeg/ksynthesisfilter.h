@@ -23,6 +23,11 @@ public:
     void synthesize(KPcmBuffer& out);
     // The same into 32 samples of the caller's (for tests).
     void synthesize(int16_t* out32);
+    // The 18 time slots of a granule at once (samples[32 * slot + subband]):
+    // the same results as 18 calls of synthesize(), faster.
+    void synthesizeGranule(const float* samples, KPcmBuffer& out);
+    // The same into 576 samples of the caller's.
+    void synthesizeGranule(const float* samples, int16_t* out576);
 
     // A scaled sum to a 16-bit sample: rounded half away from zero, clipped.
     static int16_t toPcm(float scaledSum);
