@@ -180,10 +180,27 @@ TEST(ContentMaps, DecoderRejectsEveryTruncationAndTrailingBytes) {
   std::vector<uint8_t> name = good;
   for (int i = 8; i < 40; ++i) name[static_cast<size_t>(i)] = 'x';
   EXPECT_FALSE(mapc::decodeMap(name, map, error));
+  std::vector<uint8_t> padding = good;
+  padding[39] = 'x';  // after the name's NUL, inside its 32-byte field
+  EXPECT_FALSE(mapc::decodeMap(padding, map, error));
   // A count that promises more records than the file holds.
   std::vector<uint8_t> count = good;
   count[236] = 200;
   EXPECT_FALSE(mapc::decodeMap(count, map, error));
+}
+
+TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
+  for (std::string name : {std::string(""), std::string("two words"), std::string("#hash"), std::string("q\"b\\s"),
+                           std::string("\x01\x7F\xFF")}) {
+    SCOPED_TRACE(name);
+    mapc::MapData map = parseOrFail(ARENA);
+    map.tileset = name;
+    std::vector<uint8_t> bytes = encode(map);
+    mapc::MapData decoded;
+    std::string error;
+    ASSERT_TRUE(mapc::decodeMap(bytes, decoded, error)) << error;
+    EXPECT_EQ(encode(parseOrFail(mapc::writeMapText(decoded))), bytes);
+  }
 }
 
 TEST(ContentMaps, ParserReportsTheLineOfAnError) {

@@ -4,6 +4,8 @@
 //   assetgen music DATA_DIR       the themes into DATA_DIR/Music
 //   assetgen pictures DATA_DIR    every picture into DATA_DIR and its folders
 //   assetgen resources OUT_DIR    the program's own bitmaps (BMP files and a C++ source)
+//   assetgen scene DATA_DIR MAP NAME   with ASSETGEN_PREVIEW set: a mission frame
+//   assetgen menu DATA_DIR NAME        composed from the files, for looking at
 //
 // The same program always writes the same bytes.
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "audio/mp3_file.h"
 #include "audio/music.h"
 #include "pictures/catalogue.h"
+#include "preview/scene.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
     else if (what == "music") ok = makeMusic(dir, only);
     else if (what == "pictures") ok = pictures::makePictures(dir, only);
     else if (what == "resources") ok = pictures::makeResources(dir);
+    else if (what == "scene" && argc > 4) ok = preview::renderScene(dir.string(), argv[3], argv[4]);
+    else if (what == "menu") ok = preview::renderMenu(dir.string(), only);
+    else if (what == "png") ok = preview::toPng(dir.string(), only);
     else std::fprintf(stderr, "assetgen: unknown command %s\n", what.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -119,6 +119,12 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
     return false;
   }
   m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(nul) - p);
+  // Bytes after the name would be lost on the way through the text form.
+  for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + NAME_FIELD; ++q)
+    if (*q != 0) {
+      error = "the tileset field holds bytes after its name";
+      return false;
+    }
   if (!in.take(TILE_COUNT, p)) {
     error = "file ends inside the tile grid";
     return false;

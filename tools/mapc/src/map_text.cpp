@@ -1,6 +1,7 @@
 #include "mapc/map_text.h"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -112,6 +113,10 @@ class Parser {
         if (!readGrid(lines, i, tiles)) return false;
         continue;
       }
+      if (words[0] == "tileset" && words.size() >= 2 && words[1][0] == '"') {
+        quotedTileset(lines[i]);
+        continue;
+      }
       statement(words);
     }
     line_ = 0;
@@ -130,6 +135,45 @@ class Parser {
     auto v = parseByte(word);
     if (!v) fail(std::string(what) + " must be a number from 0 to 255, not '" + std::string(word) + "'");
     return v;
+  }
+
+  // tileset "name": any bytes, with \" \\ and \xNN escapes.
+  void quotedTileset(std::string_view line) {
+    size_t at = line.find('"') + 1;
+    std::string name;
+    bool closed = false;
+    while (at < line.size()) {
+      char c = line[at++];
+      if (c == '"') {
+        closed = true;
+        break;
+      }
+      if (c == '\\' && at < line.size()) {
+        char e = line[at++];
+        if (e == 'x' && at + 2 <= line.size()) {
+          unsigned v = 0;
+          auto [end, ec] = std::from_chars(line.data() + at, line.data() + at + 2, v, 16);
+          if (ec != std::errc() || end != line.data() + at + 2) break;
+          name.push_back(static_cast<char>(v));
+          at += 2;
+          continue;
+        }
+        name.push_back(e);
+        continue;
+      }
+      name.push_back(c);
+    }
+    auto rest = splitWords(line.substr(std::min(at, line.size())));
+    if (!closed || !rest.empty()) {
+      fail("a quoted tileset name ends with a quote and nothing after it");
+      return;
+    }
+    if (name.size() > MAX_TILESET_NAME || name.find('\0') != std::string::npos) {
+      fail("tileset name longer than 31 characters or holding a NUL");
+      return;
+    }
+    map_.tileset = name;
+    haveTileset_ = true;
   }
 
   bool readGrid(const std::vector<std::string_view>& lines, size_t& i, bool tiles) {
@@ -428,6 +472,28 @@ class Parser {
   std::vector<size_t> autoColumns_;
 };
 
+// The tileset name as the parser reads it back: plain when it is one ordinary
+// word, else quoted with escapes.
+std::string tilesetText(const std::string& name) {
+  bool plain = !name.empty() && name[0] != '#' && name[0] != '"';
+  for (unsigned char c : name) plain = plain && c > ' ' && c < 0x7F;
+  if (plain) return name;
+  std::string q = "\"";
+  for (unsigned char c : name) {
+    if (c == '"' || c == '\\') {
+      q.push_back('\\');
+      q.push_back(static_cast<char>(c));
+    } else if (c < ' ' || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      q += hex;
+    } else {
+      q.push_back(static_cast<char>(c));
+    }
+  }
+  return q + "\"";
+}
+
 }  // namespace
 
 uint8_t autoVariant(int x, int y, uint8_t kind, unsigned seed) {
@@ -437,7 +503,7 @@ uint8_t autoVariant(int x, int y, uint8_t kind, unsigned seed) {
   // 4-7 carry details, which look best when rare; object tiles are 4-7 (0-3 are
   // the destructible blocks, drawn with a colour key).
   switch (kind) {
-    case TILE_FLOOR: return static_cast<uint8_t>((h % 16) < 11 ? (h >> 4) % 4 : 4 + (h >> 4) % 4);
+    case TILE_FLOOR: return static_cast<uint8_t>((h % 16) < 14 ? (h >> 4) % 4 : 4 + (h >> 4) % 4);
     case TILE_OBJECT: return static_cast<uint8_t>(4 + h % 4);
     case TILE_WALL: return static_cast<uint8_t>(h % 8);
     default: return 0;
@@ -465,7 +531,7 @@ std::string writeMapText(const MapData& map) {
   out << "exit " << nameOf(EXITS, map.exitRequired) << "\n";
   out << "tank " << int(map.tankModel) << "\n";
   if (map.reserved != 0) out << "reserved " << int(map.reserved) << "\n";
-  out << "tileset " << map.tileset << "\n\ntiles\n";
+  out << "tileset " << tilesetText(map.tileset) << "\n\ntiles\n";
   static const char TILE_CHARS[4] = {'.', '#', '%', '!'};
   for (int y = 0; y < GRID_SIZE; ++y) {
     for (int x = 0; x < GRID_SIZE; ++x) out << TILE_CHARS[MapData::tileKind(map.tileAt(x, y))];

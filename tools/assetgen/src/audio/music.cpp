@@ -104,10 +104,11 @@ class Composer {
     Svf filter;
     double hz = noteHz(note);
     size_t n = at(env.length(length)), s0 = at(start);
+    Decay sweep(0.07);
     for (size_t i = 0; i < n; ++i) {
       double tt = double(i) / RATE;
       double v = 0.7 * saw.next(hz) + 0.8 * sub.next(hz * 0.5);
-      v = filter.process(v, 220 + 1400 * expDecay(tt, 0.07), 1.3).low * env.at(tt, length);
+      v = filter.process(v, 220 + 1400 * sweep.next(), 1.3).low * env.at(tt, length);
       loop_.add(s0 + i, v * gain, CENTRE);
     }
   }
@@ -118,11 +119,12 @@ class Composer {
     Svf filter;
     double hz = noteHz(note);
     size_t n = at(0.45), s0 = at(start);
+    Decay amp(0.12), sweep(0.08);
     for (size_t i = 0; i < n; ++i) {
       double tt = double(i) / RATE;
       double v = 0.6 * sq.next(hz) + 0.4 * saw.next(hz * 1.003);
-      double env = smooth(tt, 0, 0.003) * expDecay(tt, 0.12);
-      v = filter.process(v, 700 + 4200 * t_.brightness * expDecay(tt, 0.08), 1.8).low * env;
+      double env = smooth(tt, 0, 0.003) * amp.next();
+      v = filter.process(v, 700 + 4200 * t_.brightness * sweep.next(), 1.8).low * env;
       loop_.add(s0 + i, v * gain, panGains);
     }
   }
@@ -148,9 +150,9 @@ class Composer {
   void kick(double start, double gain) {
     Osc o(Osc::SINE);
     size_t n = at(0.35), s0 = at(start);
+    Decay pitch(0.03), amp(0.11), click(0.002);
     for (size_t i = 0; i < n; ++i) {
-      double tt = double(i) / RATE;
-      double v = o.next(42 + 110 * expDecay(tt, 0.03)) * expDecay(tt, 0.11) + 0.3 * expDecay(tt, 0.002);
+      double v = o.next(42 + 110 * pitch.next()) * amp.next() + 0.3 * click.next();
       loop_.add(s0 + i, v * gain, CENTRE);
     }
   }
@@ -159,10 +161,11 @@ class Composer {
     Osc tone(Osc::TRIANGLE);
     Svf band;
     size_t n = at(0.3), s0 = at(start);
+    Decay noiseAmp(0.07), toneAmp(0.04);
     for (size_t i = 0; i < n; ++i) {
       double tt = double(i) / RATE;
-      double nz = band.process(rng_.white(), 2200, 0.7).band * expDecay(tt, 0.07);
-      double v = 1.4 * nz + 0.5 * tone.next(190 - 30 * tt) * expDecay(tt, 0.04);
+      double nz = band.process(rng_.white(), 2200, 0.7).band * noiseAmp.next();
+      double v = 1.4 * nz + 0.5 * tone.next(190 - 30 * tt) * toneAmp.next();
       loop_.add(s0 + i, v * gain, SNARE_PAN);
     }
   }
@@ -171,9 +174,9 @@ class Composer {
     const Loop::Pan panGains = Loop::pan(pan);
     Svf hp;
     size_t n = at(decay * 6), s0 = at(start);
+    Decay amp(decay);
     for (size_t i = 0; i < n; ++i) {
-      double tt = double(i) / RATE;
-      double v = hp.process(rng_.white(), 7500, 0.9).high * expDecay(tt, decay);
+      double v = hp.process(rng_.white(), 7500, 0.9).high * amp.next();
       loop_.add(s0 + i, v * gain, panGains);
     }
   }
@@ -181,9 +184,9 @@ class Composer {
   void tom(double start, double hz, double gain) {
     Osc o(Osc::SINE);
     size_t n = at(0.4), s0 = at(start);
+    Decay pitch(0.04), amp(0.14);
     for (size_t i = 0; i < n; ++i) {
-      double tt = double(i) / RATE;
-      double v = o.next(hz * (1.0 + 0.5 * expDecay(tt, 0.04))) * expDecay(tt, 0.14);
+      double v = o.next(hz * (1.0 + 0.5 * pitch.next())) * amp.next();
       loop_.add(s0 + i, v * gain, TOM_PAN);
     }
   }

@@ -40,7 +40,7 @@ class Osc {
     double dt = hz / RATE;
     double p = phase_;
     phase_ += dt;
-    if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+    if (phase_ >= 1.0) phase_ -= 1.0;  // dt stays below 1: frequencies are audible ones
     switch (wave_) {
       case SINE: return std::sin(2.0 * PI * p);
       case SAW: return 2.0 * p - 1.0 - blep(p, dt);
@@ -137,6 +137,20 @@ struct Adsr {
 };
 
 inline double expDecay(double t, double seconds) { return std::exp(-t / seconds); }
+
+// exp(-t / seconds) sample by sample, by one multiplication each.
+class Decay {
+ public:
+  explicit Decay(double seconds) : k_(std::exp(-1.0 / (seconds * RATE))) {}
+  double next() {
+    double v = v_;
+    v_ *= k_;
+    return v;
+  }
+
+ private:
+  double v_ = 1.0, k_;
+};
 
 // Smooth 0-to-1 ramp over [a, b].
 inline double smooth(double t, double a, double b) {

@@ -49,7 +49,7 @@ const Design PLAYER[5] = {
 
 // Enemy kinds 14 to 32, each its own colour, hull, turret and weapon.
 const Design ENEMY[19] = {
-    /*14 gun*/ {0xC9A86B, 0x7A5C33, 0x3A342C, 0xD2B57C, BOX, 15, 24, 6, 27, ROUND, 5.4f, 1, SINGLE, 15, 2.1f, 0, NO_EMITTER, 0, BLOTCHES},
+    /*14 gun*/ {0x9A7A48, 0x5E4426, 0x3A342C, 0xB08E58, BOX, 15, 24, 6, 27, ROUND, 5.4f, 1, SINGLE, 15, 2.1f, 0, NO_EMITTER, 0, BLOTCHES},
     /*15 cannon*/ {0x6F7A3A, 0x3F4A22, 0x2E3024, 0x7B8742, WEDGE, 18, 28, 7, 31, SQUARE, 6.4f, 1, BRAKE, 17, 2.9f, 0, NO_EMITTER, 0, BLOTCHES},
     /*16 missile*/ {0x9C8F5A, 0xB03A2E, 0x34322A, 0xA89A63, BOX, 19, 29, 7, 32, SQUARE, 5.8f, 2, SHORT, 11, 2.6f, 1, NO_EMITTER, 0, PLAIN},
     /*17 blaster*/ {0x3E6B3A, 0x9ED36A, 0x262C24, 0x4A7A44, ROUNDED, 18, 27, 7, 30, DOME, 6.2f, 1, SINGLE, 14, 3.0f, 0, BLASTER, 0x7CFF6A, BLOTCHES},
@@ -60,7 +60,7 @@ const Design ENEMY[19] = {
     /*22 cannon*/ {0x3A3C40, 0xC23B30, 0x1F2023, 0x45484D, WEDGE, 18, 29, 7, 32, HEXAGON, 6.4f, 1, SINGLE, 18, 2.8f, 0, NO_EMITTER, 0, STRIPE},
     /*23 blaster*/ {0x3B8C8C, 0xBFF5F0, 0x233030, 0x45A0A0, ROUNDED, 18, 28, 7, 31, DOME, 6.4f, 1, SINGLE, 14, 3.0f, 0, BLASTER, 0x5AF2FF, PLAIN},
     /*24 ripper*/ {0x2F2F31, 0xE9B824, 0x1C1C1E, 0x3A3A3D, BOX, 22, 33, 9, 36, SQUARE, 7.4f, 2, NO_BARREL, 0, 0, 0, RIPPER, 0xFFD24A, HAZARD},
-    /*25 heavy blaster*/ {0xD5DDE2, 0x5E88B0, 0x3A3F44, 0xE2E8EC, HEX, 21, 32, 8, 35, ROUND, 7.4f, 1, SINGLE, 15, 4.0f, 0, HEAVY_BLASTER, 0x6FA8FF, BLOTCHES},
+    /*25 heavy blaster*/ {0x7F9DB8, 0x46627E, 0x2E3338, 0x8EABC4, HEX, 21, 32, 8, 35, ROUND, 7.4f, 1, SINGLE, 15, 4.0f, 0, HEAVY_BLASTER, 0x6FA8FF, BLOTCHES},
     /*26 ripper*/ {0x5C6F86, 0xA9C3DE, 0x262C34, 0x687C94, ARROW, 19, 30, 7.5f, 33, HEXAGON, 6.4f, 2, NO_BARREL, 0, 0, 0, RIPPER, 0x9FE0FF, STRIPE},
     /*27 armoured*/ {0x5A4330, 0xB89A62, 0x262018, 0x654B36, BOX, 24, 35, 9.5f, 38, SQUARE, 8.4f, 2, TWIN_SHORT, 13, 2.6f, 0, NO_EMITTER, 0, BLOTCHES},
     /*28 ripper*/ {0xC7692B, 0x3A3A3A, 0x2C2620, 0xD2763A, WEDGE, 19, 29, 7.5f, 32, ROUND, 6.4f, 1, NO_BARREL, 0, 0, 0, RIPPER, 0xFFB060, HAZARD},
@@ -428,7 +428,7 @@ void makeTanks(const OutputDir& out) {
     std::snprintf(rel, sizeof rel, "enemy_tank%02d.bmp", i + 1);
     if (out.wants(rel)) makeSheet(out, rel, ENEMY[i], 200u + uint32_t(i), 5 + i);
   }
-  if (out.previewing()) out.previewOnly("gallery_tanks", img::flatten(gallery, Color::hex(0)));
+  if (out.previewing() && out.wants("tank")) out.previewOnly("gallery_tanks", img::flatten(gallery, Color::hex(0)));
 }
 
 }  // namespace pictures

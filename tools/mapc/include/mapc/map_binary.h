@@ -16,8 +16,9 @@ namespace mapc {
 bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error);
 
 // Parses a whole file. Strict, unlike the game's loader: a wrong magic, a file that
-// ends inside a block or record list, an unterminated tileset name or bytes after
-// the last list are reported as errors, so a damaged file is never passed on.
+// ends inside a block or record list, an unterminated tileset name, bytes after
+// the name in its field or after the last list are reported as errors, so a
+// damaged file is never passed on and every accepted file decompiles exactly.
 bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error);
 
 }  // namespace mapc

@@ -6,7 +6,7 @@
 //                                   destroy_marked_enemies | a number
 //   exit      optional              required | a number
 //   tank      0                     player tank model 0 to 4
-//   tileset   desert                folder under Tiles/
+//   tileset   desert                folder under Tiles/ ("quoted", \" \\ \xNN, for odd names)
 //   seed      7                     varies the automatic tile variants (default 0)
 //   reserved  0                     header byte 7 (only written when nonzero)
 //

@@ -1,0 +1,15 @@
+#include "kplat/resources.h"
+#include "bulwark_resources.h"
+
+namespace bulwark {
+
+bool registerProgramResources() {
+    bool ok = true;
+    for (const ProgramResource& r : PROGRAM_RESOURCES) {
+        kplat::ResourceName name = r.name != nullptr ? r.name : kplat::resourceNumber(r.number);
+        ok = kplat::registerBmpFileAsBitmap(nullptr, name, r.bmp, r.size) && ok;
+    }
+    return ok;
+}
+
+}  // namespace bulwark
