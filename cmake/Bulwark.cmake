@@ -81,13 +81,14 @@ endfunction()
 
 # A GoogleTest program; every test case becomes a CTest test.
 #   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"])
-# Tests run headless (SDL's dummy drivers) unless ENV says otherwise. The source
-# tree's shared test corpora are passed in as BULWARK_TESTDATA.
+# Tests run headless (SDL's dummy drivers, set by the shared test main) and get
+# ENV as --env arguments, which the test main sets before the tests run. The
+# shared test corpora are passed in as BULWARK_TESTDATA.
 function(bulwark_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   bulwark_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} bulwark_test_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     BULWARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BULWARK_TESTDATA="${BULWARK_TESTDATA}"
@@ -95,11 +96,19 @@ function(bulwark_test name)
     BULWARK_ENGINE_DIR="${BULWARK_ENGINE_DIR}")
   set_target_properties(${name} PROPERTIES
     BUILD_RPATH "${BULWARK_ENGINE_DIR}")
-  set(env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" ${T_ENV})
+  set(args "")
+  foreach(assignment IN LISTS T_ENV)
+    list(APPEND args "--env=${assignment}")
+  endforeach()
+  # Discovered tests take one label text: several labels are joined with commas
+  # (ctest's -L and the presets' label filters are regular expressions, so
+  # "threads" still selects "kplat,threads").
+  string(JOIN "," label_text ${T_LABELS} "${name}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+    EXTRA_ARGS ${args}
+    PROPERTIES LABELS "${label_text}")
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,

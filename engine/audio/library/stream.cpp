@@ -1,0 +1,288 @@
+// The exported stream functions and the slot's life on the caller's thread:
+// create, prepare, restart, stop, release, and the requests.
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "kstream.h"
+#include "kplat/paths.h"
+
+using namespace kplat;
+
+namespace {
+
+// The slots are never destroyed: the library's unload releases them (joining
+// any thread still running) after other statics may already be gone.
+KStream* streams() {
+    static KStream* slots = [] {
+        auto* made = new KStream[4];
+        for (uint32_t i = 0; i < 4; ++i) made[i].slot = i;
+        return made;
+    }();
+    return slots;
+}
+
+KStream* slotOf(uint32_t slot) { return slot < 4 ? &streams()[slot] : nullptr; }
+
+const char* modeText(int mode) {
+    switch (mode) {
+        case KMpegHeader::KMPEG_STEREO: return "stereo";
+        case KMpegHeader::KMPEG_JOINT_STEREO: return "joint stereo";
+        case KMpegHeader::KMPEG_DUAL_CHANNEL: return "dual channel";
+        default: return "mono";
+    }
+}
+
+void applyVolume(KStream& s) {
+    if (s.output && s.output->buffer) soundSetVolume(s.output->buffer, kaAttenuation(s.volume));
+}
+
+// Joins a thread that has ended by itself (the end of a stream that does not
+// loop) and frees what it left; nothing when no such thread exists.
+void reap(KStream& s) {
+    if (s.thread.joinable() && !s.playing.load(std::memory_order_acquire)) s.thread.join();
+    if (!s.thread.joinable() && !s.prepared.load(std::memory_order_acquire) && s.output) {
+        soundReleaseBuffer(s.output->buffer);
+        s.output.reset();
+        s.decoder.reset();
+    }
+}
+
+void freeOutput(KStream& s) {
+    s.decoder.reset();
+    if (s.output) soundReleaseBuffer(s.output->buffer);
+    s.output.reset();
+    s.prepared.store(false, std::memory_order_release);
+}
+
+void prepare(KStream& s) {
+    freeOutput(s);
+    int channels = s.singleChannel ? 1 : 2;
+    auto output = std::make_unique<KStreamOutput>();
+    output->pcm.make(channels, *s.header);
+    output->halfSize = static_cast<uint32_t>(output->pcm.blockBytes());
+    SoundBufferDesc desc;
+    desc.flags = SOUND_CAPS_GET_CURRENT_POSITION2 | SOUND_CAPS_GLOBAL_FOCUS | SOUND_CAPS_CTRL_VOLUME;
+    desc.bytes = 2 * output->halfSize;
+    desc.rate = static_cast<uint32_t>(s.header->frequency());
+    desc.channels = static_cast<uint16_t>(channels);
+    if (soundCreateBuffer(kaState().g_lpDS, desc, &output->buffer) != SOUND_OK) output->buffer = nullptr;
+    s.output = std::move(output);
+    kaMakeStreamDecoder(s);
+    applyVolume(s);
+    s.prepared.store(true, std::memory_order_release);
+}
+
+void stopStream(KStream& s) {
+    if (s.thread.joinable()) {
+        s.stopRequested.store(true, std::memory_order_release);
+        s.wake.release();
+        s.thread.join();
+    }
+    if (!s.output && !s.prepared.load()) {
+        s.started = false;
+        return;
+    }
+    if (s.output && s.output->buffer) {
+        soundStop(s.output->buffer);
+        soundSetCurrentPosition(s.output->buffer, 0);
+    }
+    freeOutput(s);
+    s.started = false;
+}
+
+void resetFilters(KStream& s) {
+    if (s.filter0) s.filter0->reset();
+    if (s.filter1) s.filter1->reset();
+}
+
+void restart(KStream& s) {
+    stopStream(s);
+    s.bitstream->rewind();
+    s.header->read(*s.bitstream);
+    kaPublishStreamFrames(s);
+    resetFilters(s);
+    prepare(s);
+    s.started = true;
+}
+
+bool startThread(KStream& s) {
+    s.stopRequested.store(false);
+    while (s.wake.try_acquire()) {
+    }
+    s.playing.store(true, std::memory_order_release);
+    try {
+        s.thread = std::thread([&s] { s.run(); });
+    } catch (const std::system_error&) {
+        s.playing.store(false);
+        return false;
+    }
+    return true;
+}
+
+void releaseStream(KStream& s) {
+    stopStream(s);
+    s.decoder.reset();
+    s.filter0.reset();
+    s.filter1.reset();
+    s.header.reset();
+    s.bitstream.reset();
+    s.loaded.store(false, std::memory_order_release);
+    s.loop.store(false);
+    s.started = false;
+    s.seekHandled = s.seekSerial.load();
+    s.switchHandled = s.switchSerial.load();
+    s.currentFrame.store(-1);
+    s.highestFrame.store(-1);
+}
+
+}  // namespace
+
+KStream& kaStream(uint32_t slot) { return streams()[slot & 3]; }
+
+void kaReleaseAllStreams() {
+    for (uint32_t i = 0; i < 4; ++i) releaseStream(streams()[i]);
+}
+
+bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream,
+                      std::unique_ptr<KMpegHeader>& header) {
+    auto b = std::make_unique<KBitstream>();
+    std::string native = kplat::resolvePath(path);
+    if (native.empty() || !b->open(native.c_str())) return false;
+    auto h = std::make_unique<KMpegHeader>();
+    if (!h->read(*b)) return false;
+    bitstream = std::move(b);
+    header = std::move(h);
+    return true;
+}
+
+void kaMakeStreamFilters(KStream& s) {
+    s.singleChannel = s.header->mode() == KMpegHeader::KMPEG_SINGLE_CHANNEL;
+    s.filter0 = std::make_unique<KSynthesisFilter>(0, 32768.0f);
+    s.filter1 = s.singleChannel ? nullptr : std::make_unique<KSynthesisFilter>(1, 32768.0f);
+}
+
+void kaMakeStreamDecoder(KStream& s) {
+    int selection = s.singleChannel ? KMPEG_CHANNELS_LEFT : KMPEG_CHANNELS_BOTH;
+    s.decoder = std::make_unique<KLayer3Decoder>(*s.bitstream, *s.header, s.filter0.get(), s.filter1.get(),
+                                                 s.output->pcm, selection);
+}
+
+void kaPublishStreamInfo(KStream& s) {
+    const KMpegHeader& h = *s.header;
+    uint32_t channels = s.singleChannel ? 1 : 2;
+    uint32_t fields[6] = {static_cast<uint32_t>(h.frequency()),
+                          static_cast<uint32_t>(h.bitRate()),
+                          static_cast<uint32_t>(h.lengthEstimate(*s.bitstream)),
+                          static_cast<uint32_t>(h.frameCountEstimate(*s.bitstream)),
+                          channels * 2304u,
+                          channels};
+    for (int i = 0; i < 6; ++i) s.info[i].store(fields[i], std::memory_order_relaxed);
+}
+
+void kaPublishStreamFrames(KStream& s) {
+    s.currentFrame.store(s.bitstream->currentFrame(), std::memory_order_relaxed);
+    s.highestFrame.store(s.bitstream->highestFrame(), std::memory_order_relaxed);
+}
+
+extern "C" {
+
+KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
+    KStream* s = slotOf(slot);
+    if (!s || !kaState().g_lpDS || !fileName) return 0;
+    std::string path;
+    if (!kaResolvePath(fileName, path)) return 0;
+    releaseStream(*s);
+    if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
+    kaMakeStreamFilters(*s);
+    kaPublishStreamInfo(*s);
+    kaPublishStreamFrames(*s);
+    s->loaded.store(true, std::memory_order_release);
+    char line[KA_MAX_PATH + 96];
+    std::snprintf(line, sizeof line, "CreateStream %d : %s : %d kbps : %d kHz : %s", static_cast<int>(slot),
+                  path.c_str(), s->header->bitRate() / 1000, s->header->frequency() / 1000,
+                  modeText(s->header->mode()));
+    kaState().log.write(line);
+    return 1;
+}
+
+KA_API void kaReleaseStream(uint32_t slot) {
+    if (KStream* s = slotOf(slot)) releaseStream(*s);
+}
+
+KA_API int32_t kaExecuteStream(uint32_t slot, int32_t loop) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load()) return 0;
+    reap(*s);
+    s->loop.store(loop != 0);
+    if (!s->started) {
+        resetFilters(*s);
+        prepare(*s);
+        s->started = true;
+    } else {
+        restart(*s);
+    }
+    return startThread(*s) ? 1 : 0;
+}
+
+KA_API void kaStopStream(uint32_t slot) {
+    KStream* s = slotOf(slot);
+    if (!s) return;
+    reap(*s);
+    if (s->prepared.load() || s->thread.joinable()) stopStream(*s);
+}
+
+KA_API void kaRestartStream(uint32_t slot) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load()) return;
+    reap(*s);
+    restart(*s);
+    startThread(*s);
+}
+
+KA_API int32_t kaGetStreamStatus(uint32_t slot, KaSoundInfo* info) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load(std::memory_order_acquire)) return 0;
+    if (info) {
+        uint32_t f[6];
+        for (int i = 0; i < 6; ++i) f[i] = s->info[i].load(std::memory_order_relaxed);
+        *info = {f[0], f[1], f[2], f[3], f[4], f[5]};
+    }
+    if (s->prepared.load(std::memory_order_acquire)) return 1;
+    return s->loop.load() ? 6 : 2;
+}
+
+KA_API void kaGetStreamPos(uint32_t slot, uint32_t* currentFrame, uint32_t* framesRead) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load()) return;
+    if (currentFrame) *currentFrame = static_cast<uint32_t>(s->currentFrame.load(std::memory_order_relaxed));
+    if (framesRead) *framesRead = static_cast<uint32_t>(s->highestFrame.load(std::memory_order_relaxed) + 1);
+}
+
+KA_API int32_t kaSetStreamPos(uint32_t slot, uint32_t frame) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load()) return 0;
+    s->seekFrame.store(frame, std::memory_order_relaxed);
+    s->seekSerial.fetch_add(1, std::memory_order_release);
+    return 1;
+}
+
+KA_API void kaSetStreamVolume(uint32_t slot, float volume) {
+    KStream* s = slotOf(slot);
+    if (!s) return;
+    reap(*s);
+    s->volume = volume;
+    applyVolume(*s);
+}
+
+KA_API int32_t kaSwitchStream(uint32_t slot, const char* fileName) {
+    KStream* s = slotOf(slot);
+    if (!s || !s->loaded.load() || !fileName) return 0;
+    size_t length = std::strlen(fileName);
+    if (length > KA_MAX_PATH) return 0;
+    for (size_t i = 0; i <= length; ++i) s->switchFile[i].store(fileName[i], std::memory_order_relaxed);
+    s->switchSerial.fetch_add(1, std::memory_order_release);
+    return 1;
+}
+
+}  // extern "C"

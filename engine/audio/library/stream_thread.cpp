@@ -1,0 +1,194 @@
+// The stream thread: decode frame by frame into the 30-frame block, write
+// each full block into the half of the looping platform buffer that is not
+// playing, follow seek and switch requests, loop or play out at the end.
+// Every wait (the play cursor, a lost buffer) wakes at once on a stop request.
+#include <chrono>
+#include <cstring>
+
+#include "kstream.h"
+
+using namespace kplat;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto CURSOR_WAIT = 200ms;
+constexpr auto LOST_WAIT = 100ms;
+
+class StreamThread {
+public:
+    explicit StreamThread(KStream& s) : s_(s), out_(*s.output) {}
+
+    void run() {
+        bool ended = false;
+        while (!stopping()) {
+            handleSeek();
+            handleSwitch();
+            if (stopping()) break;
+            if (!seekFailed_) {
+                s_.decoder->decodeFrame();
+                if (out_.pcm.framesCompleted() == KPcmBuffer::KMPEG_BLOCK_FRAMES) writeBlock();
+                if (stopping()) break;
+            }
+            bool next = !seekFailed_ && s_.header->read(*s_.bitstream);
+            seekFailed_ = false;
+            if (!next && s_.loop.load()) {
+                s_.bitstream->rewind();
+                next = s_.header->read(*s_.bitstream);
+            }
+            kaPublishStreamFrames(s_);
+            if (!next) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended) playOut();
+        s_.prepared.store(false, std::memory_order_release);
+        s_.playing.store(false, std::memory_order_release);
+    }
+
+private:
+    bool stopping() const { return s_.stopRequested.load(std::memory_order_acquire); }
+
+    // Sleeps up to `d`, or less when a stop is requested; true when stopping.
+    bool pause(std::chrono::milliseconds d) {
+        if (stopping()) return true;
+        if (s_.wake.try_acquire_for(d)) s_.wake.release();  // keep it for later waits
+        return stopping();
+    }
+
+    bool cursorIn(int half) {
+        uint32_t play = 0;
+        soundGetCurrentPosition(out_.buffer, &play, nullptr);
+        return (play >= out_.halfSize) == (half == 1);
+    }
+
+    bool lost() {
+        uint32_t status = 0;
+        soundGetStatus(out_.buffer, &status);
+        return (status & SOUND_STATUS_BUFFER_LOST) != 0;
+    }
+
+    // Waits until the cursor is in `half` (or the buffer is lost); false on stop.
+    bool waitForCursorIn(int half) {
+        while (!cursorIn(half) && !lost())
+            if (pause(CURSOR_WAIT)) return false;
+        return true;
+    }
+
+    // Locks one half, restoring a lost buffer as long as it stays lost.
+    bool lockHalf(int half, void** region, uint32_t* bytes) {
+        for (;;) {
+            SoundResult hr = soundLock(out_.buffer, half * out_.halfSize, out_.halfSize, region, bytes, nullptr,
+                                       nullptr, 0);
+            if (hr == SOUND_OK) return true;
+            if (hr != SOUND_ERR_BUFFER_LOST) return false;
+            if (pause(LOST_WAIT)) return false;
+            if (soundRestore(out_.buffer) == SOUND_OK) out_.playing = false;  // a lost buffer has stopped
+        }
+    }
+
+    void startPlaying() {
+        for (;;) {
+            SoundResult hr = soundPlay(out_.buffer, SOUND_PLAY_LOOPING);
+            if (hr == SOUND_OK) {
+                out_.playing = true;
+                return;
+            }
+            if (hr != SOUND_ERR_BUFFER_LOST || pause(LOST_WAIT)) return;
+            soundRestore(out_.buffer);
+        }
+    }
+
+    void writeBlock() {
+        KPcmBuffer& pcm = out_.pcm;
+        int frames = pcm.framesCompleted();
+        if (frames < KPcmBuffer::KMPEG_BLOCK_FRAMES)
+            std::memset(pcm.data() + frames * pcm.frameBytes(), 0,
+                        static_cast<size_t>(pcm.blockBytes() - frames * pcm.frameBytes()));
+        if (out_.buffer) {
+            if (out_.playing && !waitForCursorIn(1 - out_.nextHalf)) return;
+            void* region = nullptr;
+            uint32_t bytes = 0;
+            if (lockHalf(out_.nextHalf, &region, &bytes)) {
+                std::memcpy(region, pcm.data(), std::min<size_t>(bytes, static_cast<size_t>(pcm.blockBytes())));
+                soundUnlock(out_.buffer, region, bytes, nullptr, 0);
+            } else if (stopping()) {
+                return;
+            }
+        }
+        lastHalf_ = out_.nextHalf;
+        out_.nextHalf = 1 - out_.nextHalf;
+        pcm.empty();
+        if (out_.buffer && !out_.playing) startPlaying();
+    }
+
+    // The end of a stream that does not loop: the frames still in the block
+    // are written, and everything written is heard before the buffer stops.
+    void playOut() {
+        if (out_.pcm.framesCompleted() > 0) writeBlock();
+        if (!out_.buffer || !out_.playing || lastHalf_ < 0) return;
+        if (!waitForCursorIn(lastHalf_)) return;
+        // Past the last half the buffer would play the previous block again.
+        void* region = nullptr;
+        uint32_t bytes = 0;
+        int other = 1 - lastHalf_;
+        if (lockHalf(other, &region, &bytes)) {
+            std::memset(region, 0, bytes);
+            soundUnlock(out_.buffer, region, bytes, nullptr, 0);
+        }
+        if (!waitForCursorIn(other)) return;
+        soundStop(out_.buffer);
+        soundSetCurrentPosition(out_.buffer, 0);
+        out_.playing = false;
+    }
+
+    void handleSeek() {
+        uint32_t serial = s_.seekSerial.load(std::memory_order_acquire);
+        if (serial == s_.seekHandled) return;
+        uint32_t frame = s_.seekFrame.load(std::memory_order_relaxed);
+        s_.seekHandled = serial;
+        bool ok = s_.header->seek(*s_.bitstream, static_cast<int32_t>(frame));
+        // Streams whose frames differ by padding have frame k loaded by the
+        // seek itself; the others load it with the next header read.
+        if (ok && s_.bitstream->currentFrame() != static_cast<int32_t>(frame)) ok = s_.header->read(*s_.bitstream);
+        if (s_.filter0) s_.filter0->reset();
+        if (s_.filter1) s_.filter1->reset();
+        s_.decoder->resetAfterSeek();
+        kaPublishStreamFrames(s_);
+        seekFailed_ = !ok;  // beyond the end: ends the stream or loops it
+    }
+
+    void handleSwitch() {
+        uint32_t serial = s_.switchSerial.load(std::memory_order_acquire);
+        if (serial == s_.switchHandled) return;
+        char name[KA_MAX_PATH + 1];
+        for (size_t i = 0; i <= KA_MAX_PATH; ++i) {
+            name[i] = s_.switchFile[i].load(std::memory_order_relaxed);
+            if (!name[i]) break;
+        }
+        name[KA_MAX_PATH] = '\0';
+        // A newer request while the name was read: take it in the next pass.
+        if (s_.switchSerial.load(std::memory_order_acquire) != serial) return;
+        std::unique_ptr<KBitstream> bitstream;
+        std::unique_ptr<KMpegHeader> header;
+        if (!kaOpenStreamFile(name, bitstream, header)) return;  // tried again next pass
+        s_.decoder.reset();
+        s_.bitstream = std::move(bitstream);
+        s_.header = std::move(header);
+        kaMakeStreamFilters(s_);
+        kaMakeStreamDecoder(s_);
+        kaPublishStreamInfo(s_);
+        kaPublishStreamFrames(s_);
+        s_.switchHandled = serial;
+    }
+
+    KStream& s_;
+    KStreamOutput& out_;
+    int lastHalf_ = -1;
+    bool seekFailed_ = false;
+};
+
+}  // namespace
+
+void KStream::run() { StreamThread(*this).run(); }

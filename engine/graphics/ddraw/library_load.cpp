@@ -1,0 +1,139 @@
+// Loading and unloading the library: binding the image library, the log and
+// the project directory; the functions that need no display.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "k2d_state.h"
+#include "kplat/modules.h"
+#include "kplat/paths.h"
+#include "message_box.h"
+#include "project_dir.h"
+
+K2DState& k2d()
+{
+    static K2DState state;
+    return state;
+}
+
+namespace {
+
+// The plain name also finds the library in the Engine folder beside the
+// program, through the libraries' own search path; that is the engine folder
+// all the same, and the project directory is its parent.
+bool foundInEngineFolder(const std::string& moduleFile)
+{
+    const std::string folder = folderOf(moduleFile);
+    if (folder == kplat::programFolder())
+        return false;
+    const std::string name = kplat::fileNameOf(folder);
+    return name.size() == 6 && strncasecmp(name.c_str(), "Engine", 6) == 0;
+}
+
+bool bindImageLibrary(KBitmapApi* api)
+{
+    kplat::Module* module = kplat::loadModule("kbitmap.dll");
+    bool fromEngine = false;
+    if (module == nullptr) {
+        module = kplat::loadModule("Engine/kbitmap.dll");
+        fromEngine = true;
+    }
+    if (module == nullptr) {
+        showLibraryError("Can't load ' kbitmap.dll ' library.");
+        return false;
+    }
+    api->loadBitmap = reinterpret_cast<KbLoadBitmapFn>(kplat::findSymbol(module, "kbLoadBitmap"));
+    api->getBitmap = reinterpret_cast<KbGetBitmapFn>(kplat::findSymbol(module, "kbGetBitmap"));
+    api->getBitmapEx = reinterpret_cast<KbGetBitmapExFn>(kplat::findSymbol(module, "kbGetBitmapEx"));
+    api->freeBitmap = reinterpret_cast<KbFreeBitmapFn>(kplat::findSymbol(module, "kbFreeBitmap"));
+    api->computeBufferSize = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbComputeBufferSize"));
+    api->setBitmap = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbSetBitmap"));
+    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize
+        || !api->setBitmap) {
+        kplat::unloadModule(module);
+        *api = KBitmapApi{};
+        showLibraryError("Invalid ' kbitmap.dll ' library version.");
+        return false;
+    }
+    api->module = module;
+    api->fromEngineFolder = fromEngine || foundInEngineFolder(kplat::moduleFileName(module));
+    return true;
+}
+
+// The library cannot refuse to load from here; without its image library it
+// reports a version of 0 instead, which callers refuse like a failed load.
+__attribute__((constructor)) void loadLibrary()
+{
+    K2DState& s = k2d();
+    s.imageLibraryBound = bindImageLibrary(&s.kbitmap);
+    if (!s.imageLibraryBound)
+        return;
+    const std::string moduleFile = kplat::moduleFileName(s.kbitmap.module);
+    const std::string folder = folderOf(moduleFile);
+    s.log.setPath((folder + "\\kestrel_log.txt").c_str());
+    s.projectDir = projectDirFromModule(moduleFile, s.kbitmap.fromEngineFolder);
+    s.log.write(("ProjectPath : " + s.projectDir).c_str());
+}
+
+__attribute__((destructor)) void unloadLibrary()
+{
+    klRelease();
+    releaseAllBitmaps();  // alpha-only maps loaded before any display
+    K2DState& s = k2d();
+    if (s.kbitmap.module != nullptr)
+        kplat::unloadModule(s.kbitmap.module);
+    s.kbitmap = KBitmapApi{};
+    s.imageLibraryBound = false;
+}
+
+}  // namespace
+
+extern "C" {
+
+KL_API int32_t klGetVersion(KlVersionInfo* info)
+{
+    if (!k2d().imageLibraryBound)
+        return 0;
+    if (info != nullptr) {
+        std::memset(info, 0, sizeof *info);
+        info->version = KL_VERSION;
+        std::memcpy(info->tag, "K2DL", 4);
+        info->word = 0x07000700u;
+        std::snprintf(info->name, sizeof info->name, "%s", "Kestrel2D Library");
+        std::snprintf(info->detail, sizeof info->detail, "%s", "Software renderer on kplat surfaces");
+    }
+    return KL_VERSION;
+}
+
+KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return ((red & 255u) << 16) | ((green & 255u) << 8) | (blue & 255u);
+}
+
+KL_API int32_t klGetState(void) { return k2d().initialized; }
+
+KL_API int32_t klGetProjectDir(char* buffer, uint32_t size) { return copyProjectDir(k2d().projectDir, buffer, size); }
+
+KL_API void klWriteLog(const char* text)
+{
+    if (text != nullptr)
+        k2d().log.write(text);
+}
+
+KL_API void* klDX7GetParam(uint32_t which)
+{
+    K2DState& s = k2d();
+    switch (which) {
+    case KL_PARAM_DEVICE:
+        return s.display;
+    case KL_PARAM_PRIMARY:
+        return s.primary;
+    case KL_PARAM_BACKBUFFER:
+    case KL_PARAM_BACKBUFFER2:
+        return s.backBuffer;
+    default:
+        return nullptr;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,120 @@
+#include "k2dlib_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void K2DTest::SetUp()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path()
+           / ("k2dlib_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (!delayLoad_)
+        loadLibrary();
+}
+
+void K2DTest::loadLibrary()
+{
+    // The image library is loaded first from the test's folder; the backend's
+    // own load of "kbitmap.dll" then finds it by its name.
+    fs::copy_file(KBITMAP_DOUBLE, dir_ / "kbitmap.so", fs::copy_options::overwrite_existing);
+    imageLibrary_ = kplat::loadModule((dir_ / "kbitmap.so").string());
+    ASSERT_NE(imageLibrary_, nullptr) << kplat::lastModuleError();
+    library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlib.dll");
+    ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
+#define K2D_FUNCTION(name)                                                                 \
+    k.name = reinterpret_cast<KL_FN_##name>(kplat::findSymbol(library_, #name));           \
+    ASSERT_NE(k.name, nullptr) << #name;
+#include "k2dlib_functions.inc"
+#undef K2D_FUNCTION
+}
+
+void K2DTest::unloadLibrary()
+{
+    if (library_ != nullptr)
+        kplat::unloadModule(library_);
+    if (imageLibrary_ != nullptr)
+        kplat::unloadModule(imageLibrary_);
+    library_ = imageLibrary_ = nullptr;
+    k = K2DApi{};
+}
+
+void K2DTest::TearDown()
+{
+    unloadLibrary();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+std::string K2DTest::logText() const
+{
+    std::ifstream in(dir_ / "kestrel_log.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+uint32_t rawPixel(kplat::Surface* surface, int x, int y)
+{
+    uint8_t* p = nullptr;
+    int pitch = 0;
+    const kplat::SurfaceRect r{x, y, x + 1, y + 1};
+    if (kplat::lockSurface(surface, &r, &p, &pitch) != kplat::SURFACE_OK) {
+        ADD_FAILURE() << "cannot lock for (" << x << ", " << y << ")";
+        return 0xDEADBEEF;
+    }
+    const uint32_t v = kplat::surfaceFormat(surface).bitsPerPixel == 32 ? *reinterpret_cast<uint32_t*>(p)
+                                                                        : *reinterpret_cast<uint16_t*>(p);
+    kplat::unlockSurface(surface);
+    return v;
+}
+
+void setRawPixel(kplat::Surface* surface, int x, int y, uint32_t value)
+{
+    uint8_t* p = nullptr;
+    int pitch = 0;
+    const kplat::SurfaceRect r{x, y, x + 1, y + 1};
+    ASSERT_EQ(kplat::lockSurface(surface, &r, &p, &pitch), kplat::SURFACE_OK);
+    if (kplat::surfaceFormat(surface).bitsPerPixel == 32)
+        *reinterpret_cast<uint32_t*>(p) = value;
+    else
+        *reinterpret_cast<uint16_t*>(p) = static_cast<uint16_t>(value);
+    kplat::unlockSurface(surface);
+}
+
+void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    const uint32_t size = 54 + stride * height;
+    std::vector<uint8_t> out(size, 0);
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, stride * height, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixels[static_cast<std::size_t>(y) * width + x];
+            uint8_t* px = &out[54 + (height - 1 - y) * stride + 3 * x];
+            px[0] = static_cast<uint8_t>(c);
+            px[1] = static_cast<uint8_t>(c >> 8);
+            px[2] = static_cast<uint8_t>(c >> 16);
+        }
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+}

@@ -1,0 +1,79 @@
+// Loading and unloading the library: the project directory, the log, binding
+// the image library; the functions that need no display.
+#include <cstdio>
+#include <cstring>
+
+#include "gl_state.h"
+#include "kplat/modules.h"
+#include "project_dir.h"
+
+GLState& gls()
+{
+    static GLState state;
+    return state;
+}
+
+namespace {
+
+// The library cannot refuse to load from here; without its image library it
+// reports a version of 0 instead, which callers refuse like a failed load.
+__attribute__((constructor)) void loadLibrary()
+{
+    GLState& s = gls();
+    s.projectDir = kplat::programFolder();
+    s.engineDir = s.projectDir + "\\Engine";
+    s.log.setPath((s.engineDir + "\\k2d_log.txt").c_str());
+    s.log.write(("ProjectPath : " + s.projectDir).c_str());
+    s.imageLibraryBound = bindKbitmapgl(s.engineDir, &s.kb);
+    if (!s.imageLibraryBound)
+        return;
+    s.kb.kbSetValue(KB_VALUE_Y_FROM_TOP, 1);
+    s.kb.kbSetValue(KB_VALUE_DITHER, 0);
+    s.kb.kbSetValue(KB_VALUE_OUT_FORMAT, KB_FORMAT_RGBA32);
+    s.kb.kbSetValue(KB_VALUE_COLOR_ORDER, 1);
+    s.kb.kbSetValue(KB_VALUE_RECT_MODE, 2);
+}
+
+__attribute__((destructor)) void unloadLibrary()
+{
+    klRelease();
+    releaseAllBitmaps();
+    unbindKbitmapgl(&gls().kb);
+    gls().imageLibraryBound = false;
+}
+
+}  // namespace
+
+extern "C" {
+
+KL_API int32_t klGetVersion(KlVersionInfo* info)
+{
+    if (!gls().imageLibraryBound)
+        return 0;
+    if (info != nullptr) {
+        std::memset(info, 0, sizeof *info);
+        info->version = KL_VERSION;
+        std::memcpy(info->tag, "K2DL", 4);
+        info->word = 0x07000700u;
+        std::snprintf(info->name, sizeof info->name, "%s", "Kestrel2D Library");
+        std::snprintf(info->detail, sizeof info->detail, "%s", "OpenGL 1.1 renderer");
+    }
+    return KL_VERSION;
+}
+
+KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return ((red & 255u) << 16) | ((green & 255u) << 8) | (blue & 255u);
+}
+
+KL_API int32_t klGetState(void) { return gls().initialized; }
+
+KL_API int32_t klGetProjectDir(char* buffer, uint32_t size) { return copyProjectDir(gls().projectDir, buffer, size); }
+
+KL_API void klWriteLog(const char* text)
+{
+    if (text != nullptr)
+        gls().log.write(text);
+}
+
+}  // extern "C"

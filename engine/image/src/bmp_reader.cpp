@@ -1,0 +1,231 @@
+// The BMP reader: OS/2 core headers, Windows info headers and their longer
+// versions, 1 to 32 bits per pixel, bit fields (with alpha), RLE4 and RLE8,
+// top-down rows.
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "filers.h"
+#include "pixel_format.h"
+#include "pixel_map.h"
+#include "tiny_stream.h"
+
+namespace kimage {
+
+namespace {
+
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+
+struct BmpHeader {
+    bool core = false;
+    uint32_t headerSize = 0;
+    int32_t width = 0, height = 0;
+    uint16_t planes = 0, bits = 0;
+    uint32_t compression = 0;
+    uint32_t colorsUsed = 0;
+    uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+bool readHeader(TTinyBufferStream& s, BmpHeader& h) {
+    if (!s.readU32(h.headerSize)) return false;
+    if (h.headerSize == 12) {
+        uint16_t w, hh;
+        if (!s.readU16(w) || !s.readU16(hh) || !s.readU16(h.planes) || !s.readU16(h.bits)) return false;
+        h.core = true;
+        h.width = w;
+        h.height = hh;
+        return true;
+    }
+    // Shorter OS/2 2.x headers leave the later fields 0; longer Windows
+    // versions carry the bit-field masks at bytes 40 to 55.
+    if (h.headerSize < 16 || h.headerSize - 4 > s.remaining()) return false;
+    uint8_t b[56] = {};
+    size_t take = h.headerSize < sizeof b ? h.headerSize - 4 : sizeof b - 4;
+    if (!s.read(b + 4, take) || !s.skip(h.headerSize - 4 - take)) return false;
+    h.width = int32_t(loadU32(b + 4));
+    h.height = int32_t(loadU32(b + 8));
+    h.planes = loadU16(b + 12);
+    h.bits = loadU16(b + 14);
+    h.compression = loadU32(b + 16);
+    h.colorsUsed = loadU32(b + 32);
+    h.red = loadU32(b + 40);
+    h.green = loadU32(b + 44);
+    h.blue = loadU32(b + 48);
+    h.alpha = loadU32(b + 52);
+    return true;
+}
+
+// Decodes RLE8 or RLE4 data into one palette index per pixel, rows in file
+// order. Pixels the data skips or never reaches stay index 0; runs past the
+// end of a row are cut. Data that ends without an end-of-bitmap code ends the
+// picture where it stops.
+void decodeRle(TTinyBufferStream& s, bool rle4, int32_t width, int32_t height, uint8_t* indices) {
+    int32_t x = 0, y = 0;
+    auto put = [&](uint8_t v) {
+        if (x < width && y < height) indices[size_t(y) * size_t(width) + size_t(x)] = v;
+        ++x;
+    };
+    while (y < height) {
+        uint8_t count, value;
+        if (!s.readU8(count) || !s.readU8(value)) return;
+        if (count > 0) {
+            for (int i = 0; i < count && x < width; ++i) put(rle4 ? ((i & 1) ? value & 15 : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            return;
+        } else if (value == 2) {  // delta
+            uint8_t dx, dy;
+            if (!s.readU8(dx) || !s.readU8(dy)) return;
+            x += dx;
+            y += dy;
+        } else {  // absolute run of `value` pixels, padded to 16 bits
+            size_t bytes = rle4 ? (size_t(value) + 1) / 2 : value;
+            if (bytes > s.remaining()) return;
+            const uint8_t* p = s.current();
+            for (int i = 0; i < value; ++i) {
+                if (x >= width) break;
+                put(rle4 ? ((i & 1) ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]);
+            }
+            s.skip(bytes);
+            if (bytes & 1) s.skip(1);
+        }
+    }
+}
+
+TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
+    BmpHeader h;
+    if (!readHeader(s, h)) return nullptr;
+    if (h.planes != 1) return nullptr;
+    if (h.width < 0 || h.height == INT32_MIN) return nullptr;
+    bool topDown = h.height < 0;
+    int32_t width = h.width;
+    int32_t height = topDown ? -h.height : h.height;
+    if (!sizeAllowed(width, height)) return nullptr;
+
+    bool palette = h.bits <= 8;
+    bool valid = h.core ? (h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 24)
+                        : (h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 ||
+                           h.bits == 24 || h.bits == 32);
+    if (!valid) return nullptr;
+
+    std::unique_ptr<TPixelDescriptor> format;
+    bool rle = false;
+    if (palette) {
+        if (h.compression == BI_RLE8 && h.bits == 8)
+            rle = true;
+        else if (h.compression == BI_RLE4 && h.bits == 4)
+            rle = true;
+        else if (h.compression != BI_RGB)
+            return nullptr;
+        // RLE data is expanded to one index per pixel first.
+        format.reset(makePaletteDescriptor(rle ? 8 : h.bits));
+        if (!format) return nullptr;
+        size_t entrySize = h.core ? 3 : 4;
+        size_t count = h.colorsUsed != 0 ? h.colorsUsed : (size_t(1) << h.bits);
+        // A palette that the pixel offset cuts short ends there.
+        size_t headerEnd = s.position() - base;
+        if (dataOffset != 0 && dataOffset > headerEnd && count > (dataOffset - headerEnd) / entrySize && h.colorsUsed == 0)
+            count = (dataOffset - headerEnd) / entrySize;
+        if (count * entrySize > s.remaining()) return nullptr;
+        size_t used = count > 256 ? 256 : count;
+        if (h.core)
+            format->palette.readBgrTriples(s.current(), int(used));
+        else
+            format->palette.readBgrQuads(s.current(), int(used));
+        format->paletteChanged();
+        s.skip(count * entrySize);
+    } else {
+        uint32_t red, green, blue, alpha = 0;
+        if (h.compression == BI_RGB) {
+            if (h.bits == 16) {
+                red = 0x7C00, green = 0x03E0, blue = 0x001F;
+            } else {
+                red = 0xFF0000, green = 0xFF00, blue = 0xFF;
+            }
+        } else if ((h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) && h.bits != 24) {
+            bool withAlpha = h.compression == BI_ALPHABITFIELDS;
+            if (h.headerSize >= 52) {
+                // Newer headers hold the masks themselves.
+                red = h.red, green = h.green, blue = h.blue;
+                if (h.headerSize >= 56) alpha = h.alpha;
+            } else {
+                uint32_t masks[4] = {};
+                int n = withAlpha ? 4 : 3;
+                for (int i = 0; i < n; ++i)
+                    if (!s.readU32(masks[i])) return nullptr;
+                red = masks[0], green = masks[1], blue = masks[2], alpha = masks[3];
+            }
+        } else {
+            return nullptr;
+        }
+        format.reset(makeColorDescriptor(h.bits, red, green, blue, alpha, Widen::Scale));
+        if (!format) return nullptr;
+        // A palette of a true-colour file is only a display hint.
+        if (dataOffset == 0 && h.colorsUsed != 0 && !s.skip(size_t(h.colorsUsed) * 4)) return nullptr;
+    }
+
+    if (dataOffset != 0 && !s.seek(base + dataOffset)) return nullptr;
+
+    TPixelMap* image = createPixelMap(width, height);
+    if (image == nullptr) return nullptr;
+    if (width == 0 || height == 0) return image;
+
+    if (rle) {
+        std::vector<uint8_t> indices;
+        try {
+            indices.assign(size_t(width) * size_t(height), 0);
+        } catch (const std::bad_alloc&) {
+            destroyPixelMap(image);
+            return nullptr;
+        }
+        decodeRle(s, h.compression == BI_RLE4, width, height, indices.data());
+        for (int32_t y = 0; y < height; ++y) {
+            int32_t row = topDown ? height - 1 - y : y;
+            format->decodeRow[0](*format, indices.data() + size_t(y) * size_t(width), rowOf(image, row), width);
+        }
+        return image;
+    }
+
+    size_t stride = alignedRowBytes(width, h.bits, 4);
+    // The last row's padding may be missing; its pixels may not.
+    size_t needed = stride * size_t(height - 1) + alignedRowBytes(width, h.bits, 1);
+    if (needed > s.remaining()) {
+        destroyPixelMap(image);
+        return nullptr;
+    }
+    const uint8_t* src = s.current();
+    for (int32_t y = 0; y < height; ++y) {
+        int32_t row = topDown ? height - 1 - y : y;
+        format->decodeRow[0](*format, src + size_t(y) * stride, rowOf(image, row), width);
+    }
+    return image;
+}
+
+}  // namespace
+
+bool bmpTest(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
+TPixelMap* bmpRead(const uint8_t* data, size_t size) {
+    TTinyBufferStream s(data, size);
+    uint8_t fileHeader[14];
+    if (!s.read(fileHeader, sizeof fileHeader) || !bmpTest(fileHeader, 2)) return nullptr;
+    return readBitmap(s, 0, loadU32(fileHeader + 10));
+}
+
+TPixelMap* bmpReadResource(const uint8_t* data, size_t size) {
+    TTinyBufferStream s(data, size);
+    TPixelMap* image = readBitmap(s, 0, 0);
+    // The platform's bitmap loader hands over 24-bit rows: no alpha survives.
+    if (image != nullptr)
+        for (int32_t y = 0; y < image->height; ++y) {
+            uint32_t* row = rowOf(image, y);
+            for (int32_t x = 0; x < image->width; ++x) row[x] &= 0x00FFFFFFu;
+        }
+    return image;
+}
+
+}  // namespace kimage

@@ -1,0 +1,124 @@
+// The JPEG reader: libjpeg decodes with its default settings straight into the
+// image's rows; grey pictures become grey colours and CMYK (Adobe, inverted)
+// is turned into red, green and blue.
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "filers.h"
+#include "pixel_map.h"
+
+namespace kimage {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    jmp_buf escape;
+};
+
+[[noreturn]] void onError(j_common_ptr info) {
+    ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::longjmp(errors->escape, 1);
+}
+
+// Warnings (a missing end marker, damaged data that libjpeg can conceal) are
+// not failures; libjpeg fills what it can't read.
+void onMessage(j_common_ptr, int) {}
+
+inline uint8_t mulDiv255(int a, int b) {
+    int t = a * b + 128;
+    return uint8_t(((t >> 8) + t) >> 8);
+}
+
+// Everything that lives across setjmp is kept out of the function's locals.
+struct JpegDecode {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    TPixelMap* image = nullptr;
+    std::vector<uint8_t> cmykRow;
+};
+
+bool run(JpegDecode& j, const uint8_t* data, size_t size) {
+    if (setjmp(j.errors.escape)) return false;
+    jpeg_create_decompress(&j.info);
+    jpeg_mem_src(&j.info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&j.info, TRUE) != JPEG_HEADER_OK) return false;
+    bool cmyk = j.info.jpeg_color_space == JCS_CMYK || j.info.jpeg_color_space == JCS_YCCK;
+    j.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+    if (!sizeAllowed(j.info.image_width, j.info.image_height)) return false;
+    jpeg_start_decompress(&j.info);
+    int32_t width = int32_t(j.info.output_width), height = int32_t(j.info.output_height);
+    j.image = createPixelMap(width, height);
+    if (j.image == nullptr) return false;
+    if (cmyk) j.cmykRow.resize(size_t(width) * 4);
+    while (j.info.output_scanline < j.info.output_height) {
+        int32_t y = int32_t(j.info.output_scanline);
+        uint8_t* row = reinterpret_cast<uint8_t*>(rowOf(j.image, height - 1 - y));
+        JSAMPROW target = cmyk ? j.cmykRow.data() : row;
+        if (jpeg_read_scanlines(&j.info, &target, 1) != 1) return false;
+        if (cmyk) {
+            // Adobe stores inverted inks: the samples are 255 - ink.
+            const uint8_t* p = j.cmykRow.data();
+            for (int32_t x = 0; x < width; ++x, p += 4) {
+                int k = p[3];
+                row[4 * x] = uint8_t(k - mulDiv255(255 - p[0], k));
+                row[4 * x + 1] = uint8_t(k - mulDiv255(255 - p[1], k));
+                row[4 * x + 2] = uint8_t(k - mulDiv255(255 - p[2], k));
+                row[4 * x + 3] = 0;
+            }
+        } else {
+            // No alpha in JPEG: the fourth byte is 0 as with the other readers.
+            uint32_t* pixels = rowOf(j.image, height - 1 - y);
+            for (int32_t x = 0; x < width; ++x) pixels[x] &= 0x00FFFFFFu;
+        }
+    }
+    jpeg_finish_decompress(&j.info);
+    return true;
+}
+
+}  // namespace
+
+bool jpegTest(const uint8_t* data, size_t size) {
+    // Find the start of image, then walk the markers up to a baseline,
+    // extended, progressive or lossless frame of the Huffman kind.
+    size_t pos = 0;
+    for (; pos + 3 <= size; ++pos)
+        if (data[pos] == 0xFF && data[pos + 1] == 0xD8 && data[pos + 2] == 0xFF) break;
+    if (pos + 3 > size) return false;
+    pos += 2;
+    while (pos + 1 < size) {
+        if (data[pos] == 0xFF && data[pos + 1] != 0xFF) {
+            uint8_t marker = data[pos + 1];
+            if (marker >= 0xC0 && marker <= 0xC3) return true;
+            if (pos + 4 > size) return false;
+            size_t length = (size_t(data[pos + 2]) << 8) | data[pos + 3];
+            pos += 2 + length;
+        } else {
+            ++pos;
+        }
+    }
+    return false;
+}
+
+TPixelMap* jpegRead(const uint8_t* data, size_t size) {
+    if (size == 0) return nullptr;
+    JpegDecode* j = new (std::nothrow) JpegDecode;
+    if (j == nullptr) return nullptr;
+    j->info.err = jpeg_std_error(&j->errors.base);
+    j->errors.base.error_exit = onError;
+    j->errors.base.emit_message = onMessage;
+    bool ok = run(*j, data, size);
+    jpeg_destroy_decompress(&j->info);
+    TPixelMap* image = j->image;
+    if (!ok) {
+        destroyPixelMap(image);
+        image = nullptr;
+    }
+    delete j;
+    return image;
+}
+
+}  // namespace kimage

@@ -1,0 +1,162 @@
+// Filtered resampling in two passes (rows, then columns) with the
+// Mitchell-Netravali cubic (B = C = 1/3), and nearest-pixel stretching.
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "pixel_map.h"
+#include "transforms.h"
+
+namespace kimage {
+
+namespace {
+
+constexpr double SUPPORT = 3.0;
+
+double mitchell(double t) {
+    constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
+    t = std::fabs(t);
+    if (t < 1.0)
+        return ((12.0 - 9.0 * B - 6.0 * C) * t * t * t + (-18.0 + 12.0 * B + 6.0 * C) * t * t + (6.0 - 2.0 * B)) / 6.0;
+    if (t < 2.0)
+        return ((-B - 6.0 * C) * t * t * t + (6.0 * B + 30.0 * C) * t * t + (-12.0 * B - 48.0 * C) * t +
+                (8.0 * B + 24.0 * C)) /
+               6.0;
+    return 0.0;
+}
+
+struct Contribution {
+    int32_t first;  // index into taps
+    int32_t count;
+};
+struct Tap {
+    int32_t source;
+    float weight;
+};
+
+// The contributions of every destination position along one direction.
+// The weights are used as the filter gives them, not normalised.
+void contributions(int32_t oldSize, int32_t newSize, std::vector<Contribution>& spans, std::vector<Tap>& taps) {
+    // A size of 1 at either end uses the plain ratio; (new - 1) / (old - 1)
+    // would divide by zero or give a scale of 0.
+    double scale = (oldSize == 1 || newSize == 1) ? double(newSize) / oldSize : double(newSize - 1) / (oldSize - 1);
+    double radius = SUPPORT, factor = 1.0;
+    if (scale < 1.0) {
+        radius = SUPPORT / scale;
+        factor = scale;
+    }
+    spans.resize(size_t(newSize));
+    taps.clear();
+    for (int32_t i = 0; i < newSize; ++i) {
+        double centre = i / scale;
+        int32_t left = int32_t(std::floor(centre - radius));
+        int32_t right = int32_t(std::ceil(centre + radius));
+        spans[size_t(i)].first = int32_t(taps.size());
+        for (int32_t j = left; j <= right; ++j) {
+            double w = mitchell((centre - j) * factor) * factor;
+            if (w == 0.0) continue;
+            int32_t n = j;
+            if (n < 0) n = -n;
+            if (n >= oldSize) n = 2 * oldSize - 1 - n;
+            if (n < 0) n = 0;
+            if (n >= oldSize) n = oldSize - 1;
+            taps.push_back(Tap{n, float(w)});
+        }
+        spans[size_t(i)].count = int32_t(taps.size()) - spans[size_t(i)].first;
+    }
+}
+
+inline uint32_t clampTruncate(float v) {
+    if (v <= 0.0f) return 0;
+    if (v >= 255.0f) return 255;
+    return uint32_t(v);
+}
+
+// One pass: `count` lines of `length` pixels; `in(line, k)` and `out(line, k)`
+// address pixels along the direction being resampled.
+template <class In, class Out>
+void pass(int32_t lines, const std::vector<Contribution>& spans, const std::vector<Tap>& taps, In in, Out out) {
+    for (int32_t line = 0; line < lines; ++line) {
+        for (size_t i = 0; i < spans.size(); ++i) {
+            float r = 0, g = 0, b = 0, a = 0;
+            const Tap* t = taps.data() + spans[i].first;
+            for (int32_t k = 0; k < spans[i].count; ++k) {
+                uint32_t p = in(line, t[k].source);
+                float w = t[k].weight;
+                r += float(p & 0xFF) * w;
+                g += float((p >> 8) & 0xFF) * w;
+                b += float((p >> 16) & 0xFF) * w;
+                a += float(p >> 24) * w;
+            }
+            out(line, int32_t(i)) = packPixel(clampTruncate(r), clampTruncate(g), clampTruncate(b), clampTruncate(a));
+        }
+    }
+}
+
+}  // namespace
+
+TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height) {
+    if (!hasPixels(&image) || width <= 0 || height <= 0) return nullptr;
+    TPixelMap* across = createPixelMap(width, image.height);
+    if (across == nullptr) return nullptr;
+    TPixelMap* result = createPixelMap(width, height);
+    if (result == nullptr) {
+        destroyPixelMap(across);
+        return nullptr;
+    }
+    try {
+        std::vector<Contribution> spans;
+        std::vector<Tap> taps;
+        contributions(image.width, width, spans, taps);
+        pass(
+            image.height, spans, taps, [&](int32_t y, int32_t x) { return rowOf(&image, y)[x]; },
+            [&](int32_t y, int32_t x) -> uint32_t& { return rowOf(across, y)[x]; });
+        contributions(image.height, height, spans, taps);
+        pass(
+            width, spans, taps, [&](int32_t x, int32_t y) { return rowOf(across, y)[x]; },
+            [&](int32_t x, int32_t y) -> uint32_t& { return rowOf(result, y)[x]; });
+    } catch (const std::bad_alloc&) {
+        destroyPixelMap(across);
+        destroyPixelMap(result);
+        return nullptr;
+    }
+    destroyPixelMap(across);
+    return result;
+}
+
+TPixelMap* stretched(const TPixelMap& image, int32_t width, int32_t height) {
+    if (!hasPixels(&image) || width <= 0 || height <= 0) return nullptr;
+    TPixelMap* result = createPixelMap(width, height);
+    if (result == nullptr) return nullptr;
+    std::vector<int32_t> columns;
+    try {
+        columns.resize(size_t(width));
+    } catch (const std::bad_alloc&) {
+        destroyPixelMap(result);
+        return nullptr;
+    }
+    // A 1-pixel destination takes the first source pixel.
+    for (int32_t x = 0; x < width; ++x) columns[size_t(x)] = width == 1 ? 0 : mulDiv(x, image.width - 1, width - 1);
+    for (int32_t y = 0; y < height; ++y) {
+        int32_t sy = height == 1 ? 0 : mulDiv(y, image.height - 1, height - 1);
+        const uint32_t* src = rowOf(&image, sy);
+        uint32_t* dst = rowOf(result, y);
+        for (int32_t x = 0; x < width; ++x) dst[x] = src[columns[size_t(x)]];
+    }
+    return result;
+}
+
+void thumbnailSize(const TPixelMap& image, int32_t limitW, int32_t limitH, int32_t& w, int32_t& h) {
+    w = image.width;
+    h = image.height;
+    if (w <= limitW && h <= limitH) return;
+    if (int64_t(limitW) * image.height < int64_t(image.width) * limitH) {
+        w = limitW;
+        h = mulDiv(image.height, limitW, image.width);
+    } else {
+        h = limitH;
+        w = mulDiv(image.width, limitH, image.height);
+    }
+}
+
+}  // namespace kimage

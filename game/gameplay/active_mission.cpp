@@ -1,0 +1,193 @@
+// active_mission.cpp - one mission run: pacing, mission keys, teleports, outcome.
+#include "active_mission.h"
+
+#include <cstdio>
+
+#include "game_random.h"
+
+namespace bulwark {
+
+MissionFrameGlobals gMissionFrame;
+
+ActiveMission::ActiveMission(const GameServices& services) : services_(services) {}
+
+ActiveMission::~ActiveMission() { release(); }
+
+void ActiveMission::releaseWorlds() {
+    for (World*& w : worlds) {
+        // A player tank never outlives the world it drives in.
+        for (PlayerTank& tank : playerTanks) {
+            if (!w || tank.world != w) continue;
+            tank.releaseSounds();
+            tank.world = nullptr;
+            tank.active = 0;
+        }
+        delete w;  // resets the world: lists cleared, bitmaps released
+        w = nullptr;
+    }
+}
+
+void ActiveMission::release() {
+    // The tanks' sounds go first, through the world they belong to.
+    for (PlayerTank& tank : playerTanks) {
+        tank.Release();
+        tank.world = nullptr;
+        tank.active = 0;
+    }
+    releaseWorlds();
+}
+
+void ActiveMission::setName(const char* text) { std::snprintf(name, sizeof name, "%s", text ? text : ""); }
+
+void ActiveMission::setObjectiveLine(int32_t line, const char* text) {
+    char* target = line == 0 ? objectiveLine1 : line == 1 ? objectiveLine2 : nullptr;
+    if (target) std::snprintf(target, MISSION_TEXT_SIZE, "%s", text ? text : "");
+}
+
+bool ActiveMission::keyDown(int32_t vk) const { return services_.keyDown && services_.keyDown(vk); }
+
+void ActiveMission::sleep(uint32_t ms) const {
+    if (services_.sleep) services_.sleep(ms);
+}
+
+void ActiveMission::start() {
+    World* w = worlds[0];
+    if (!w) return;
+    currentWorld = 0;
+    PlayerTank& tank = playerTanks[0];
+    tank.cellX = w->startPoints[0].x;
+    tank.cellY = w->startPoints[0].y;
+    tank.x = tank.cellX * TILE_SIZE;
+    tank.y = tank.cellY * TILE_SIZE;
+    tank.world = w;
+    tank.model = tankModel;
+    tank.unitId = 0;
+    tank.active = 1;
+    tank.keyboardControl = 1;
+    tank.alpha = 0;
+    tank.direction = gameRandom() & 3;
+    tank.hitPoints = tank.maxHitPoints();
+    tank.createWeaponSounds();
+    for (ListNode* n = w->enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->createWeaponSounds();
+}
+
+bool ActiveMission::readKeys() {
+    if (status == Help) {
+        if (++gMissionFrame.helpSubCounter > 1) {
+            gMissionFrame.helpSubCounter = 0;
+            gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % 15;
+        }
+        if (keyDown(VK_KEY_ESCAPE) || keyDown(VK_KEY_SPACE)) {
+            status = gMissionFrame.savedStatus;
+            sleep(300);
+        }
+        return false;
+    }
+    if (keyDown(VK_KEY_ESCAPE)) {
+        if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
+        sleep(300);
+    } else if (keyDown(VK_KEY_L)) {
+        status = Victory;
+        return true;
+    } else if (keyDown(VK_KEY_F1)) {
+        gMissionFrame.savedStatus = status;
+        status = Help;
+        sleep(300);
+    }
+    return false;
+}
+
+int32_t ActiveMission::frame(uint32_t tick) {
+    if (tick - lastTick <= GAME_STEP_MS) return 1;
+    lastTick = tick;
+
+    if (readKeys()) return SKIP_MISSION;
+
+    if (status == Playing && world()) {
+        const int32_t r = update();
+        if (r == 1) status = Victory;
+        if (r == 2) status = Failed;
+    }
+
+    services_.graphics->klPrepareBuffer(1, 0);
+    if (status == Help) {
+        drawHelp();
+    } else if (world()) {
+        drawScene();
+    }
+    drawOverlay();
+    drawFrameRate();
+    services_.graphics->klShowBuffer();
+    return 1;
+}
+
+int32_t ActiveMission::update() {
+    World* w = world();
+    if (!w) return 0;
+    if (teleportIn == 31 && teleportOut == 31) {
+        w->update();
+        bool tankWasActive = false;
+        for (PlayerTank& tank : playerTanks) {
+            if (!tank.active) continue;
+            tank.update();
+            tankWasActive = true;
+        }
+        if (!objectiveMet()) return tankWasActive ? 0 : 2;
+        teleportOut = 30;
+        return 0;
+    }
+    if (teleportIn >= 31) {
+        if (teleportOut < 1) return 0;
+        if (teleportOut-- == 1) return 1;
+        for (PlayerTank& tank : playerTanks) {
+            if (tank.active) tank.alpha = teleportOut;
+        }
+        return 0;
+    }
+    ++teleportIn;
+    for (PlayerTank& tank : playerTanks) {
+        if (tank.active) tank.alpha = teleportIn;
+    }
+    return 0;
+}
+
+int32_t ActiveMission::objectiveMet() const {
+    const World* w = world();
+    if (!w) return 0;
+    switch (objective) {
+        case DestroyAllEnemies:
+            if (w->enemies.count != 0) return 0;
+            break;
+        case DestroyAllStructures:
+            for (ListNode* n = w->structures.head; n; n = n->next) {
+                if (static_cast<const Structure*>(n)->kind != STRUCTURE_BLOCK) return 0;
+            }
+            break;
+        case CollectAllItems:
+            if (w->items.count != 0) return 0;
+            break;
+        case DestroyMarkedEnemies:
+            for (ListNode* n = w->enemies.head; n; n = n->next) {
+                if (static_cast<const EnemyTank*>(n)->marked) return 0;
+            }
+            break;
+        default:
+            return 0;
+    }
+    return exitReached();
+}
+
+int32_t ActiveMission::exitReached() const {
+    const World* w = world();
+    if (!exitRequired || !w || !w->portals.head) return 1;
+    for (const PlayerTank& tank : playerTanks) {
+        if (!tank.active) continue;
+        for (ListNode* n = w->portals.head; n; n = n->next) {
+            auto* portal = static_cast<const Structure*>(n);
+            if (tank.x == portal->cellX * TILE_SIZE && tank.y == portal->cellY * TILE_SIZE) return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,107 @@
+// active_mission.h - one run of one mission.
+//
+// The shell creates it with the program's services, calls loadMap with the map
+// file's path and, on success, start; then frame once per display frame while the
+// mission screen is up, reading `status` after each call. Destroying the mission
+// releases its world and its player tanks.
+//
+//   ActiveMission mission(services);
+//   if (mission.loadMap(path)) mission.start();
+//   ... each frame: if (mission.frame(tick) == SKIP_MISSION) next level;
+//       Briefing + Space: mission.status = Playing; Victory/Failed + Space: next/replay.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "units.h"
+#include "world.h"
+
+namespace bulwark {
+
+enum MissionStatus : int32_t { Playing = 0, Victory = 1, Failed = 2, Briefing = 4, Help = 5 };
+
+enum Objective : int32_t {
+    DestroyAllEnemies = 0,
+    DestroyAllStructures = 1,
+    CollectAllItems = 2,
+    DestroyMarkedEnemies = 3,
+};
+
+// frame's result after the L key: the mission counts as won, the next level is wanted at once.
+inline constexpr int32_t SKIP_MISSION = 10;
+inline constexpr int32_t MISSION_TEXT_SIZE = 128;
+// The game step runs only when more than this many milliseconds have passed.
+inline constexpr uint32_t GAME_STEP_MS = 25;
+
+class ActiveMission {
+public:
+    explicit ActiveMission(const GameServices& services);
+    ~ActiveMission();
+    ActiveMission(const ActiveMission&) = delete;
+    ActiveMission& operator=(const ActiveMission&) = delete;
+
+    // Reads a map file and builds the world; 1 on success, 0 (with a log line) on failure.
+    int32_t loadMap(const char* path);
+    // Same, from the bytes of a map file already in memory.
+    int32_t loadMapData(const uint8_t* data, std::size_t size);
+    // Places the player tank on the first start point; after a successful loadMap.
+    void start();
+    // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
+    int32_t frame(uint32_t tick);
+    // One game step: 0 go on, 1 won, 2 lost.
+    int32_t update();
+    int32_t objectiveMet() const;
+    int32_t exitReached() const;
+    // Resets and destroys the world and releases the player tanks.
+    void release();
+
+    // Bounded copies into the three texts (cut to 127 characters).
+    void setName(const char* text);
+    void setObjectiveLine(int32_t line, const char* text);  // line 0 or 1
+
+    World* world() const { return worlds[currentWorld]; }
+    const GameServices& services() const { return services_; }
+
+    World* worlds[2] = {nullptr, nullptr};
+    int32_t currentWorld = 0;
+    PlayerTank playerTanks[2];
+    int32_t objective = 0;
+    int32_t exitRequired = 0;
+    int32_t tankModel = 0;
+    int32_t teleportIn = 0;
+    int32_t teleportOut = 31;
+    char name[MISSION_TEXT_SIZE] = {};
+    char objectiveLine1[MISSION_TEXT_SIZE] = {};
+    char objectiveLine2[MISSION_TEXT_SIZE] = {};
+    int32_t levelIndex = 0;
+    uint32_t lastTick = 0;
+    int32_t status = Briefing;
+
+private:
+    void releaseWorlds();
+    // The mission keys of one frame; true after L (skip to the next level).
+    bool readKeys();
+    void drawScene() const;
+    void drawPanel() const;
+    void drawTeleportEffect() const;
+    void drawHelp() const;
+    void drawOverlay() const;
+    void drawFrameRate();
+    void shadowedText(int32_t x, int32_t y, const char* text, uint32_t color) const;
+    bool keyDown(int32_t vk) const;
+    void sleep(uint32_t ms) const;
+
+    GameServices services_;
+};
+
+// Program-wide state of the mission frame: the status to return to from the help
+// screen, and the help screen's animation (never reset).
+struct MissionFrameGlobals {
+    int32_t savedStatus = Playing;
+    int32_t helpFrame = 0;
+    int32_t helpSubCounter = 0;
+};
+extern MissionFrameGlobals gMissionFrame;
+
+}  // namespace bulwark

@@ -1,0 +1,65 @@
+// game_services.h - what a mission needs from the program around it.
+//
+// The engine libraries through their binding records, the loaded pictures and
+// sounds, the settings, and a few platform services behind function pointers, so
+// that tests run a mission without a window, a clock or real sleeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "audio_binding.h"
+#include "frame_rate.h"
+#include "game_settings.h"
+#include "graphics_binding.h"
+#include "resource_catalogue.h"
+
+namespace bulwark {
+
+// Whether a virtual key (Windows numbering) is held down now.
+using KeyDownFn = bool (*)(int32_t virtualKey);
+// Blocks the thread for the given milliseconds.
+using SleepFn = void (*)(uint32_t milliseconds);
+// The multimedia timer, in milliseconds (wrapping unsigned 32 bits).
+using TimeFn = uint32_t (*)();
+// Reads up to capacity bytes of a file (a game path, '\\'-separated) into buffer;
+// the number of bytes read, or -1 when the file cannot be opened.
+using ReadFileFn = int64_t (*)(const char* path, uint8_t* buffer, std::size_t capacity);
+// Called when the player leaves a mission with Escape: the shell marks the mission
+// resumable and switches to its menu.
+using LeaveToMenuFn = void (*)(void* context);
+
+// The platform defaults: the key state, sleeping and the multimedia time of kplat.
+bool platformKeyDown(int32_t virtualKey);
+void platformSleep(uint32_t milliseconds);
+uint32_t platformMultimediaTime();
+int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity);
+
+struct GameServices {
+    const GraphicsBinding* graphics = nullptr;  // required
+    const AudioBinding* audio = nullptr;        // optional: null plays nothing
+    const ResourceCatalogue* catalogue = nullptr;  // required
+    GameSettings* settings = nullptr;           // optional: showFps
+    FrameRateCounter* frameRate = nullptr;      // optional: the counter shared with the menu
+    KeyDownFn keyDown = platformKeyDown;
+    SleepFn sleep = platformSleep;
+    TimeFn multimediaTime = platformMultimediaTime;
+    ReadFileFn readFile = platformReadFile;
+    LeaveToMenuFn leaveToMenu = nullptr;
+    void* hostContext = nullptr;  // passed to leaveToMenu
+};
+
+// Virtual-key codes the mission reads.
+enum VirtualKey : int32_t {
+    VK_KEY_ESCAPE = 0x1B,
+    VK_KEY_SPACE = 0x20,
+    VK_KEY_LEFT = 0x25,
+    VK_KEY_UP = 0x26,
+    VK_KEY_RIGHT = 0x27,
+    VK_KEY_DOWN = 0x28,
+    VK_KEY_1 = 0x31,
+    VK_KEY_L = 0x4C,
+    VK_KEY_F1 = 0x70,
+};
+
+}  // namespace bulwark

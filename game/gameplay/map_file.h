@@ -1,0 +1,59 @@
+// map_file.h - the map file of one mission, read from its bytes.
+//
+// Layout (little-endian): "SPMA"; objective, exit required, tank model, reserved;
+// the tileset name (32 bytes, NUL-terminated); 14 rows of 14 tile bytes (bits 0-1
+// kind, bits 2-7 image variant); then four counted record lists: start points
+// (x, y), items (kind, x, y, -, -), structures (kind, x, y, image column, -) and
+// enemies (kind, x, y, -, flags).
+//
+// A map file is outside input: parseMapFile refuses anything that would make the
+// game index past a table or a pool (a file cut short, more than 8 start points,
+// more than 144 records in a list, unknown item or enemy kinds, a tank model
+// outside 0 to 4) instead of reading what it cannot hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gameplay_tables.h"
+
+namespace bulwark {
+
+struct MapItemRecord {
+    uint8_t kind, x, y;
+};
+struct MapStructureRecord {
+    uint8_t kind, x, y, imageColumn;
+};
+struct MapEnemyRecord {
+    uint8_t kind, x, y, flags;
+};
+struct MapStartRecord {
+    uint8_t x, y;
+};
+
+struct MapFile {
+    uint8_t objective = 0;
+    uint8_t exitRequired = 0;
+    uint8_t tankModel = 0;
+    char tileset[32] = {};  // NUL-terminated, at most 31 characters
+    uint8_t tiles[TILE_COUNT] = {};
+    int32_t startCount = 0;
+    MapStartRecord starts[START_POINT_LIMIT] = {};
+    int32_t itemCount = 0;
+    MapItemRecord items[RECORD_LIST_LIMIT] = {};
+    int32_t structureCount = 0;
+    MapStructureRecord structures[RECORD_LIST_LIMIT] = {};
+    int32_t enemyCount = 0;
+    MapEnemyRecord enemies[RECORD_LIST_LIMIT] = {};
+};
+
+enum class MapParseResult { Ok, BadMagic, Invalid };
+
+MapParseResult parseMapFile(const uint8_t* data, std::size_t size, MapFile& map);
+
+// Whether a tileset name can safely become part of a path: not empty of meaning,
+// no path separators, no "..", no drive colon, no control characters.
+bool tilesetNameIsSafe(const char* name);
+
+}  // namespace bulwark

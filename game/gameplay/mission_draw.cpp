@@ -1,0 +1,120 @@
+// mission_draw.cpp - the mission's picture: scene, panel, teleport effect, help,
+// briefing and result boxes, frame rate.
+#include <cstdio>
+
+#include "active_mission.h"
+
+namespace bulwark {
+
+void ActiveMission::shadowedText(int32_t x, int32_t y, const char* text, uint32_t color) const {
+    const GraphicsBinding& g = *services_.graphics;
+    g.klDrawTextGDI(x + 1, y + 1, text, 0, nullptr);
+    g.klDrawTextGDI(x, y, text, color, nullptr);
+}
+
+void ActiveMission::drawScene() const {
+    const World& w = *world();
+    const GraphicsBinding& g = *services_.graphics;
+    const ResourceCatalogue& res = *services_.catalogue;
+    w.draw();
+    for (const PlayerTank& tank : playerTanks) {
+        if (tank.active) tank.draw();
+    }
+    w.drawParticles();
+    w.drawExplosions();
+    w.drawProjectiles();
+    if (objective == DestroyMarkedEnemies) {
+        for (ListNode* n = w.enemies.head; n; n = n->next) {
+            auto* tank = static_cast<const EnemyTank*>(n);
+            if (!tank->marked) continue;
+            g.klDrawBitmap(tank->x + 11, tank->y + 11, res.greenMarker, tank->markerFrame * 20, 0, 20, 20,
+                           KL_BLEND_ADD, 1, nullptr);
+        }
+    }
+    drawPanel();
+    drawTeleportEffect();
+}
+
+void ActiveMission::drawPanel() const {
+    const GraphicsBinding& g = *services_.graphics;
+    const ResourceCatalogue& res = *services_.catalogue;
+    const PlayerTank& tank = playerTanks[0];
+    const int32_t h = static_cast<int32_t>(tank.hitPoints * 52.0 / tank.maxHitPoints());
+    const int32_t s = static_cast<int32_t>(tank.shield * 185.0 / 300);
+    const int32_t w = tank.selectedWeapon;
+    g.klDrawBitmap(610, 230 + 70 * w, res.icons, 0, 60 * w, 60, 60, KL_ALPHA_OPAQUE, 0, nullptr);
+    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, 52 - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, 237 - s, 186, s, KL_ALPHA_OPAQUE, 1, nullptr);
+    for (int32_t i = 1; i < PLAYER_WEAPON_COUNT; ++i) {
+        const int32_t y = 317 + 70 * (i - 1);
+        const int32_t row = i == w ? 0 : 25;
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2d", tank.ammunition[i]);
+        for (int32_t k = 0; k < 2; ++k) {
+            const char c = text[k];
+            if (c < '0' || c > '9') break;
+            g.klDrawBitmap(730 + 20 * k, y, res.digits, (c - '0') * 20, row, 20, 25, KL_ALPHA_OPAQUE, 1, nullptr);
+        }
+    }
+}
+
+void ActiveMission::drawTeleportEffect() const {
+    const GraphicsBinding& g = *services_.graphics;
+    const PlayerTank& tank = playerTanks[0];
+    int32_t srcX = -1;
+    if (teleportIn >= 1 && teleportIn <= 14) {
+        srcX = (teleportIn - 1) * 64;
+    } else if (teleportOut >= 1 && teleportOut <= 13) {
+        srcX = teleportOut * 64;
+    }
+    if (srcX < 0) return;
+    g.klDrawBitmap(tank.x - 11, tank.y - 11, services_.catalogue->teleportFx, srcX, 0, 64, 64, KL_BLEND_ADD, 1,
+                   nullptr);
+}
+
+void ActiveMission::drawHelp() const {
+    const GraphicsBinding& g = *services_.graphics;
+    const ResourceCatalogue& res = *services_.catalogue;
+    g.klDrawBitmap(0, 0, res.helpBk, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+    for (int32_t i = 0; i < PICKUP_COUNT; ++i) {
+        g.klDrawBitmap(80 + 100 * i, 430, res.pickup[i], gMissionFrame.helpFrame * 42, 0, 42, 42, KL_ALPHA_OPAQUE, 1,
+                       nullptr);
+    }
+}
+
+void ActiveMission::drawOverlay() const {
+    const GraphicsBinding& g = *services_.graphics;
+    switch (status) {
+        case Failed:
+        case Victory:
+            g.klDrawRect(0, 220, 590, 330, 0x6688AA, nullptr);
+            g.klDrawRect(2, 222, 588, 328, 0x203050, nullptr);
+            shadowedText(180, 265,
+                         status == Failed ? "Failed. Press SPACE to replay mission" : "Victory. Press SPACE to continue",
+                         0xFFFFFF);
+            break;
+        case Briefing: {
+            g.klDrawRect(0, 170, 590, 330, 0x6688AA, nullptr);
+            g.klDrawRect(3, 173, 587, 327, 0x203050, nullptr);
+            g.klDrawTextGDI(20, 290, "F1 - help", 0x6688AA, nullptr);
+            char title[32];
+            std::snprintf(title, sizeof title, "Mission %.2d", levelIndex + 1);
+            shadowedText(20, 190, title, 0xFF8080);
+            shadowedText(20, 208, objectiveLine1, 0xCCCCFF);
+            shadowedText(20, 226, objectiveLine2, 0xCCCCFF);
+            shadowedText(200, 290, "Press SPACE to continue", 0xFFFFFF);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ActiveMission::drawFrameRate() {
+    FrameRateCounter* counter = services_.frameRate;
+    if (!counter) return;
+    counter->countFrame(services_.multimediaTime ? services_.multimediaTime() : 0);
+    if (services_.settings && services_.settings->showFps) shadowedText(0, 0, counter->text, 0xFFFFFF);
+}
+
+}  // namespace bulwark

@@ -1,0 +1,202 @@
+#include "gameplay_fixture.h"
+
+namespace bulwark::test {
+namespace {
+
+class EnemyTest : public GameplayTest {
+protected:
+    void placePlayer(int cx, int cy) {
+        player().x = cx * 42;
+        player().y = cy * 42;
+        player().cellX = cx;
+        player().cellY = cy;
+    }
+    int shotsBy(int32_t unitId) const {
+        int n = 0;
+        for (const Projectile& p : mission->world()->projectiles) n += p.active && p.ownerId == unitId;
+        return n;
+    }
+};
+
+TEST_F(EnemyTest, ADormantTankWaitsUntilItSeesAPlayerOrIsHit) {
+    loadAndPlay(MapBuilder().start(6, 6).enemy(14, 5, 5, ENEMY_DORMANT));
+    const int32_t direction = enemy(0).direction;
+    const int32_t random = gGameRandom;
+    steps(40);
+    EXPECT_EQ(enemy(0).dormant, 1);
+    EXPECT_EQ(enemy(0).cellX, 5);
+    EXPECT_EQ(enemy(0).direction, direction);
+    EXPECT_EQ(gGameRandom, random);  // it drew nothing
+
+    Projectile* p = world().freeProjectile();
+    *p = Projectile{Gun, 5 * 42 + 21, 3 * 42, 2, 0, 0, 1, &world()};
+    while (p->active) world().stepProjectile(*p);
+    EXPECT_EQ(enemy(0).dormant, 0);
+    EXPECT_EQ(enemy(0).hitPoints, 100);
+    steps(1);
+    EXPECT_NE(gGameRandom, random);  // roaming again
+}
+
+TEST_F(EnemyTest, ADormantTankWakesWhenThePlayerEntersItsColumn) {
+    loadAndPlay(MapBuilder().start(6, 6).enemy(14, 5, 5, ENEMY_DORMANT));
+    steps(3);
+    placePlayer(5, 9);
+    steps(1);
+    EXPECT_EQ(enemy(0).dormant, 0);
+}
+
+TEST_F(EnemyTest, AStationaryTankFacesAtOnceAndFiresTenToFifteenStepsLater) {
+    loadAndPlay(MapBuilder().start(8, 8).enemy(14, 2, 5, ENEMY_STATIONARY));
+    enemy(0).direction = 0;
+    steps(5);
+    placePlayer(8, 5);
+    int firstShot = 0;
+    for (int step = 1; step <= 20 && !firstShot; ++step) {
+        steps(1);
+        if (step == 1) {
+            EXPECT_EQ(enemy(0).direction, 1);
+            EXPECT_EQ(enemy(0).alerted, 1);
+        }
+        if (shotsBy(100)) firstShot = step;
+    }
+    EXPECT_GE(firstShot, 10);
+    EXPECT_LE(firstShot, 15);
+    EXPECT_EQ(enemy(0).cellX, 2);
+    EXPECT_EQ(enemy(0).x, 84);
+    EXPECT_EQ(enemy(0).tryMove(3), 1);  // every move "succeeds" without moving
+    EXPECT_EQ(enemy(0).cellX, 2);
+}
+
+TEST_F(EnemyTest, TheFarTankIsAlertedButDoesNotShootThroughTheNearOne) {
+    loadAndPlay(MapBuilder().start(9, 5).enemy(14, 2, 5, ENEMY_STATIONARY).enemy(14, 5, 5, ENEMY_STATIONARY));
+    player().hitPoints = 100000;
+    bool nearFired = false;
+    for (int step = 0; step < 60; ++step) {
+        steps(1);
+        EXPECT_EQ(shotsBy(100), 0);
+        nearFired |= shotsBy(101) > 0;
+    }
+    EXPECT_EQ(enemy(0).alerted, 1);
+    EXPECT_EQ(enemy(0).direction, 1);
+    EXPECT_EQ(enemy(0).lineOfFire(), 0);
+    EXPECT_EQ(enemy(1).lineOfFire(), 1);
+    EXPECT_TRUE(nearFired);
+}
+
+TEST_F(EnemyTest, Kind18FiresEveryThreeToEightStepsWithScatteredStartPoints) {
+    loadAndPlay(MapBuilder().start(9, 5).enemy(18, 2, 5, ENEMY_STATIONARY));
+    player().hitPoints = 100000;
+    std::vector<int> fired;
+    int lastCount = 0;
+    for (int step = 1; step <= 80; ++step) {
+        steps(1);
+        const int count = audio.countPlayed(BUF_BLASTER);
+        if (count > lastCount) {
+            fired.push_back(step);
+            for (const Projectile& p : world().projectiles) {
+                // A new shot has already made its first 6-pixel step.
+                if (p.active && p.ownerId == 100 && p.x <= 2 * 42 + 42 + 7) {
+                    EXPECT_GE(p.x, 131);
+                    EXPECT_LE(p.x, 133);
+                    EXPECT_GE(p.y, 230);
+                    EXPECT_LE(p.y, 232);
+                    EXPECT_EQ(p.type, Blaster);
+                }
+            }
+        }
+        lastCount = count;
+    }
+    ASSERT_GE(fired.size(), 8u);
+    for (size_t i = 1; i < fired.size(); ++i) {
+        EXPECT_GE(fired[i] - fired[i - 1], 3);
+        EXPECT_LE(fired[i] - fired[i - 1], 8);
+    }
+}
+
+TEST_F(EnemyTest, StealthStaysFaintWithoutATargetAndFadesInWithOne) {
+    loadAndPlay(MapBuilder().start(11, 11).enemy(14, 2, 2, ENEMY_STEALTH | ENEMY_STATIONARY)
+                    .enemy(14, 4, 4, ENEMY_STEALTH | ENEMY_TRANSLUCENT | ENEMY_STATIONARY));
+    steps(30);
+    EXPECT_EQ(enemy(0).alpha, 1);
+    EXPECT_EQ(enemy(1).alpha, 1);
+    player().hitPoints = 100000;
+    placePlayer(11, 2);
+    steps(1);
+    EXPECT_EQ(enemy(0).alerted, 1);
+    placePlayer(4, 11);
+    steps(40);
+    EXPECT_EQ(enemy(0).alpha, 31);
+    EXPECT_EQ(enemy(1).alpha, 13);
+}
+
+TEST_F(EnemyTest, ARoamingTankStepsACellIn21StepsHoldingBothCells) {
+    MapBuilder map;
+    map.start(11, 11).enemy(14, 5, 5);
+    // Walls everywhere around the tank but to the right.
+    map.wall(5, 4).wall(5, 6).wall(4, 5);
+    loadAndPlay(map);
+    EnemyTank& tank = enemy(0);
+    for (int i = 0; i < 20 && tank.state != Moving; ++i) steps(1);
+    ASSERT_EQ(tank.state, Moving);
+    EXPECT_EQ(tank.direction, 1);
+    EXPECT_EQ(tank.cellX, 6);
+    EXPECT_EQ(tank.occupies(5, 5), 1);
+    EXPECT_EQ(tank.occupies(6, 5), 1);
+    EXPECT_EQ(player().probe(5 * 42, 5 * 42), EnemyHere);
+    int moving = 1;
+    while (tank.x != 6 * 42 && moving < 40) {
+        steps(1);
+        ++moving;
+    }
+    EXPECT_EQ(moving, 22);  // the step that started the move and 21 of 2 pixels
+}
+
+TEST_F(EnemyTest, ATankDrivesTowardsASeenPlayerAndIsAlertedWhenBlocked) {
+    loadAndPlay(MapBuilder().start(9, 5).enemy(14, 7, 5));
+    EnemyTank& tank = enemy(0);
+    tank.direction = 2;
+    steps(1);
+    EXPECT_EQ(tank.direction, 1);
+    EXPECT_EQ(tank.state, Moving);  // into (8, 5)
+    EXPECT_EQ(tank.alerted, 0);
+    steps(21);
+    EXPECT_EQ(tank.cellX, 8);
+    EXPECT_EQ(tank.alerted, 1);  // arrived with the player in sight
+    EXPECT_EQ(tank.state, Idle);  // the player's own cell blocks the way on
+}
+
+TEST_F(EnemyTest, AFastTurningKindSeesAPlayerMidStepAndTurnsOnlyOnArrival) {
+    MapBuilder map;
+    map.start(11, 11).enemy(31, 5, 5).wall(5, 4).wall(5, 6).wall(4, 5);
+    loadAndPlay(map);
+    EnemyTank& tank = enemy(0);
+    for (int i = 0; i < 20 && tank.state != Moving; ++i) steps(1);
+    ASSERT_EQ(tank.state, Moving);
+    steps(5);
+    player().hitPoints = 100000;
+    placePlayer(6, 1);
+    steps(1);
+    EXPECT_EQ(tank.alerted, 1);
+    EXPECT_EQ(tank.direction, 1);  // still driving into (6, 5)
+    EXPECT_EQ(tank.nextDirection, 0);
+    while (tank.stepCounter != 0) steps(1);
+    EXPECT_EQ(tank.x, 6 * 42);  // arrived exactly on its cell
+    EXPECT_EQ(tank.y, 5 * 42);
+    EXPECT_EQ(tank.direction, 0);  // and now faces the player
+}
+
+TEST_F(EnemyTest, ADyingTankIsRemovedTenStepsLaterWithoutFiring) {
+    loadAndPlay(MapBuilder().start(9, 5).enemy(14, 2, 5, ENEMY_STATIONARY));
+    enemy(0).die();
+    EXPECT_EQ(enemy(0).stationary, 0);
+    EXPECT_EQ(enemy(0).active, 0);
+    EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
+    steps(9);
+    ASSERT_EQ(world().enemies.count, 1);
+    EXPECT_EQ(shotsBy(100), 0);
+    steps(1);
+    EXPECT_EQ(world().enemies.count, 0);
+}
+
+}  // namespace
+}  // namespace bulwark::test

@@ -1,0 +1,180 @@
+#include "gameplay_fixture.h"
+
+namespace bulwark::test {
+namespace {
+
+using PlayerTankTest = GameplayTest;
+
+TEST_F(PlayerTankTest, TurnsFirstThenMovesThenKeepsMovingWithoutAPause) {
+    loadAndPlay(MapBuilder().start(5, 5));
+    player().direction = 1;
+    hold(VK_KEY_UP);
+    std::vector<int32_t> ys;
+    for (int i = 0; i < 8; ++i) {
+        steps(1);
+        ys.push_back(player().y);
+    }
+    EXPECT_EQ(player().direction, 0);
+    EXPECT_EQ(ys, (std::vector<int32_t>{210, 210, 208, 206, 204, 202, 200, 198}));
+    EXPECT_EQ(player().x, 210);
+    EXPECT_EQ(player().y % 6, 0);
+}
+
+TEST_F(PlayerTankTest, CornerAssistanceWaitsNineStepsThenSlidesTwiceIntoTheLane) {
+    // The lane up is column 5; the tank stands 12 pixels to its right, so its right
+    // half runs into the wall at (6, 5).
+    MapBuilder map;
+    map.start(5, 6).wall(6, 5);
+    loadAndPlay(map);
+    player().x = 5 * 42 + 12;
+    player().y = 258;
+    player().direction = 0;
+    hold(VK_KEY_UP);
+    std::vector<std::pair<int32_t, int32_t>> trace;
+    for (int i = 0; i < 18; ++i) {
+        steps(1);
+        trace.emplace_back(player().x, player().y);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {222, 258}, {222, 256}, {222, 254}, {222, 252},  // the last move before the wall
+        {222, 252}, {222, 252}, {222, 252}, {222, 252}, {222, 252}, {222, 252}, {222, 252},  // blocked
+        {220, 252}, {218, 252}, {216, 252},  // first 6-pixel slide, started in the tenth step
+        {214, 252}, {212, 252}, {210, 252},  // second slide at once
+        {210, 250},                          // and up the lane
+    };
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(PlayerTankTest, AssistanceAppliesFromTheFirstBlockedStepOfAMission) {
+    MapBuilder map;
+    map.start(5, 6).wall(6, 5);
+    loadAndPlay(map);
+    player().x = 222;
+    player().y = 252;
+    player().direction = 0;
+    EXPECT_EQ(player().assistCooldown, 0);
+    hold(VK_KEY_UP);
+    steps(2);
+    EXPECT_EQ(player().x, 220);
+}
+
+TEST_F(PlayerTankTest, BetweenCellsThePlayerCoversFourCells) {
+    loadAndPlay(MapBuilder().start(3, 3));
+    player().x = 3 * 42 + 12;
+    player().y = 3 * 42 + 6;
+    for (auto [cx, cy] : {std::pair{3, 3}, {4, 3}, {3, 4}, {4, 4}}) EXPECT_EQ(player().occupies(cx, cy), 1);
+    EXPECT_EQ(player().occupies(5, 3), 0);
+    EXPECT_EQ(player().occupies(2, 3), 0);
+}
+
+TEST_F(PlayerTankTest, OnAFloorBorderTheTankStopsWhereItsLeadingCornersWouldLeaveTheGrid) {
+    // Pixels down to -41 still lie in cell 0, so towards the top and the left the
+    // tank stops 36 pixels over the edge; towards the right and the bottom the
+    // corner at +41 meets cell 14 first.
+    struct Case {
+        int32_t key, startX, startY, endX, endY;
+    };
+    const Case cases[] = {
+        {VK_KEY_LEFT, 0, 5, -36, 210},
+        {VK_KEY_UP, 5, 0, 210, -36},
+        {VK_KEY_RIGHT, 13, 5, 546, 210},
+        {VK_KEY_DOWN, 5, 13, 210, 546},
+    };
+    for (const Case& c : cases) {
+        MapBuilder map;
+        for (int i = 0; i < 14; ++i) map.tile(i, 0, 0).tile(0, i, 0).tile(i, 13, 0).tile(13, i, 0);
+        loadAndPlay(map.start(c.startX, c.startY));
+        releaseAll();
+        hold(c.key);
+        steps(40);
+        EXPECT_EQ(player().x, c.endX) << c.key;
+        EXPECT_EQ(player().y, c.endY) << c.key;
+        EXPECT_EQ(player().state, Idle) << c.key;
+    }
+}
+
+TEST_F(PlayerTankTest, TheShieldTakesAWholeHitHoweverLittleItHolds) {
+    loadAndPlay(MapBuilder().start(3, 3));
+    player().shield = 1;
+    player().takeHit(Disruptor);
+    EXPECT_EQ(player().hitPoints, 300);
+    EXPECT_EQ(player().shield, 0);
+    player().takeHit(Gun);
+    EXPECT_EQ(player().hitPoints, 250);
+}
+
+TEST_F(PlayerTankTest, ADyingTankIgnoresHitsAndLeavesAfterTenSteps) {
+    loadAndPlay(MapBuilder().start(3, 3).enemy(14, 10, 10));
+    player().hitPoints = 1;
+    player().takeHit(Gun);
+    EXPECT_EQ(player().state, Dying);
+    EXPECT_EQ(player().hitPoints, 0);
+    EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
+    auto tankExplosions = [this] {
+        int n = 0;
+        for (const Explosion& e : world().explosions) n += e.active && e.bitmap == catalogue.expl03;
+        return n;
+    };
+    EXPECT_EQ(tankExplosions(), 1);
+    player().takeHit(Disruptor);
+    EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
+    EXPECT_EQ(tankExplosions(), 1);
+
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(player().update(), 1);
+    EXPECT_EQ(player().active, 1);
+    EXPECT_EQ(player().update(), 0);
+    EXPECT_EQ(player().active, 0);
+}
+
+TEST_F(PlayerTankTest, ItemsAreTakenOnTheWayAndDoNotBlock) {
+    loadAndPlay(MapBuilder().start(3, 3).item(7, 3, 2));
+    player().direction = 0;
+    hold(VK_KEY_UP);
+    steps(1);  // the item does not block: the move starts
+    EXPECT_EQ(world().items.count, 1);
+    EXPECT_EQ(player().state, Moving);
+    steps(1);  // the first 2-pixel step reaches the item's cell
+    EXPECT_EQ(world().items.count, 0);
+    EXPECT_EQ(player().ammunition[3], 50);
+    EXPECT_EQ(player().selectedWeapon, 3);
+    EXPECT_EQ(audio.countPlayed(BUF_ITEM), 1);
+    // One-shot sounds are handed to the sound manager.
+    EXPECT_EQ(audio.created.back().flags, KA_SOUND_MANAGED + KA_SOUND_VOLUME);
+}
+
+TEST_F(PlayerTankTest, NumberKeysSelectOnlyWeaponsWithAmmunition) {
+    loadAndPlay(MapBuilder().start(3, 3));
+    player().ammunition[2] = 4;
+    hold(VK_KEY_1 + 3);  // key 4: weapon 3, empty
+    steps(1);
+    EXPECT_EQ(player().selectedWeapon, 0);
+    releaseAll();
+    hold(VK_KEY_1 + 2);
+    steps(1);
+    EXPECT_EQ(player().selectedWeapon, 2);
+    releaseAll();
+    hold(VK_KEY_1);
+    steps(1);
+    EXPECT_EQ(player().selectedWeapon, 0);
+}
+
+TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
+    loadAndPlay(MapBuilder().start(3, 3).tankModel(4));
+    player().direction = 2;
+    player().shield = 10;
+    player().alpha = 17;
+    gfx.clear();
+    player().draw();
+    KlBitmap* b = catalogue.playerTank[4];
+    const int32_t sf = player().shieldFrame;
+    const std::vector<DrawCall> expected = {
+        {"klDrawBitmap", 128, 128, b, 462, 84, 42, 42, 17, 1},
+        {"klDrawBitmap", 126, 126, b, player().trackFrame * 42, 84, 42, 42, 17, 1},
+        {"klDrawBitmap", 126, 126, catalogue.shieldFx, sf * 42, 0, 42, 42, KL_BLEND_ADD, 1},
+    };
+    EXPECT_EQ(gfx.calls, expected);
+    EXPECT_EQ(player().hitPoints, 800);
+}
+
+}  // namespace
+}  // namespace bulwark::test

@@ -1,0 +1,167 @@
+#include "campaign.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "active_mission.h"
+#include "callbacks.h"
+#include "ini_file.h"
+#include "kplat/clock.h"
+#include "kplat/keys.h"
+#include "main_menu.h"
+#include "shell_globals.h"
+
+namespace bulwark {
+
+namespace {
+
+constexpr std::size_t CAMPAIGN_VALUE_SIZE = 128;
+constexpr const char* DEFAULT_MUSIC = "main_theme.km";
+
+void copyBounded(char* to, std::size_t size, const char* from) {
+    std::snprintf(to, size, "%s", from ? from : "");
+}
+
+bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+
+}  // namespace
+
+void playMusic(const char* path) {
+    if (!gAudio.available()) return;
+    if (gAudio.call(&AudioBinding::kaGetStreamStatus, 0u, static_cast<KaSoundInfo*>(nullptr)) == 0) {
+        gAudio.call(&AudioBinding::kaCreateStream, 0u, path);
+        gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
+    } else {
+        gAudio.call(&AudioBinding::kaSwitchStream, 0u, path);
+    }
+}
+
+Campaign::~Campaign() {
+    // At exit the libraries are gone; a mission still here is left to the process's
+    // end rather than released into a library that has been unloaded.
+    if (gGraphics.module) destroyGame();
+}
+
+void Campaign::destroyGame() {
+    if (!game) return;
+    game->release();
+    delete game;
+    game = nullptr;
+}
+
+int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
+    Close();
+    if (!player || !name) return 0;
+    char maps[GAME_PATH_SIZE];
+    if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
+    copyBounded(playerName, sizeof playerName, player);
+    char iniPath[GAME_PATH_SIZE];
+    IniFile ini;
+    levelCount = 0;
+    if (campaignDir[0] && formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) &&
+        ini.Exists()) {
+        levelCount = ini.ReadInt("Campaign", "Levels", 0);
+    }
+    copyBounded(campaignName, sizeof campaignName, name);
+    campaignIndex = index;
+    levelIndex = 0;
+    char line[256];
+    std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
+                  campaignName, levelCount);
+    if (gGraphics.klWriteLog) gGraphics.klWriteLog(line);
+    return 1;
+}
+
+void Campaign::Close() {
+    destroyGame();
+    levelCount = 0;
+    levelIndex = 0;
+    campaignIndex = 0;
+}
+
+int32_t Campaign::LoadLevel() {
+    destroyGame();
+    const GraphicsBinding& g = gGraphics;
+    g.klPrepareBuffer(1, 0);
+    g.klDrawTextGDI(0, 0, "Loading...", 0xFFFFFF, nullptr);
+    g.klShowBuffer();
+
+    game = new ActiveMission(shellGameServices());
+    char mapPath[GAME_PATH_SIZE];
+    // An empty folder (a path too long to hold) or a map path too long fails like a
+    // missing map.
+    if (!campaignDir[0] || !formatPath(mapPath, "%s\\Level%.2d.map", campaignDir, levelIndex)) return 0;
+    if (!game->loadMap(mapPath)) return 0;
+    game->start();
+
+    char music[CAMPAIGN_VALUE_SIZE];
+    copyBounded(music, sizeof music, DEFAULT_MUSIC);
+    char iniPath[GAME_PATH_SIZE];
+    IniFile ini;
+    if (formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) && ini.Exists()) {
+        char section[32];
+        std::snprintf(section, sizeof section, "Level_%.2d", levelIndex + 1);
+        char text[CAMPAIGN_VALUE_SIZE];
+        char line[CAMPAIGN_VALUE_SIZE + 2];
+        // Name and the objectives take what the read gives, the absent-key text too.
+        ini.ReadString(section, "Name", text, sizeof text);
+        game->setName(text);
+        ini.ReadString(section, "Objective1", text, sizeof text);
+        if (text[0]) {
+            std::snprintf(line, sizeof line, "- %s", text);
+            game->setObjectiveLine(0, line);
+        }
+        ini.ReadString(section, "Objective2", text, sizeof text);
+        if (text[0]) {
+            std::snprintf(line, sizeof line, "- %s", text);
+            game->setObjectiveLine(1, line);
+        }
+        if (!ini.ReadString(section, "Music", music, sizeof music)) copyBounded(music, sizeof music, DEFAULT_MUSIC);
+    }
+    char musicFile[CAMPAIGN_VALUE_SIZE + 8];
+    std::snprintf(musicFile, sizeof musicFile, "\\music\\%s", music);
+    char musicPath[GAME_PATH_SIZE];
+    if (gAudio.available() && dataPath(musicPath, musicFile)) playMusic(musicPath);
+
+    game->levelIndex = levelIndex;
+    return 1;
+}
+
+void Campaign::campaignWon() {
+    if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
+    char savePath[GAME_PATH_SIZE];
+    if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
+    gShell.state = ShellState::Menu;
+    char musicPath[GAME_PATH_SIZE];
+    if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::Step(uint32_t tick) {
+    if (!game) return;
+    if (game->frame(tick) == SKIP_MISSION) {
+        ++levelIndex;
+        if (!LoadLevel()) campaignWon();
+        kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
+        return;
+    }
+    const int32_t status = game->status;
+    if (status != Victory && status != Failed && status != Briefing) return;
+    if (tick - lastKeyPoll <= 20) return;
+    if (!spaceDown()) {
+        lastKeyPoll = tick;
+        return;
+    }
+    if (status == Failed) {
+        LoadLevel();
+        kplat::sleepMs(REPLAY_SLEEP_MS);
+    } else if (status == Victory) {
+        ++levelIndex;
+        if (!LoadLevel()) campaignWon();
+        kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
+    } else {
+        game->status = Playing;
+        kplat::sleepMs(BRIEFING_SLEEP_MS);
+    }
+}
+
+}  // namespace bulwark

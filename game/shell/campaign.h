@@ -1,0 +1,59 @@
+// campaign.h - the running campaign: its folder, its levels one after another, and
+// the player's save of won campaigns.
+//
+// The menu opens a campaign and loads its first level; the frame callback steps it
+// while the screen is the mission. A campaign ends, as won, at the first level
+// whose map cannot be loaded.
+#pragma once
+
+#include <cstdint>
+
+#include "game_paths.h"
+
+namespace bulwark {
+
+class ActiveMission;
+
+// Waits after a level change, in ms.
+inline constexpr uint32_t NEXT_LEVEL_SLEEP_MS = 1000;
+inline constexpr uint32_t SKIP_LEVEL_SLEEP_MS = 200;
+inline constexpr uint32_t REPLAY_SLEEP_MS = 600;
+inline constexpr uint32_t BRIEFING_SLEEP_MS = 200;
+
+class Campaign {
+public:
+    Campaign() = default;
+    ~Campaign();
+    Campaign(const Campaign&) = delete;
+    Campaign& operator=(const Campaign&) = delete;
+
+    // Closes any campaign and opens the one in the Data folder's Maps\<name>; 0 when
+    // either name is missing.
+    int32_t Open(const char* player, const char* name, int32_t index);
+    // Destroys the current mission and forgets the levels.
+    void Close();
+    // Loads the map, texts and music of levelIndex into a new mission; 0 when the
+    // map cannot be loaded (the unloaded mission stays until the next load).
+    int32_t LoadLevel();
+    // One frame of the mission screen.
+    void Step(uint32_t tick);
+
+    char playerName[32] = {};
+    char campaignName[64] = {};
+    char campaignDir[GAME_PATH_SIZE] = {};
+    int32_t levelCount = 0;
+    int32_t levelIndex = 0;
+    int32_t campaignIndex = 0;
+    ActiveMission* game = nullptr;
+    uint32_t lastKeyPoll = 0;
+
+private:
+    void destroyGame();
+    void campaignWon();
+};
+
+// Starts `path` on music stream slot 0: a new stream when none is there, else a
+// switch of the playing one. Nothing without audio.
+void playMusic(const char* path);
+
+}  // namespace bulwark

@@ -1,0 +1,41 @@
+#include "game_paths.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "shell_globals.h"
+
+namespace bulwark {
+
+bool projectDirectory(char (&buffer)[GAME_PATH_SIZE]) {
+    buffer[0] = '\0';
+    if (!gGraphics.klGetProjectDir || !gGraphics.klGetProjectDir(buffer, GAME_PATH_SIZE)) {
+        buffer[0] = '\0';
+        return false;
+    }
+    buffer[GAME_PATH_SIZE - 1] = '\0';
+    return buffer[0] != '\0';
+}
+
+bool dataPath(char (&buffer)[GAME_PATH_SIZE], const char* suffix) {
+    char project[GAME_PATH_SIZE];
+    if (!projectDirectory(project)) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return formatPath(buffer, "%s\\Data%s", project, suffix ? suffix : "");
+}
+
+bool formatPath(char (&buffer)[GAME_PATH_SIZE], const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, GAME_PATH_SIZE, format, args);
+    va_end(args);
+    if (length < 0 || static_cast<std::size_t>(length) >= GAME_PATH_SIZE) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bulwark

@@ -1,0 +1,30 @@
+// main.cpp - the entry point of the game program.
+#include <cstdio>
+
+#include "command_line.h"
+#include "kplat/version.h"
+#include "program_resources.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+    const bulwark::CommandLine commandLine = bulwark::parseCommandLine(argc, argv);
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "bulwark: %s (try --help)\n", commandLine.error.c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(bulwark::commandLineHelp(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("Bulwark 1.0 (%s)\n", kplat::version());
+        return 0;
+    }
+    if (bulwark::noDisplayAvailable()) {
+        std::fprintf(stderr, "bulwark: no display found: set DISPLAY or WAYLAND_DISPLAY "
+                             "(or SDL_VIDEODRIVER=dummy to run headless)\n");
+        return 1;
+    }
+    bulwark::registerProgramResources();
+    return bulwark::runGame(commandLine);
+}

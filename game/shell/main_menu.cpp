@@ -1,0 +1,252 @@
+#include "main_menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "campaign.h"
+#include "ini_file.h"
+#include "kplat/clock.h"
+#include "kplat/keys.h"
+#include "kplat/messages.h"
+#include "kplat/paths.h"
+#include "picture_screen.h"
+#include "shell_globals.h"
+#include "widgets.h"
+
+namespace bulwark {
+
+namespace {
+
+struct MenuItem {
+    bool slider;
+    const char* picture;
+    int32_t x, y, id;
+};
+
+// In list order: the resume item stands at the top of the column but last in the
+// list, so that the arrow keys reach it after the quit item.
+constexpr MenuItem MENU_ITEMS[] = {
+    {false, "\\UI\\Main\\btn01.bmp", 500, 100, MENU_START},  {true, "\\UI\\Main\\btn02.bmp", 500, 164, MENU_GAMMA},
+    {true, "\\UI\\Main\\btn03.bmp", 500, 228, MENU_SOUND},   {true, "\\UI\\Main\\btn04.bmp", 500, 292, MENU_MUSIC},
+    {false, "\\UI\\Main\\btn05.bmp", 500, 356, MENU_CREDITS}, {false, "\\UI\\Main\\btn06.bmp", 500, 420, MENU_QUIT},
+    {false, "\\UI\\Main\\btn00.bmp", 500, 36, MENU_RESUME},
+};
+
+constexpr uint32_t VERSION_GREEN = 0x00AF00;
+constexpr uint32_t ERROR_COLOR = 0xFF5040;
+
+void sleep(uint32_t ms) { kplat::sleepMs(ms); }
+
+int32_t clampTo(int32_t value, int32_t maximum) { return value < maximum ? value : maximum; }
+
+}  // namespace
+
+Widget* MainMenu::widgetAt(int32_t index) const {
+    return index < 0 ? nullptr : static_cast<Widget*>(widgets.at(index));
+}
+
+Widget* MainMenu::widgetWithId(int32_t widgetId) const {
+    for (ListNode* node = widgets.head; node; node = node->next) {
+        Widget* widget = static_cast<Widget*>(node);
+        if (widget->id == widgetId) return widget;
+    }
+    return nullptr;
+}
+
+void MainMenu::Build() {
+    for (const MenuItem& item : MENU_ITEMS) {
+        Widget* widget;
+        if (item.slider) {
+            auto* slider = new ImageSlider;
+            slider->Load(item.x, item.y, item.picture);
+            widget = slider;
+        } else {
+            auto* button = new ImageButton;
+            button->Load(item.x, item.y, item.picture);
+            widget = button;
+        }
+        widget->id = item.id;
+        widget->owner = this;
+        widgets.append(widget);
+    }
+    selected = 0;
+    int32_t index = 0;
+    for (ListNode* node = widgets.head; node; node = node->next, ++index) {
+        static_cast<Widget*>(node)->highlighted = index == 0 ? 1 : 0;
+    }
+}
+
+void MainMenu::Update() {
+    if (resumable && (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000)) {
+        sleep(300);
+        resumable = 0;
+        gShell.state = ShellState::Mission;
+    }
+    if (--markerFrame < 0) markerFrame = 15;
+    if (auto* gamma = dynamic_cast<Slider*>(widgetWithId(MENU_GAMMA)))
+        gamma->value = clampTo(gSettings.gammaLevel + 50, gamma->maximum);
+    if (auto* sound = dynamic_cast<Slider*>(widgetWithId(MENU_SOUND)))
+        sound->value = clampTo(gSettings.soundVolume, sound->maximum);
+    if (auto* music = dynamic_cast<Slider*>(widgetWithId(MENU_MUSIC)))
+        music->value = clampTo(gSettings.musicVolume, music->maximum);
+}
+
+void MainMenu::Draw() {
+    const GraphicsBinding& g = gGraphics;
+    if (!g.klDrawBitmap) return;
+    g.klDrawBitmap(0, 0, gCatalogue.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+    const CampaignArea& a = CAMPAIGN_AREAS[selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign
+                                                                                                       : 0];
+    g.klDrawBitmap(a.x + MENU_MAP_X, a.y + MENU_MAP_Y, gCatalogue.campaignSel, a.x, a.y, a.width, a.height,
+                   KL_ALPHA_OPAQUE, 0, nullptr);
+    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
+        if (completed[i] != 1) continue;
+        const CampaignArea& won = CAMPAIGN_AREAS[i];
+        g.klDrawBitmap(won.x + won.width / 2 + 50, won.y + won.height / 2 + 25, gCatalogue.greenMarker,
+                       markerFrame * 20, 0, 20, 20, KL_BLEND_ADD, 1, nullptr);
+    }
+    g.klDrawTextGDI(10, 580, "v1.0", VERSION_GREEN, nullptr);
+    if (campaignError[0] && kplat::tickCount() - campaignErrorTick < CAMPAIGN_ERROR_MS) {
+        g.klDrawTextGDI(MENU_MAP_X + 1, 506, campaignError, 0, nullptr);
+        g.klDrawTextGDI(MENU_MAP_X, 505, campaignError, ERROR_COLOR, nullptr);
+    }
+    for (ListNode* node = widgets.head; node; node = node->next) {
+        Widget* widget = static_cast<Widget*>(node);
+        if (widget->id == MENU_RESUME && !resumable) continue;
+        widget->Draw();
+    }
+}
+
+int32_t MainMenu::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+    if (message == kplat::MSG_LBUTTONDOWN) {
+        for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
+            const CampaignArea& a = CAMPAIGN_AREAS[i];
+            // Strict on all four sides: a click on an area's edge is no hit.
+            if (a.x + MENU_MAP_X < x && x < a.x + a.width + MENU_MAP_X && a.y + MENU_MAP_Y < y &&
+                y < a.y + a.height + MENU_MAP_Y) {
+                if (i == selectedCampaign) Command(widgetAt(0), 0, 0, 0);
+                selectedCampaign = i;
+                return 1;
+            }
+        }
+    } else if (message == kplat::MSG_MOUSEMOVE) {
+        selected = -1;
+        int32_t index = 0;
+        for (ListNode* node = widgets.head; node; node = node->next, ++index) {
+            Widget* widget = static_cast<Widget*>(node);
+            if (widget->contains(x, y)) selected = index;
+            widget->highlighted = 0;
+        }
+    }
+    if (Widget* widget = widgetAt(selected)) {
+        widget->highlighted = 1;
+        if (widget->contains(x, y)) return widget->OnMouse(message, wParam, x, y);
+    }
+    return 0;
+}
+
+int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
+    if (message == kplat::MSG_KEYDOWN && (key == kplat::VK_UP || key == kplat::VK_DOWN)) {
+        const int32_t last = widgets.count - 1;
+        if (key == kplat::VK_UP) {
+            selected = selected - 1 < 0 ? last : selected - 1;
+        } else {
+            selected = selected + 1 > last ? 0 : selected + 1;
+        }
+        int32_t index = 0;
+        for (ListNode* node = widgets.head; node; node = node->next, ++index) {
+            static_cast<Widget*>(node)->highlighted = index == selected ? 1 : 0;
+        }
+    }
+    if (Widget* widget = widgetAt(selected)) return widget->OnKey(message, key);
+    return 0;
+}
+
+void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
+    gAudio.call(&AudioBinding::kaPlaySound, gClickSound, 0u, 0);
+    if (!sender) return;
+    switch (sender->id) {
+    case MENU_START: {
+        sleep(500);
+        resumable = 0;
+        const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
+        const char* folder = CAMPAIGN_AREAS[index].folderName;
+        if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
+            gShell.state = ShellState::Mission;
+            campaignError[0] = '\0';
+        } else {
+            gCampaign.Close();
+            std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
+            campaignErrorTick = kplat::tickCount();
+        }
+        break;
+    }
+    case MENU_GAMMA:
+        gSettings.gammaLevel = value - 50;
+        if (gGraphics.klSetGamma) gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+        gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
+        break;
+    case MENU_SOUND:
+        gSettings.soundVolume = value;
+        gAudio.call(&AudioBinding::kaSetGlobalVolume, value == 0 ? 0.0f : volumeGain(value));
+        gConfig.WriteInt("Audio", "SoundVol", value);
+        break;
+    case MENU_MUSIC:
+        if (value != 0 && gSettings.musicVolume == 0) gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
+        if (value == 0 && gSettings.musicVolume != 0) gAudio.call(&AudioBinding::kaStopStream, 0u);
+        gSettings.musicVolume = value;
+        gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(value));
+        gConfig.WriteInt("Audio", "MusicVol", value);
+        break;
+    case MENU_QUIT:
+        sleep(500);
+        kplat::postQuitMessage(0);
+        break;
+    case MENU_RESUME:
+        if (!resumable) break;
+        sleep(500);
+        gShell.state = ShellState::Mission;
+        resumable = 0;
+        break;
+    case MENU_CREDITS:
+        sleep(500);
+        showPicture("\\Screens\\credits.jpg");
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainMenu::LoadProgress(const char* path) {
+    if (!path) return false;
+    std::FILE* file = kplat::openFile(path, "rb");
+    if (!file) return false;
+    // The bytes read replace the first bytes of the five little-endian flags, as the
+    // save's bytes always lay over them; a short file leaves the rest as they were.
+    uint8_t bytes[PLAYER_SAVE_SIZE];
+    flagsToBytes(bytes);
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (got == 0) return true;
+    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
+        const uint8_t* b = bytes + i * 4;
+        completed[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    }
+    return true;
+}
+
+void MainMenu::flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const {
+    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
+        const auto flag = static_cast<uint32_t>(completed[i]);
+        for (int32_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(flag >> (8 * b));
+    }
+}
+
+bool MainMenu::SaveProgress(const char* path) const {
+    if (!path) return false;
+    uint8_t bytes[PLAYER_SAVE_SIZE];
+    flagsToBytes(bytes);
+    return kplat::replaceFileAtomically(path, bytes, sizeof bytes);
+}
+
+}  // namespace bulwark

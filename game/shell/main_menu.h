@@ -1,0 +1,78 @@
+// main_menu.h - the main menu: the campaign map with five campaign areas, a column
+// of image buttons and sliders, and the commands behind them.
+//
+// Virtual operations in slot order: destroy, Release, Command, Update, Draw,
+// OnMouse, OnKey. The menu owns its widgets; `completed` holds the player's won
+// campaigns as player.sav stores them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "object_list.h"
+#include "shell_state.h"
+#include "tagged_object.h"
+
+namespace bulwark {
+
+class Widget;
+
+// Widget ids (the command numbers).
+enum MenuCommand : int32_t {
+    MENU_START = 0,
+    MENU_GAMMA = 1,
+    MENU_SOUND = 2,
+    MENU_MUSIC = 3,
+    MENU_QUIT = 4,
+    MENU_RESUME = 5,
+    MENU_CREDITS = 6,
+};
+
+inline constexpr std::size_t PLAYER_SAVE_SIZE = CAMPAIGN_COUNT * 4;
+// How long the menu shows that a campaign could not be loaded, in ms.
+inline constexpr uint32_t CAMPAIGN_ERROR_MS = 4000;
+
+class MainMenu : public ListNode {
+public:
+    MainMenu() : ListNode(TAG_MAIN_MENU) {}
+    ~MainMenu() override = default;
+
+    // Unlinks the menu from its neighbours.
+    void Release() override { unlink(); }
+    virtual void Command(Widget* sender, int32_t kind, int32_t value, int32_t extra);
+    // The menu's logic, at most once per 20 ms.
+    virtual void Update();
+    virtual void Draw();
+    virtual int32_t OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y);
+    virtual int32_t OnKey(uint32_t message, uint32_t key);
+
+    // Creates the seven widgets and selects the first.
+    void Build();
+    void SetResumable(int32_t flag) { resumable = flag; }
+    // Reads up to 20 bytes of the save into `completed`; a missing file or a short
+    // one leaves the flags it has no bytes for as they are. False when unreadable.
+    bool LoadProgress(const char* path);
+    // Replaces the save with the five flags (atomically: a failed write keeps the
+    // old file). False when it cannot be written.
+    bool SaveProgress(const char* path) const;
+
+    Widget* widgetAt(int32_t index) const;
+    Widget* widgetWithId(int32_t widgetId) const;
+
+    ObjectList widgets;
+    int32_t selected = -1;
+    int32_t selectedCampaign = 0;
+    int32_t markerFrame = 0;
+    int32_t completed[CAMPAIGN_COUNT] = {};
+    int32_t resumable = 0;
+
+    // "Can't load campaign : '%s'" of the last failed start, shown below the
+    // campaign map for CAMPAIGN_ERROR_MS from campaignErrorTick.
+    char campaignError[128] = {};
+    uint32_t campaignErrorTick = 0;
+
+private:
+    void flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const;
+};
+
+}  // namespace bulwark

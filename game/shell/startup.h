@@ -1,0 +1,25 @@
+// startup.h - the entry routine: binding, settings, dialog, display, loading, the
+// main loop and the shutdown.
+#pragma once
+
+#include "command_line.h"
+#include "startup_dialog.h"
+
+namespace bulwark {
+
+// Runs the game as the command line asks; returns the process's exit code.
+int runGame(const CommandLine& commandLine);
+
+// From the bound backend on: the display, the logo, loading, settings, music, the
+// main loop and the shutdown. Returns the exit code.
+int playGame(const DisplayOptions& options);
+
+// Closes the campaign, detaches the menu and releases the graphics, then the
+// audio library.
+void shutdownGame();
+
+// config.ini's path from the project directory, creating the file empty when it is
+// missing; the IniFile's path stays empty when neither works.
+void locateSettingsFile();
+
+}  // namespace bulwark

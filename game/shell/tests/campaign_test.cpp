@@ -1,0 +1,274 @@
+// Campaigns: level files and sections, texts and music, the course from level to
+// level, and player.sav. Maps are copies of a compiled campaign map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "active_mission.h"
+#include "campaign.h"
+#include "kplat/keys.h"
+#include "main_menu.h"
+#include "recording_doubles.h"
+#include "shell_globals.h"
+
+namespace bulwark {
+namespace {
+
+using test::recorder;
+
+std::string compiledMap() {
+    std::ifstream in(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class CampaignTest : public test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        map = compiledMap();
+        ASSERT_FALSE(map.empty()) << "the content build makes Campaign_01/Level00.map";
+        recorder().defaultPicture = {800, 600};  // tiles and every other picture load
+    }
+    void TearDown() override {
+        kplat::releaseAllKeys();
+        ShellFixture::TearDown();
+    }
+
+    void addMaps(const std::string& campaign, int count, int first = 0) {
+        for (int i = first; i < first + count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Data/Maps/%s/Level%02d.map", campaign.c_str(), i);
+            writeFile(name, map);
+        }
+    }
+    std::string dataPath(const std::string& rest) const { return project.string() + "\\Data" + rest; }
+
+    // One Space press seen by the campaign's poll.
+    void pressSpace() {
+        kplat::setKeyHeld(kplat::VK_SPACE, true);
+        tick += 100;
+        gCampaign.Step(tick);
+        kplat::setKeyHeld(kplat::VK_SPACE, false);
+    }
+
+    std::string map;
+    uint32_t tick = 50000;
+};
+
+TEST_F(CampaignTest, OpenReadsTheLevelCountAndLogsTheCampaign) {
+    writeFile("Data/Maps/Campaign_03/campaign.ini", "[Campaign]\nLevels=7\n");
+    EXPECT_EQ(gCampaign.Open("Player", "Campaign_03", 2), 1);
+    EXPECT_EQ(gCampaign.levelCount, 7);
+    EXPECT_EQ(gCampaign.levelIndex, 0);
+    EXPECT_EQ(gCampaign.campaignIndex, 2);
+    EXPECT_EQ(std::string(gCampaign.campaignDir), dataPath("\\Maps\\Campaign_03"));
+    EXPECT_EQ(recorder().named("klWriteLog").back().text,
+              "Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_03'\tLevels : 7");
+    EXPECT_EQ(gCampaign.Open(nullptr, "Campaign_03", 2), 0);
+    EXPECT_EQ(gCampaign.Open("Player", nullptr, 2), 0);
+}
+
+TEST_F(CampaignTest, FirstLevelIsLevel00WithSectionLevel01AndTheEleventhLevel10WithLevel11) {
+    writeFile("Data/Maps/Campaign_01/campaign.ini",
+              "[Level_01]\nName=First\nObjective1=Destroy all\nObjective2=Mind the mines\nMusic=one.km\n"
+              "[Level_11]\nName=Eleventh\nObjective1=Survive\nMusic=eleven.km\n");
+    addMaps("Campaign_01", 1);
+    addMaps("Campaign_01", 1, 10);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_STREQ(gCampaign.game->name, "First");
+    EXPECT_STREQ(gCampaign.game->objectiveLine1, "- Destroy all");
+    EXPECT_STREQ(gCampaign.game->objectiveLine2, "- Mind the mines");
+    EXPECT_EQ(gCampaign.game->status, Briefing);
+    EXPECT_EQ(recorder().named("kaCreateStream").back().text, dataPath("\\music\\one.km"));
+    EXPECT_EQ(recorder().named("kaExecuteStream").back().args, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(recorder().named("kaGetStreamStatus").back().args, (std::vector<int64_t>{0, 0}));
+
+    recorder().streamStatus = 1;  // music is playing: switched, not created
+    gCampaign.levelIndex = 10;
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_STREQ(gCampaign.game->name, "Eleventh");
+    EXPECT_EQ(gCampaign.game->levelIndex, 10);
+    EXPECT_EQ(recorder().named("kaSwitchStream").back().text, dataPath("\\music\\eleven.km"));
+    bool loadedEleventh = false;
+    for (const auto& c : recorder().named("klDrawTextGDI")) loadedEleventh = loadedEleventh || c.text == "Loading...";
+    EXPECT_TRUE(loadedEleventh);
+}
+
+TEST_F(CampaignTest, AbsentKeysGiveTheSentinelTextsAndTheDefaultMusic) {
+    const struct {
+        const char* section;
+        const char* name;
+        const char* objective1;
+        const char* objective2;
+        const char* music;
+    } cases[] = {
+        {"[Level_01]\nMusic=def_template\nObjective2=\n", "def_template", "- def_template", "", "main_theme.km"},
+        {"[Level_01]\nName=Named\nObjective1=\n", "Named", "", "- def_template", "main_theme.km"},
+        {"[Other]\n", "def_template", "- def_template", "- def_template", "main_theme.km"},
+    };
+    addMaps("Campaign_01", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        writeFile("Data/Maps/Campaign_01/campaign.ini", c.section);
+        ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+        ASSERT_EQ(gCampaign.LoadLevel(), 1);
+        EXPECT_STREQ(gCampaign.game->name, c.name);
+        EXPECT_STREQ(gCampaign.game->objectiveLine1, c.objective1);
+        EXPECT_STREQ(gCampaign.game->objectiveLine2, c.objective2);
+        EXPECT_EQ(recorder().named("kaCreateStream").back().text, dataPath(std::string("\\music\\") + c.music));
+    }
+}
+
+TEST_F(CampaignTest, WithoutCampaignIniTextsStayEmptyAndTheTitleThemePlays) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    EXPECT_EQ(gCampaign.levelCount, 0);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_STREQ(gCampaign.game->name, "");
+    EXPECT_STREQ(gCampaign.game->objectiveLine1, "");
+    EXPECT_EQ(recorder().named("kaCreateStream").back().text, dataPath("\\music\\main_theme.km"));
+}
+
+TEST_F(CampaignTest, MissingFirstMapFailsAndKeepsTheUnloadedMission) {
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_05", 4), 1);
+    EXPECT_EQ(gCampaign.LoadLevel(), 0);
+    EXPECT_NE(gCampaign.game, nullptr);
+    EXPECT_EQ(recorder().count("kaCreateStream"), 0);
+    gCampaign.Close();
+    EXPECT_EQ(gCampaign.game, nullptr);
+}
+
+TEST_F(CampaignTest, OverlongCampaignFolderFailsLikeAMissingMap) {
+    const std::string name(250, 'c');
+    ASSERT_EQ(gCampaign.Open("Player", name.c_str(), 0), 1);
+    EXPECT_EQ(gCampaign.campaignDir[0], '\0');
+    EXPECT_EQ(gCampaign.LoadLevel(), 0);
+}
+
+TEST_F(CampaignTest, BriefingThenFailedThenReplayOfTheSameMap) {
+    addMaps("Campaign_01", 2);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gShell.state = ShellState::Mission;
+
+    // No Space: the poll only notes the time.
+    tick += 100;
+    gCampaign.Step(tick);
+    EXPECT_EQ(gCampaign.lastKeyPoll, tick);
+    EXPECT_EQ(gCampaign.game->status, Briefing);
+
+    pressSpace();
+    EXPECT_EQ(gCampaign.game->status, Playing);
+
+    ActiveMission* lost = gCampaign.game;
+    lost->status = Failed;
+    pressSpace();
+    EXPECT_NE(gCampaign.game, nullptr);
+    EXPECT_EQ(gCampaign.levelIndex, 0);
+    EXPECT_EQ(gCampaign.game->status, Briefing) << "the same map again, with its briefing";
+    EXPECT_EQ(gCampaign.game->levelIndex, 0);
+}
+
+TEST_F(CampaignTest, SpaceIsPolledOnlyAfterTwentyMilliseconds) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gCampaign.lastKeyPoll = tick;
+    kplat::setKeyHeld(kplat::VK_SPACE, true);
+    gCampaign.Step(tick + 20);
+    EXPECT_EQ(gCampaign.game->status, Briefing);
+    gCampaign.Step(tick + 21);
+    EXPECT_EQ(gCampaign.game->status, Playing);
+}
+
+TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
+    writeFile("Data/Maps/Campaign_04/campaign.ini", "[Campaign]\nLevels=3\n");
+    addMaps("Campaign_04", 5);
+    gMainMenu.completed[0] = 1;
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_04", 3), 1);
+    EXPECT_EQ(gCampaign.levelCount, 3);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gShell.state = ShellState::Mission;
+    int played = 0;
+    for (int level = 0; level < 5; ++level) {
+        ASSERT_EQ(gCampaign.levelIndex, level);
+        ASSERT_EQ(gShell.state, ShellState::Mission);
+        ++played;
+        gCampaign.game->status = Victory;
+        pressSpace();
+    }
+    EXPECT_EQ(played, 5);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    EXPECT_EQ(gMainMenu.completed[3], 1);
+    const std::string save = readFile("Data/player.sav");
+    ASSERT_EQ(save.size(), 20u);
+    EXPECT_EQ(save, std::string("\1\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0", 20));
+    EXPECT_EQ(recorder().named("kaSwitchStream").size() + recorder().named("kaCreateStream").size(), 6u);
+    const auto lastCreate = recorder().named("kaCreateStream").back();
+    EXPECT_EQ(lastCreate.text, dataPath("\\\\music\\main_theme.km"));
+    EXPECT_NE(gCampaign.game, nullptr) << "the campaign stays open until the next one";
+}
+
+TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
+    addMaps("Campaign_02", 2);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_02", 1), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gShell.state = ShellState::Mission;
+    kplat::setKeyHeld('L', true);
+    tick += 100;
+    gCampaign.Step(tick);
+    EXPECT_EQ(gCampaign.levelIndex, 1);
+    EXPECT_EQ(gShell.state, ShellState::Mission);
+    tick += 100;
+    gCampaign.Step(tick);
+    EXPECT_EQ(gShell.state, ShellState::Menu) << "no third map: the campaign is won";
+    EXPECT_EQ(gMainMenu.completed[1], 1);
+}
+
+TEST_F(CampaignTest, PlayerSaveOfAnyLengthSetsTheFlagsItHoldsBytesFor) {
+    const struct {
+        std::string bytes;
+        int32_t expected[CAMPAIGN_COUNT];
+    } cases[] = {
+        {std::string("\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0", 20), {1, 0, 1, 0, 1}},
+        {std::string("\1\0\0\0\1\0", 6), {1, 1, 7, 7, 7}},
+        {std::string("\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0 trailing", 29), {1, 0, 1, 0, 1}},
+        {std::string(), {7, 7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        for (int32_t& flag : gMainMenu.completed) flag = 7;
+        writeFile("Data/player.sav", c.bytes);
+        EXPECT_TRUE(gMainMenu.LoadProgress(dataPath("\\player.sav").c_str()));
+        for (int i = 0; i < CAMPAIGN_COUNT; ++i) EXPECT_EQ(gMainMenu.completed[i], c.expected[i]) << i;
+    }
+    for (int32_t& flag : gMainMenu.completed) flag = 7;
+    EXPECT_FALSE(gMainMenu.LoadProgress(dataPath("\\absent.sav").c_str()));
+    EXPECT_EQ(gMainMenu.completed[0], 7);
+}
+
+TEST_F(CampaignTest, WonCampaignsBlinkAGreenMarkerOnTheMap) {
+    recorder().pictures["\\green_marker.bmp"] = {320, 20};
+    gCatalogue.greenMarker = reinterpret_cast<KlBitmap*>(&gMainMenu);  // any handle the draw names
+    gMainMenu.completed[2] = 1;
+    gMainMenu.markerFrame = 3;
+    gMainMenu.Draw();
+    const auto draws = recorder().named("klDrawBitmap");
+    int markers = 0;
+    for (const auto& c : draws) {
+        if (c.handle != gCatalogue.greenMarker) continue;
+        ++markers;
+        // Campaign_03: 140 + 115 / 2 + 50, 150 + 115 / 2 + 25; frame 3 of 20 pixels.
+        EXPECT_EQ(c.args, (std::vector<int64_t>{247, 232, 60, 0, 20, 20, KL_BLEND_ADD, 1}));
+    }
+    EXPECT_EQ(markers, 1);
+    gCatalogue.greenMarker = nullptr;
+}
+
+}  // namespace
+}  // namespace bulwark

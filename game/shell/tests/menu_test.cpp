@@ -1,0 +1,237 @@
+// The main menu driven by kplat's input script through the game's callbacks, with
+// the recording graphics double running the main loop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "campaign.h"
+#include "ini_file.h"
+#include "kplat/input_script.h"
+#include "main_menu.h"
+#include "recording_doubles.h"
+#include "shell_globals.h"
+#include "startup.h"
+#include "widgets.h"
+
+namespace bulwark {
+namespace {
+
+using test::recorder;
+
+// Button pictures 200 x 50 (buttons 100 x 50); slider pictures 200 x 60 (sliders
+// 100 x 48, bands of 12, a track of 60 starting 20 in, arrows of 12 at both ends).
+class MenuTest : public test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        for (const char* b : {"btn00", "btn01", "btn05", "btn06"})
+            recorder().pictures[std::string("\\UI\\Main\\") + b + ".bmp"] = {200, 50};
+        for (const char* s : {"btn02", "btn03", "btn04"})
+            recorder().pictures[std::string("\\UI\\Main\\") + s + ".bmp"] = {200, 60};
+        recorder().pictures["\\Screens\\credits.jpg"] = {640, 480};
+    }
+
+    // Runs the game from the display on; the script ends with F12 at frame `end`.
+    void run(const std::string& script, int end = 60) {
+        kplat::loadInputScriptText((script + "frame " + std::to_string(end) + " key F12\n").c_str());
+        EXPECT_EQ(playGame(DisplayOptions{}), 0);
+        kplat::clearInputScript();
+    }
+
+    std::string config() const { return readFile("Engine/config.ini"); }
+    int drawsOf(const std::string& picture) const {
+        const void* handle = test::pictureHandle(picture);
+        int n = 0;
+        for (const auto& c : recorder().named("klDrawBitmap")) n += handle && c.handle == handle;
+        return n;
+    }
+    int texts(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& c : recorder().named("klDrawTextGDI")) n += c.text.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(MenuTest, BuildMakesSevenWidgetsInListOrderWithTheFirstHighlighted) {
+    run("");
+    ASSERT_EQ(gMainMenu.widgets.count, 7);
+    const int32_t ids[] = {0, 1, 2, 3, 6, 4, 5};
+    const int32_t ys[] = {100, 164, 228, 292, 356, 420, 36};
+    for (int32_t i = 0; i < 7; ++i) {
+        Widget* w = gMainMenu.widgetAt(i);
+        EXPECT_EQ(w->id, ids[i]) << i;
+        EXPECT_EQ(w->x, 500) << i;
+        EXPECT_EQ(w->y, ys[i]) << i;
+        EXPECT_EQ(w->kindTag, TAG_MENU_WIDGET);
+        EXPECT_EQ(w->owner, &gMainMenu);
+    }
+    auto* gamma = dynamic_cast<ImageSlider*>(gMainMenu.widgetAt(1));
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_EQ(gamma->width, 100);
+    EXPECT_EQ(gamma->height, 48);
+    EXPECT_EQ(gamma->bandHeight, 12);
+    EXPECT_EQ(gamma->trackLength, 60);
+    EXPECT_EQ(gMainMenu.widgetAt(0)->highlighted, 1);
+    EXPECT_EQ(gMainMenu.widgetAt(0)->width, 100);
+}
+
+TEST_F(MenuTest, UpFromTheFirstItemReachesTheInvisibleResumeItemWhereEnterDoesNothing) {
+    run("frame 5 key UP\nframe 7 key RETURN\n");
+    EXPECT_EQ(gMainMenu.selected, 6);
+    EXPECT_EQ(gMainMenu.widgetAt(6)->highlighted, 1);
+    EXPECT_EQ(gMainMenu.widgetAt(0)->highlighted, 0);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    EXPECT_EQ(drawsOf("\\UI\\Main\\btn00.bmp"), 0) << "the resume item is not drawn without a mission";
+    EXPECT_EQ(recorder().count("kaPlaySound"), 1) << "the click still sounds";
+}
+
+TEST_F(MenuTest, DownFromTheLastItemWrapsToTheFirst) {
+    run("frame 5 key UP\nframe 7 key DOWN\n");
+    EXPECT_EQ(gMainMenu.selected, 0);
+}
+
+TEST_F(MenuTest, ClickOnTheResumeItemResumesOnlyWhenAMissionWasLeft) {
+    for (int32_t resumable : {0, 1}) {
+        SCOPED_TRACE(resumable);
+        rebind();
+        gMainMenu.SetResumable(resumable);
+        gShell = ShellVariables{};
+        run("frame 5 click 550 60\n");
+        EXPECT_EQ(gShell.state, resumable ? ShellState::Mission : ShellState::Menu);
+        EXPECT_EQ(gMainMenu.resumable, 0);
+        EXPECT_EQ(drawsOf("\\UI\\Main\\btn00.bmp") > 0, resumable == 1);
+    }
+}
+
+TEST_F(MenuTest, AClickOnAnAreaEdgeIsNoHitAndTheFirstClickOnlySelects) {
+    // Campaign_02's area is x 5..90, y 95..185 in the map, 65..150 and 130..220 on screen.
+    run("frame 5 click 65 180\nframe 8 click 100 130\n");
+    EXPECT_EQ(gMainMenu.selectedCampaign, 0);
+    rebind();
+    run("frame 5 click 66 180\n");
+    EXPECT_EQ(gMainMenu.selectedCampaign, 1);
+    EXPECT_EQ(recorder().count("klWriteLog"), 1) << "only the loading line: no campaign was opened";
+}
+
+TEST_F(MenuTest, SecondClickStartsAndAMissingCampaignIsShownBelowTheMap) {
+    run("frame 5 click 100 180\nframe 8 click 100 180\n");
+    EXPECT_EQ(gMainMenu.selectedCampaign, 1);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    EXPECT_STREQ(gMainMenu.campaignError, "Can't load campaign : 'Campaign_02'");
+    EXPECT_GT(texts("Can't load campaign : 'Campaign_02'"), 0);
+    bool opened = false;
+    for (const auto& c : recorder().named("klWriteLog"))
+        opened = opened || c.text == "Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_02'\tLevels : 0";
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(gCampaign.game, nullptr) << "the failed campaign is closed";
+}
+
+TEST_F(MenuTest, CampaignErrorDisappearsAfterAFewSeconds) {
+    // 300 frames of 16 ms are 4.8 s.
+    run("frame 5 click 100 180\nframe 8 click 100 180\n", 320);
+    int lastShown = -1, frame = 0;
+    for (const auto& c : recorder().calls) {
+        if (c.name == "klShowBuffer") ++frame;
+        if (c.name == "klDrawTextGDI" && c.text.rfind("Can't load campaign", 0) == 0) lastShown = frame;
+    }
+    EXPECT_GT(lastShown, 100);
+    EXPECT_LT(lastShown, 300);
+}
+
+TEST_F(MenuTest, GammaSliderKeysClampAtBothEndsAndWriteTheOffset) {
+    std::string script = "frame 5 key DOWN\n";
+    for (int i = 0; i < 12; ++i) script += "frame " + std::to_string(10 + 2 * i) + " key LEFT\n";
+    run(script);
+    EXPECT_EQ(gSettings.gammaLevel, -50);
+    EXPECT_NE(config().find("GammaLevel=-50"), std::string::npos);
+    EXPECT_EQ(recorder().named("klSetGamma").back().args, (std::vector<int64_t>{-50, -50, -50}));
+
+    rebind();
+    script = "frame 5 key DOWN\n";
+    for (int i = 0; i < 22; ++i) script += "frame " + std::to_string(10 + 2 * i) + " key RIGHT\n";
+    run(script, 80);
+    EXPECT_EQ(gSettings.gammaLevel, 50);
+    EXPECT_NE(config().find("GammaLevel=50"), std::string::npos);
+}
+
+TEST_F(MenuTest, SliderArrowsStepAndAClickBetweenThemResendsTheValue) {
+    // The sound slider at (500, 228): band y 252..263, left arrow x 520..531, right
+    // arrow x 568..579.
+    run("frame 5 click 525 255\nframe 9 click 550 255\nframe 13 click 575 255\nframe 17 click 575 251\n");
+    const auto volumes = recorder().named("kaSetGlobalVolume");
+    ASSERT_EQ(volumes.size(), 4u) << "start-up and three clicks in the band";
+    EXPECT_FLOAT_EQ(volumes[1].gain, volumeGain(75));
+    EXPECT_FLOAT_EQ(volumes[2].gain, volumeGain(75));
+    EXPECT_FLOAT_EQ(volumes[3].gain, volumeGain(80));
+    EXPECT_EQ(gSettings.soundVolume, 80);
+    EXPECT_EQ(recorder().count("kaPlaySound"), 3);
+    EXPECT_NE(config().find("SoundVol=80"), std::string::npos);
+}
+
+TEST_F(MenuTest, SoundSliderAtZeroSilencesAndFiveGivesPointEightOne) {
+    writeFile("Engine/config.ini", "[Audio]\nSoundVol=10\n");
+    run("frame 5 click 525 255\nframe 9 click 525 255\nframe 13 click 575 255\n");
+    const auto volumes = recorder().named("kaSetGlobalVolume");
+    ASSERT_EQ(volumes.size(), 4u);
+    EXPECT_FLOAT_EQ(volumes[2].gain, 0.0f);
+    EXPECT_FLOAT_EQ(volumes[3].gain, 0.81f);
+}
+
+TEST_F(MenuTest, MusicSliderStopsAtZeroAndStartsAgainAboveIt) {
+    writeFile("Engine/config.ini", "[Audio]\nMusicVol=5\n");
+    // The music slider at (500, 292): band y 316..327.
+    run("frame 5 click 525 320\nframe 9 click 575 320\n");
+    EXPECT_EQ(recorder().named("kaStopStream").size(), 1u);
+    const auto executes = recorder().named("kaExecuteStream");
+    ASSERT_EQ(executes.size(), 2u) << "the title music at start and again after 0";
+    EXPECT_EQ(executes[1].args, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(gSettings.musicVolume, 5);
+    EXPECT_NE(config().find("MusicVol=5"), std::string::npos);
+}
+
+TEST_F(MenuTest, F11ShowsTheMeasuredFrameRateWithAShadowAfterAHundredFrames) {
+    run("frame 2 key F11\n", 260);
+    int shadow = 0, text = 0;
+    for (const auto& c : recorder().named("klDrawTextGDI")) {
+        if (c.text.rfind("FPS : ", 0) != 0) continue;
+        shadow += c.args == std::vector<int64_t>{1, 1, 0};
+        text += c.args == std::vector<int64_t>{0, 0, 0xFFFFFF};
+    }
+    EXPECT_GT(shadow, 0);
+    EXPECT_EQ(shadow, text);
+    EXPECT_STREQ(gShell.frameRate.text, "FPS : 62") << "the second measurement: 100 frames of 16 ms";
+}
+
+TEST_F(MenuTest, CreditsShowUntilAKeyAndTheMenuReturns) {
+    run("frame 5 key UP\nframe 6 key UP\nframe 7 key UP\nframe 9 key RETURN\nframe 20 keydown A\n"
+        "frame 24 keyup A\n");
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    const auto loads = recorder().named("klLoadBitmapFile");
+    bool loaded = false;
+    for (const auto& c : loads)
+        loaded = loaded || (c.text == "\\Screens\\credits.jpg" && c.args == std::vector<int64_t>{0, 0, 0, 0});
+    EXPECT_TRUE(loaded);
+    const void* credits = test::pictureHandle("\\Screens\\credits.jpg");
+    ASSERT_NE(credits, nullptr);
+    bool centred = false;
+    for (const auto& c : recorder().named("klDrawBitmap"))
+        centred = centred || (c.handle == credits && c.args[0] == 80 && c.args[1] == 60);
+    EXPECT_TRUE(centred);
+    bool released = false;
+    for (const auto& c : recorder().named("klReleaseBitmap")) released = released || c.handle == credits;
+    EXPECT_TRUE(released);
+    EXPECT_EQ(gShell.picture, nullptr);
+}
+
+TEST_F(MenuTest, QuitItemEndsTheMainLoop) {
+    kplat::loadInputScriptText("frame 5 key UP\nframe 6 key UP\nframe 8 key RETURN\n");
+    recorder().frameLimit = 500;
+    EXPECT_EQ(playGame(DisplayOptions{}), 0);
+    kplat::clearInputScript();
+    EXPECT_EQ(gMainMenu.selected, 5);
+    int frames = recorder().count("klShowBuffer");
+    EXPECT_LT(frames, 100) << "the loop ended on the quit request, not on the frame limit";
+}
+
+}  // namespace
+}  // namespace bulwark

@@ -1,0 +1,85 @@
+// kplat/window.h - the game window.
+//
+// A window is created at a client rectangle of the desktop, or fullscreen as a
+// desktop-sized window in which a back buffer of fixed size is shown scaled
+// and letterboxed. Its events become messages of kplat/messages.h, delivered
+// to the procedure set with setWindowProc when dispatched. The window knows
+// the size of the back buffer it shows (setLogicalSize) and reports every mouse
+// position in that buffer's pixels, whatever the window's size or scale.
+//
+// All window functions are called on one thread, the first that creates a
+// window. Window pointers stay owned by kplat; destroyWindow frees them. A null
+// window is accepted everywhere and does nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "kplat/api.h"
+
+namespace kplat {
+
+struct Window;
+
+// Screen rectangle, pixels: left and top inclusive, right and bottom exclusive.
+struct Rect {
+  int32_t left, top, right, bottom;
+};
+
+// The window procedure: gets every dispatched message of its window with the
+// user pointer given to setWindowProc. Its result goes back to dispatchMessage.
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam, void* user);
+
+// Creation flags.
+constexpr uint32_t WINDOW_OPENGL = 0x1;  // the window will carry a GL context
+
+// A hidden window whose client area is (x, y, width, height) on the screen,
+// with a sizing border when resizable. The caption is Latin-1 text. The
+// logical size starts as width x height. Null on failure (reason on stderr).
+KPLAT_API Window* createWindow(int x, int y, int width, int height, bool resizable,
+                               const char* caption, uint32_t flags = 0);
+
+// A hidden borderless window covering the desktop that shows a back buffer of
+// backBufferWidth x backBufferHeight scaled to fit, centred, with black bars.
+KPLAT_API Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight,
+                                         const char* caption, uint32_t flags = 0);
+
+// Hides and frees the window; its waiting messages lose their window (null).
+KPLAT_API void destroyWindow(Window* window);
+
+// Shows the window. Showing the first window (the first since the last one
+// was destroyed) makes the application active: an MSG_ACTIVATEAPP with wParam
+// 1 is queued.
+KPLAT_API void showWindow(Window* window);
+KPLAT_API void hideWindow(Window* window);
+
+// Sets the title text (Latin-1); true on success.
+KPLAT_API bool setWindowCaption(Window* window, const char* caption);
+
+// The client area in screen coordinates; false for a null window.
+KPLAT_API bool windowClientRect(Window* window, Rect* out);
+
+KPLAT_API bool isWindowFullscreen(Window* window);
+
+// The procedure and user pointer that dispatchMessage calls for this window
+// (null: messages are dropped when dispatched).
+KPLAT_API void setWindowProc(Window* window, WindowProc proc, void* user);
+
+// The back buffer's size in pixels; mouse positions are reported in it. The
+// display layer sets it when it (re)builds its back buffer.
+KPLAT_API void setLogicalSize(Window* window, int width, int height);
+KPLAT_API void logicalSize(Window* window, int* width, int* height);
+
+// Shows or hides the system cursor while it is over the window.
+KPLAT_API void setCursorVisible(Window* window, bool visible);
+
+// True while the application is active (it has shown a window and not lost
+// the focus since). Under a video driver without a display (SDL's dummy and
+// offscreen drivers) the application stays active.
+KPLAT_API bool isApplicationActive();
+
+// True when the video driver has no display (dummy or offscreen), or video
+// cannot start at all: dialogs and message boxes then answer without showing.
+KPLAT_API bool isHeadless();
+
+}  // namespace kplat

@@ -1,0 +1,156 @@
+// The software mixer: every playing voice is resampled to the device rate
+// with 4-point cubic (Catmull-Rom) interpolation, scaled by gains that ramp
+// across the block from their last values to the new targets (volume, pan,
+// 3D), summed in float and saturated to 16 bits. Runs under the device mutex
+// on the output's thread; it never allocates.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sound_internal.h"
+
+namespace kplat {
+
+namespace {
+
+constexpr uint32_t FRAC_BITS = 32;
+constexpr double FRAC_ONE = 4294967296.0;
+
+struct Targets {
+    float left;
+    float right;
+    float pitch;
+};
+
+Targets targetsOf(const SoundBuffer& voice, const SoundListenerParams& listener) {
+    float gain = soundGainOf(voice.volume);
+    float left = gain;
+    float right = gain;
+    float pitch = 1.0f;
+    if (voice.buffer3d && voice.buffer3d->state.active.mode != SOUND_3D_DISABLE) {
+        Sound3DResult r = soundCompute3D(voice.buffer3d->state.active, listener,
+                                         (voice.flags & SOUND_CAPS_MUTE_3D_AT_MAX) != 0);
+        left *= r.left;
+        right *= r.right;
+        pitch = r.pitch;
+    } else if (voice.pan < 0) {
+        right *= soundGainOf(voice.pan);
+    } else if (voice.pan > 0) {
+        left *= soundGainOf(-voice.pan);
+    }
+    return {left, right, pitch};
+}
+
+inline float cubic(float sm1, float s0, float s1, float s2, float t) {
+    return s0 + 0.5f * t * (s1 - sm1 + t * (2.0f * sm1 - 5.0f * s0 + 4.0f * s1 - s2 + t * (3.0f * (s0 - s1) + s2 - sm1)));
+}
+
+// Sample `frame` of channel `ch`, wrapping for a looping voice and silent
+// outside the data otherwise.
+inline float sampleAt(const int16_t* data, int64_t frame, uint32_t frames, uint32_t channels, uint32_t ch,
+                      bool looping) {
+    if (frame < 0 || frame >= frames) {
+        if (!looping) return 0.0f;
+        frame %= static_cast<int64_t>(frames);
+        if (frame < 0) frame += frames;
+    }
+    return data[static_cast<size_t>(frame) * channels + ch];
+}
+
+// Mixes one voice into acc (stereo float); returns false when it reached its end.
+bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, float* acc, uint32_t frames) {
+    const int16_t* data = voice.samples->data.data();
+    const uint32_t count = voice.frames;
+    const uint32_t channels = voice.channels;
+    const bool looping = voice.looping;
+    double ratio = static_cast<double>(voice.rate) / deviceRate * target.pitch;
+    uint64_t step = static_cast<uint64_t>(ratio * FRAC_ONE);
+    if (step == 0) step = 1;
+
+    if (!voice.gainsValid) {
+        voice.gainLeft = target.left;
+        voice.gainRight = target.right;
+        voice.gainsValid = true;
+    }
+    float gl = voice.gainLeft;
+    float gr = voice.gainRight;
+    const float dl = (target.left - gl) / frames;
+    const float dr = (target.right - gr) / frames;
+
+    uint64_t pos = voice.position;
+    const uint64_t end = static_cast<uint64_t>(count) << FRAC_BITS;
+    bool alive = true;
+    for (uint32_t i = 0; i < frames; ++i) {
+        if (pos >= end) {
+            if (!looping) {
+                alive = false;
+                break;
+            }
+            pos %= end;
+        }
+        int64_t index = static_cast<int64_t>(pos >> FRAC_BITS);
+        float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+        float left, right;
+        if (index >= 1 && index + 2 < count) {
+            const int16_t* s = data + static_cast<size_t>(index - 1) * channels;
+            if (channels == 1) {
+                left = right = cubic(s[0], s[1], s[2], s[3], t);
+            } else {
+                left = cubic(s[0], s[2], s[4], s[6], t);
+                right = cubic(s[1], s[3], s[5], s[7], t);
+            }
+        } else {
+            left = cubic(sampleAt(data, index - 1, count, channels, 0, looping),
+                         sampleAt(data, index, count, channels, 0, looping),
+                         sampleAt(data, index + 1, count, channels, 0, looping),
+                         sampleAt(data, index + 2, count, channels, 0, looping), t);
+            if (channels == 1) {
+                right = left;
+            } else {
+                right = cubic(sampleAt(data, index - 1, count, channels, 1, looping),
+                              sampleAt(data, index, count, channels, 1, looping),
+                              sampleAt(data, index + 1, count, channels, 1, looping),
+                              sampleAt(data, index + 2, count, channels, 1, looping), t);
+            }
+        }
+        gl += dl;
+        gr += dr;
+        acc[2 * i] += left * gl;
+        acc[2 * i + 1] += right * gr;
+        pos += step;
+    }
+    voice.gainLeft = target.left;
+    voice.gainRight = target.right;
+    if (pos >= end && !looping) alive = false;
+    if (!alive) {
+        voice.playing = false;
+        voice.looping = false;
+        voice.position = 0;
+        return false;
+    }
+    voice.position = pos % end;
+    return true;
+}
+
+}  // namespace
+
+void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
+    std::lock_guard lock(device->mutex);
+    float* acc = device->mixAccumulator.data();
+    while (frames > 0) {
+        uint32_t block = std::min(frames, SOUND_MIX_BLOCK);
+        std::fill(acc, acc + 2 * block, 0.0f);
+        for (uint32_t v = 0; v < device->voiceCount; ++v) {
+            SoundBuffer& voice = *device->voices[v];
+            if (!voice.playing || voice.primary || voice.lost) continue;
+            mixVoice(voice, targetsOf(voice, device->listener.active), device->rate, acc, block);
+        }
+        for (uint32_t i = 0; i < 2 * block; ++i) {
+            out[i] = static_cast<int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+        }
+        out += 2 * block;
+        frames -= block;
+    }
+}
+
+}  // namespace kplat

@@ -1,0 +1,87 @@
+// Sound buffers decoded from MPEG audio files: their status fields, the mono
+// downmix, 3D on a buffer loaded as mono, and files that are not audio.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "capture.h"
+#include "kaudio_binding.h"
+#include "kplat/sound.h"
+
+namespace {
+
+class KaudioMpegBuffers : public ::testing::Test {
+protected:
+    KaBinding& ka = KaBinding::get();
+
+    void SetUp() override {
+        ASSERT_EQ(ka.bound, 42);
+        setenv("KPLAT_AUDIO_OUTPUT", "manual", 1);
+        ASSERT_EQ(ka.kaInitAudio(0, nullptr), 1);
+    }
+    void TearDown() override { ka.kaRelease(); }
+
+    std::string file(const std::string& name, int channels, int rate, int frames) {
+        std::string path = ka.folder + "/" + name;
+        EXPECT_TRUE(encodeMpeg(path, sineWave(size_t(frames) * 1152, channels, 1000, rate, 12000), channels, rate));
+        return path;
+    }
+};
+
+TEST_F(KaudioMpegBuffers, StatusFieldsFollowTheFileAndTheChannelsAsked) {
+    struct Case {
+        int channels, rate;
+        int32_t mono;
+        uint32_t outChannels, bytesPerFrame;
+        const char* modeText;
+    } cases[] = {
+        {2, 44100, 0, 2, 4608, "stereo"},
+        {2, 44100, 1, 1, 2304, "mono"},
+        {1, 44100, 0, 1, 2304, "mono"},
+        {2, 22050, 0, 2, 2304, "stereo"},  // MPEG-2: half the samples a frame
+    };
+    for (const Case& c : cases) {
+        std::string path = file("buffer_" + std::to_string(c.channels) + "_" + std::to_string(c.rate) + ".km",
+                                c.channels, c.rate, 20);
+        ka.clearLog();
+        KaBufferHandle b = ka.kaCreateSoundBuffer(path.c_str(), c.mono);
+        ASSERT_NE(b, 0u) << path;
+        KaSoundInfo info{};
+        ASSERT_EQ(ka.kaGetSoundBufferStatus(b, &info), 1);
+        EXPECT_EQ(info.rate, uint32_t(c.rate));
+        EXPECT_EQ(info.bitRate, 128000u);
+        EXPECT_EQ(info.channels, c.outChannels);
+        EXPECT_EQ(info.bytesPerFrame, c.bytesPerFrame);
+        EXPECT_NEAR(info.frames, c.rate == 44100 ? 21.0 : 41.0, 2.0);  // the estimate
+        std::string khz = std::to_string(c.rate / 1000);
+        EXPECT_EQ(ka.logLines(),
+                  std::vector<std::string>{"CreateSoundBuffer : " + path + " : 128 kbps : " + khz + " kHz : " +
+                                           c.modeText});
+        // 3D only for a single channel, including one asked for as mono.
+        EXPECT_EQ(ka.kaCreateSound(b, KA_SOUND_3D) != 0, c.outChannels == 1);
+    }
+}
+
+TEST_F(KaudioMpegBuffers, DecodedSamplesAreHeard) {
+    KaBufferHandle b = ka.kaCreateSoundBuffer(file("heard.km", 2, 44100, 20).c_str(), 0);
+    KaSoundHandle s = ka.kaCreateSound(b, 0);
+    ASSERT_EQ(ka.kaPlaySound(s, 0, 0), 1);
+    auto* device = reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0));
+    std::vector<int16_t> out(2 * 20000);
+    ASSERT_EQ(kplat::soundRender(device, out.data(), 20000), kplat::SOUND_OK);
+    std::vector<int16_t> left(20000);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
+    EXPECT_NEAR(toneAmplitude(left, 4000, 8820, 1000, 44100), 12000, 1200);  // the encoder loses a little level
+}
+
+TEST_F(KaudioMpegBuffers, NeitherWaveNorMpegIsRefused) {
+    std::string text = writeTemp("text.km", std::string(5000, 'x'));
+    EXPECT_EQ(ka.kaCreateSoundBuffer(text.c_str(), 0), 0u);
+    // A WAVE file of floating-point samples is not PCM; as MPEG audio it fails too.
+    std::string wave = writeTemp("float.wav", waveFile(3, 1, 44100, 32, std::string(4000, '\0')));
+    EXPECT_EQ(ka.kaCreateSoundBuffer(wave.c_str(), 0), 0u);
+    EXPECT_EQ(ka.kaCreateSoundBuffer((ka.folder + "/missing.km").c_str(), 0), 0u);
+    EXPECT_EQ(ka.kaCreateSoundBuffer(nullptr, 0), 0u);
+}
+
+}  // namespace

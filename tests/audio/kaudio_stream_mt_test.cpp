@@ -1,0 +1,220 @@
+// Music streams on their threads, heard through the capture output: status
+// through their life, play-out of a short file, a gapless loop, switches that
+// wait for their file, seeks, and a prompt stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "capture.h"
+#include "kaudio_binding.h"
+
+namespace {
+
+constexpr double HZ = 1000.0;
+
+class KaudioStreams : public ::testing::Test {
+protected:
+    KaBinding& ka = KaBinding::get();
+    std::string capture_;
+
+    void SetUp() override {
+        ASSERT_EQ(ka.bound, 42);
+        capture_ = ka.folder + "/stream.wav";
+        setenv("KPLAT_AUDIO_OUTPUT", ("capture:" + capture_).c_str(), 1);
+        ASSERT_EQ(ka.kaInitAudio(0, nullptr), 1);
+    }
+    void TearDown() override { ka.kaRelease(); }
+
+    // A 1 kHz tone of `frames` MPEG frames (1152 samples each).
+    std::string toneFile(const std::string& name, int frames, int rate = 44100, int kbps = 128) {
+        std::string path = ka.folder + "/" + name;
+        EXPECT_TRUE(encodeMpeg(path, sineWave(size_t(frames) * 1152, 2, HZ, rate, 10000), 2, rate, kbps));
+        return path;
+    }
+
+    // A tone whose amplitude grows by 200 every frame, so the level heard
+    // tells which frame is playing.
+    std::string rampFile(const std::string& name, int frames, int rate) {
+        std::vector<int16_t> pcm(size_t(frames) * 1152);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = static_cast<int16_t>(std::lrint(200.0 * double(i) / 1152.0 *
+                                                     std::sin(2 * 3.14159265358979 * HZ * double(i) / rate)));
+        std::string path = ka.folder + "/" + name;
+        EXPECT_TRUE(encodeMpeg(path, pcm, 1, rate));
+        return path;
+    }
+
+    uint32_t currentFrame(uint32_t slot = 0) {
+        uint32_t current = 0;
+        ka.kaGetStreamPos(slot, &current, nullptr);
+        return current;
+    }
+
+    Capture finish() {
+        ka.kaRelease();
+        return readCapture(capture_);
+    }
+};
+
+TEST_F(KaudioStreams, StatusFollowsCreateExecuteStopAndRelease) {
+    std::string path = toneFile("status.km", 40);
+    EXPECT_EQ(ka.kaExecuteStream(1, 1), 0);  // never created
+    EXPECT_EQ(ka.kaCreateStream(4, path.c_str()), 0);
+    EXPECT_EQ(ka.kaGetStreamStatus(7, nullptr), 0);
+    EXPECT_EQ(ka.kaCreateStream(1, (path + ".missing").c_str()), 0);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 0);
+
+    ka.clearLog();
+    ASSERT_EQ(ka.kaCreateStream(1, path.c_str()), 1);
+    EXPECT_EQ(ka.logLines(), std::vector<std::string>{"CreateStream 1 : " + path + " : 128 kbps : 44 kHz : stereo"});
+    KaSoundInfo info{};
+    EXPECT_EQ(ka.kaGetStreamStatus(1, &info), 2);
+    EXPECT_EQ(info.rate, 44100u);
+    EXPECT_EQ(info.bitRate, 128000u);
+    EXPECT_EQ(info.channels, 2u);
+    EXPECT_EQ(info.bytesPerFrame, 4608u);
+    EXPECT_NEAR(info.frames, 40.0, 2.0);
+    EXPECT_NEAR(info.length, 40 * 26.12, 60.0);
+    uint32_t current = 99, read = 99;
+    ka.kaGetStreamPos(1, &current, &read);
+    EXPECT_EQ(current, 0u);
+    EXPECT_EQ(read, 1u);
+
+    EXPECT_EQ(ka.kaExecuteStream(1, 1), 1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 1);
+    ka.kaStopStream(1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 6);  // the loop flag stays
+    EXPECT_EQ(ka.kaExecuteStream(1, 0), 1);
+    ka.kaRestartStream(1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 1);
+    // Creating again stops the old stream; the new one is loaded, not playing.
+    ASSERT_EQ(ka.kaCreateStream(1, path.c_str()), 1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 2);
+    ka.kaReleaseStream(1);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 0);
+    EXPECT_EQ(ka.kaSetStreamPos(1, 3), 0);
+    EXPECT_EQ(ka.kaSwitchStream(1, path.c_str()), 0);
+}
+
+TEST_F(KaudioStreams, ShortFileWithoutLoopPlaysOutAndEndsLoaded) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("short.km", 10).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    ASSERT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
+    Capture c = finish();
+    // Ten frames of tone are 11520 samples; the encoder's delay and padding
+    // soften the edges, and nothing is cut.
+    size_t loud = std::count_if(c.left.begin(), c.left.end(), [](int16_t s) { return std::abs(s) > 5000; });
+    EXPECT_GT(loud, 0.5 * 11520 * 0.6);  // over 60 % of a sine's samples lie above half its peak
+    size_t first = firstLoud(c.left, 5000);
+    size_t last = c.left.size() - firstLoud(std::vector<int16_t>(c.left.rbegin(), c.left.rend()), 5000);
+    EXPECT_GT(last - first, 10000u);
+    EXPECT_LT(last - first, 12000u);
+}
+
+TEST_F(KaudioStreams, LoopingStreamContinuesWithoutAGap) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("loop.km", 45).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    // Until the capture holds well over two passes (it grows as it is mixed).
+    const uintmax_t enough = 44 + 4 * uintmax_t(2.3 * 45 * 1152);
+    ASSERT_TRUE(waitFor([&] {
+        std::error_code error;
+        uintmax_t size = std::filesystem::file_size(capture_, error);
+        return !error && size >= enough;
+    }));
+    Capture c = finish();
+    size_t start = firstLoud(c.left, 5000);
+    size_t end = c.left.size() - firstLoud(std::vector<int16_t>(c.left.rbegin(), c.left.rend()), 5000);
+    ASSERT_GT(end - start, size_t(45 * 1152 * 1.5));  // the seam is in what was heard
+    // The longest stretch without tone: at the seam only the encoder's own
+    // delay and padding (under two frames); a lost block would be thousands.
+    size_t quiet = 0, longest = 0;
+    for (size_t i = start; i < end; ++i) {
+        quiet = std::abs(c.left[i]) < 2000 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    EXPECT_LT(longest, 2 * 1152u);
+}
+
+TEST_F(KaudioStreams, SwitchToAMissingFileKeepsPlayingAndRetries) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("first.km", 45).c_str()), 1);
+    std::string later = ka.folder + "/later.km";
+    ASSERT_EQ(ka.kaSwitchStream(0, later.c_str()), 1);  // queued while loaded
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    uint32_t before = currentFrame();
+    ASSERT_TRUE(waitFor([&] { return currentFrame() > before + 31; }));  // the old file goes on
+    KaSoundInfo info{};
+    EXPECT_EQ(ka.kaGetStreamStatus(0, &info), 1);
+    EXPECT_EQ(info.bitRate, 128000u);
+    toneFile("later.km", 45, 44100, 96);  // now it exists
+    EXPECT_TRUE(waitFor([&] {
+        ka.kaGetStreamStatus(0, &info);
+        return info.bitRate == 96000u;
+    }));
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
+}
+
+class KaudioSeek : public KaudioStreams, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KaudioSeek, LandsOnTheAskedFrame) {
+    int rate = GetParam();
+    ASSERT_EQ(ka.kaCreateStream(0, rampFile("ramp" + std::to_string(rate) + ".km", 130, rate).c_str()), 1);
+    ASSERT_EQ(ka.kaSetStreamPos(0, 100), 1);  // performed by the thread's first pass
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    ASSERT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
+    Capture c = finish();
+    size_t onset = firstLoud(c.left, 4000);
+    // Captured at 44.1 kHz: one frame of the file lasts 1152 x 44100 / rate samples.
+    double frameSamples = 1152.0 * 44100.0 / rate;
+    ASSERT_LT(onset + 8 * frameSamples, c.left.size());
+    auto level = [&](int k) { return toneAmplitude(c.left, onset + size_t(k * frameSamples), size_t(frameSamples), HZ, 44100); };
+    // The encoder keeps the ramp's slope only roughly: measure it, and read
+    // the frame two frames after the onset off the ramp.
+    double slope = (level(7) - level(2)) / 5.0;
+    ASSERT_GT(slope, 100.0);
+    EXPECT_NEAR(level(2) / slope, 102.5, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, KaudioSeek, ::testing::Values(44100, 48000));
+
+TEST_F(KaudioStreams, SeekBeyondTheEndEndsTheStream) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("seekend.km", 20).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    ASSERT_EQ(ka.kaSetStreamPos(0, 5000), 1);
+    EXPECT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
+}
+
+TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
+    std::string path = toneFile("stop.km", 200);
+    std::vector<double> waits;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(ka.kaCreateStream(2, path.c_str()), 1);
+        ASSERT_EQ(ka.kaExecuteStream(2, 1), 1);
+        // Two blocks written: the thread now waits for the cursor.
+        ASSERT_TRUE(waitFor([&] { return currentFrame(2) >= 60; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        auto t0 = std::chrono::steady_clock::now();
+        ka.kaStopStream(2);
+        waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        EXPECT_EQ(ka.kaGetStreamStatus(2, nullptr), 6);
+    }
+    std::sort(waits.begin(), waits.end());
+    // Waking only between 200 ms sleeps would take 100 ms in the middle case.
+    EXPECT_LT(waits[2], 50.0);
+}
+
+TEST_F(KaudioStreams, VolumeSetBeforeCreateIsApplied) {
+    ka.kaSetStreamVolume(3, 0.8f);  // -20 dB
+    ASSERT_EQ(ka.kaCreateStream(3, toneFile("quiet.km", 12).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(3, 0), 1);
+    ASSERT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(3, nullptr) == 2; }));
+    Capture c = finish();
+    size_t onset = firstLoud(c.left, 300);
+    ASSERT_LT(onset + 6000, c.left.size());
+    EXPECT_NEAR(toneAmplitude(c.left, onset + 2000, 4410, HZ, 44100), 1000.0, 60.0);
+    ka.kaSetStreamVolume(3, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Checks that a map is playable: the format's ranges, a start on open floor, and
+// every target the objective needs within reach of the player's tank.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mapc/map_data.h"
+
+namespace mapc {
+
+struct LintOptions {
+  // Tileset folders that exist; empty accepts any name.
+  std::vector<std::string> tilesets;
+};
+
+struct LintIssue {
+  bool error = true;  // false: a warning, the map still plays
+  std::string message;
+};
+
+std::vector<LintIssue> lintMap(const MapData& map, const LintOptions& options = {});
+
+}  // namespace mapc
