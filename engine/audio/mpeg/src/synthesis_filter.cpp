@@ -148,9 +148,13 @@ void synthesizeSlot(float (*v)[512], const float* input, int position, float out
 // exactly the operations of dct<32>.
 constexpr int kLanes = 24;   // 18 time slots, rounded up to whole vectors
 
+// The larger levels stay separate functions: inlined all together, their
+// many scratch arrays make sanitizer builds take minutes to compile.
 template <int N>
-__attribute__((always_inline)) inline void dctLanes(const float (*in)[kLanes], float (*out)[kLanes],
-                                                    const float* c) {
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void dctLanes(const float (*in)[kLanes], float (*out)[kLanes], const float* c) {
     alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
     for (int k = 0; k < N / 2; ++k)
         for (int l = 0; l < kLanes; ++l) {
@@ -171,7 +175,7 @@ __attribute__((always_inline)) inline void dctLanes(const float (*in)[kLanes], f
 }
 
 template <>
-__attribute__((always_inline)) inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const float*) {
+inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const float*) {
     for (int l = 0; l < kLanes; ++l) out[0][l] = in[0][l];
 }
 

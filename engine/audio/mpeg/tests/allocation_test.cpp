@@ -14,6 +14,11 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// The replacements pair malloc with free on purpose; GCC cannot see that the
+// two belong together and warns in optimised sanitizer builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++g_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -21,6 +26,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 TEST(MpegAllocation, NoAllocationWhileDecoding) {
     const std::vector<uint8_t> bytes = kmpegtest::readBytes(kmpegtest::testdata("iso11172-4/he_mode.bit"));
