@@ -205,11 +205,18 @@ void KLayer3Decoder::readScaleFactorsMpeg2(int ch, bool intensityChannel) {
 
 namespace {
 
-inline float requantise(const Layer3Tables& t, int q, float factor) {
-    const int a = q < 0 ? -q : q;
+inline float pow43(const Layer3Tables& t, uint32_t a) {
     // pow43[0] is 0; magnitudes of 1024 and more (linbits) are rare.
-    const float m = a < 1024 ? t.pow43[a] : float(std::pow(double(a), 4.0 / 3.0));
-    return (q < 0 ? -m : m) * factor;
+    return a < 1024 ? t.pow43[a] : float(std::pow(double(a), 4.0 / 3.0));
+}
+
+// v with its sign bit set when negative is 1 (v is never negative itself).
+inline float withSign(float v, uint32_t negative) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    b |= negative << 31;
+    std::memcpy(&v, &b, 4);
+    return v;
 }
 
 // Decodes one symbol from the next 32 bits: returns (length << 8) | symbol.
@@ -255,11 +262,6 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         }
     };
     auto peek = [&]() -> uint32_t { return uint32_t(cache >> 32); };
-    auto read = [&](int n) -> int {
-        const uint32_t v = peek() >> (32 - n);
-        skip(n);
-        return int(v);
-    };
     const int align = pos & 7;
     skip(align);
     pos -= align;   // the alignment bits were counted once already
@@ -297,41 +299,62 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
             continue;
         }
         const int linbits = h.linbits;
-        for (; i < stop; i += 2) {
-            // No code is empty, so a pair begun at or after the end always ends
-            // past it and is dropped below.
-            const int before = pos;
-            const uint32_t w = peek();
-            const uint32_t e = lookup(h, w);
-            const int len = int(e >> 8);
-            int x = int((e >> 4) & 15), y = int(e & 15);
-            if (!linbits) {
-                // Codes are at most 19 bits: both signs are in the same 32 bits.
-                const uint32_t after = w << len;
-                const int sx = x ? 1 : 0;
-                if (x && (after >> 31)) x = -x;
-                if (y && ((after << sx) >> 31)) y = -y;
-                skip(len + sx + (y ? 1 : 0));
-            } else {
-                skip(len);
-                if (x == 15) x += read(linbits);
-                if (x && read(1)) x = -x;
-                if (y == 15) y += read(linbits);
-                if (y && read(1)) y = -y;
-            }
-            if (pos > end) {   // the pair runs past the granule's data
-                m_reservoir.setBitCount(before);
-                return i;
-            }
+        // The region in runs of one band each, so that the band's factor is
+        // looked up once per run rather than once per pair.
+        while (i < stop) {
             while (i >= m_bandEnd[band]) ++band;
+            const int runEnd = m_bandEnd[band] < stop ? m_bandEnd[band] : stop;
             const float factor = m_bandFactor[band];
-            if (!linbits) {   // magnitudes below 16
-                const float mx = t.pow43[x < 0 ? -x : x], my = t.pow43[y < 0 ? -y : y];
-                xr[i] = (x < 0 ? -mx : mx) * factor;
-                xr[i + 1] = (y < 0 ? -my : my) * factor;
+            if (!linbits) {
+                for (; i < runEnd; i += 2) {
+                    // No code is empty, so a pair begun at or after the end always
+                    // ends past it and is dropped below.
+                    const int before = pos;
+                    const uint32_t w = peek();
+                    const uint32_t e = lookup(h, w);
+                    const int len = int(e >> 8);
+                    const uint32_t x = (e >> 4) & 15, y = e & 15;
+                    // Codes are at most 19 bits: both signs are in the same 32 bits.
+                    const uint32_t after = uint32_t(uint64_t(w) << len);
+                    const uint32_t sx = x != 0, sy = y != 0;
+                    const uint32_t negX = (after >> 31) & sx;
+                    const uint32_t negY = ((after << sx) >> 31) & sy;
+                    skip(len + int(sx + sy));
+                    if (pos > end) {   // the pair runs past the granule's data
+                        m_reservoir.setBitCount(before);
+                        return i;
+                    }
+                    xr[i] = withSign(t.pow43[x] * factor, negX);
+                    xr[i + 1] = withSign(t.pow43[y] * factor, negY);
+                }
             } else {
-                xr[i] = requantise(t, x, factor);
-                xr[i + 1] = requantise(t, y, factor);
+                for (; i < runEnd; i += 2) {
+                    const int before = pos;
+                    const uint32_t e = lookup(h, peek());
+                    const uint32_t x = (e >> 4) & 15, y = e & 15;
+                    skip(int(e >> 8));
+                    // The linbits and signs of both values take at most 28 bits:
+                    // one look at the next 32 serves them all.
+                    uint32_t w = peek();
+                    const int extraX = x == 15 ? linbits : 0;
+                    const uint32_t mx = x + uint32_t((uint64_t(w) << extraX) >> 32);
+                    w <<= extraX;
+                    const uint32_t sx = x != 0;
+                    const uint32_t negX = (w >> 31) & sx;
+                    w <<= sx;
+                    const int extraY = y == 15 ? linbits : 0;
+                    const uint32_t my = y + uint32_t((uint64_t(w) << extraY) >> 32);
+                    w <<= extraY;
+                    const uint32_t sy = y != 0;
+                    const uint32_t negY = (w >> 31) & sy;
+                    skip(extraX + extraY + int(sx + sy));
+                    if (pos > end) {
+                        m_reservoir.setBitCount(before);
+                        return i;
+                    }
+                    xr[i] = withSign(pow43(t, mx) * factor, negX);
+                    xr[i + 1] = withSign(pow43(t, my) * factor, negY);
+                }
             }
         }
     }
@@ -342,15 +365,15 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         const uint32_t w = peek();
         const uint32_t e = lookup(quad, w);
         // At most 6 code bits and 4 signs: all in the same 32 bits.
-        uint32_t bits = w << (e >> 8);
+        uint32_t bits = uint32_t(uint64_t(w) << (e >> 8));
+        uint32_t nonzero[4], negative[4];
         int used = int(e >> 8);
-        int v[4] = {int((e >> 3) & 1), int((e >> 2) & 1), int((e >> 1) & 1), int(e & 1)};
-        for (int& value : v)
-            if (value) {
-                if (bits >> 31) value = -value;
-                bits <<= 1;
-                ++used;
-            }
+        for (int k = 0; k < 4; ++k) {
+            nonzero[k] = (e >> (3 - k)) & 1;
+            negative[k] = (bits >> 31) & nonzero[k];
+            bits <<= nonzero[k];
+            used += int(nonzero[k]);
+        }
         skip(used);
         if (pos > end) {
             // The last quadruple read past the end: it is dropped.
@@ -359,7 +382,11 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
         }
         for (int k = 0; k < 4; ++k, ++i) {
             while (i >= m_bandEnd[band]) ++band;
-            xr[i] = v[k] ? (v[k] < 0 ? -m_bandFactor[band] : m_bandFactor[band]) : 0.0f;
+            // A value is 0 or the band's factor with its sign.
+            uint32_t f;
+            std::memcpy(&f, &m_bandFactor[band], 4);
+            f = (f & (0u - nonzero[k])) | (negative[k] << 31);
+            std::memcpy(&xr[i], &f, 4);
         }
     }
     m_reservoir.setBitCount(pos);
