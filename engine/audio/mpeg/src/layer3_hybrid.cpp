@@ -36,6 +36,69 @@ inline void imdctLong(const Layer3Tables& t, const float* in, const float* windo
     }
 }
 
+// Four lanes in double precision: the fast transform below loses a little
+// more to rounding than the direct sums do, and in float that would show in
+// the 16-bit output.
+typedef double Lanes4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+// A 9-point DCT-II, A[m] = sum over k of a[k] cos(m (2k+1) pi / 18). Lines k
+// and 8 - k meet the same cosines, with the sign (-1)^m.
+__attribute__((always_inline)) inline void dct9(const Layer3Tables& t, const Lanes4* a, Lanes4* A) {
+    Lanes4 s[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        s[k] = a[k] + a[8 - k];
+        d[k] = a[k] - a[8 - k];
+    }
+    A[0] = s[0] + s[1] + s[2] + s[3] + a[4];
+#pragma GCC unroll 8
+    for (int m = 1; m < 9; ++m) {
+        const Lanes4* v = (m & 1) ? d : s;
+        const double* c = t.dct9[m];
+        // Line 4 meets cos(m pi / 2): 0 for odd m, then -1 and 1 by turns.
+        Lanes4 acc = v[0] * c[0];
+        if (!(m & 1)) acc = (m & 2) ? acc - a[4] : acc + a[4];
+        for (int k = 1; k < 4; ++k) acc += v[k] * c[k];
+        A[m] = acc;
+    }
+}
+
+// The 36-point IMDCT of four subbands (lanes first..first+3 of in[k][lane]),
+// in the 18 rows that the symmetries leave (see imdctLong). The outputs are
+// those of an 18-point DCT-IV, z[n] = sum X[k] cos((n + 1/2)(k + 1/2) pi / 18):
+// row r < 9 is z[9 + r], row 9 + r is -z[8 - r]. The DCT-IV comes from the
+// DCT-II w of X[k] 2 cos((2k+1) pi / 72) by z[0] = w[0] / 2 and
+// z[n] = w[n] - z[n-1]; the DCT-II of 18 from two of 9 (even outputs from the
+// sums of mirrored lines, odd ones from their scaled differences).
+__attribute__((always_inline)) inline void imdct36Lanes(const Layer3Tables& t, const float (*in)[32],
+                                                        float (*y)[32], int first) {
+    Lanes4 a[9], b[9], A[9], B[9];
+    for (int k = 0; k < 9; ++k) {
+        Floats4 f0, f1;
+        std::memcpy(&f0, &in[k][first], sizeof f0);
+        std::memcpy(&f1, &in[17 - k][first], sizeof f1);
+        const Lanes4 u0 = __builtin_convertvector(f0, Lanes4) * t.imdctPre[k];
+        const Lanes4 u1 = __builtin_convertvector(f1, Lanes4) * t.imdctPre[17 - k];
+        a[k] = u0 + u1;
+        b[k] = (u0 - u1) * t.imdctOdd[k];
+    }
+    dct9(t, a, A);
+    dct9(t, b, B);
+    auto store = [&](int row, Lanes4 v) {
+        const Floats4 f = __builtin_convertvector(v, Floats4);
+        std::memcpy(&y[row][first], &f, sizeof f);
+    };
+    Lanes4 z = A[0] * 0.5;
+    store(17, -z);
+#pragma GCC unroll 17
+    for (int n = 1; n < 18; ++n) {
+        const Lanes4 w = (n & 1) ? (n < 17 ? B[n / 2] + B[n / 2 + 1] : B[8]) : A[n / 2];
+        z = w - z;
+        if (n < 9) store(17 - n, -z);
+        else store(n - 9, z);
+    }
+}
+
 // Three 12-point IMDCTs of the interleaved windows (in[3k + w]), windowed and
 // placed at 6 + 6w within the 36 outputs.
 inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float* overlap) {
@@ -83,15 +146,7 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
         for (int r = 0; r < 18; ++r)
             for (int sb = 8 * blocks; sb < 32; ++sb) y[r][sb] = 0.0f;
-        for (int r = 0; r < 18; ++r)
-            for (int sbb = 0; sbb < 8 * blocks; sbb += 8) {   // eight subbands in registers
-                float acc[8] = {};
-                for (int k = 0; k < 18; ++k) {
-                    const float m = t.imdct36[k][r];
-                    for (int j = 0; j < 8; ++j) acc[j] += m * in[k][sbb + j];
-                }
-                for (int j = 0; j < 8; ++j) y[r][sbb + j] = acc[j];
-            }
+        for (int sbb = 0; sbb < 8 * blocks; sbb += 4) imdct36Lanes(t, in, y, sbb);
         const float* window = t.window[blockType];
         for (int ts = 0; ts < 18; ++ts) {
             // x[ts] and x[18 + ts] from the symmetries of the 36 outputs.

@@ -123,6 +123,10 @@ void build(Layer3Tables& t) {
             const int i = r < 9 ? r : r + 9;
             t.imdct36[k][r] = float(std::cos(pi / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
         }
+    for (int k = 0; k < 18; ++k) t.imdctPre[k] = 2.0 * std::cos(pi / 72 * (2 * k + 1));
+    for (int k = 0; k < 9; ++k) t.imdctOdd[k] = 1.0 / (2.0 * std::cos(pi / 36 * (2 * k + 1)));
+    for (int m = 0; m < 9; ++m)
+        for (int k = 0; k < 4; ++k) t.dct9[m][k] = std::cos(pi / 18 * m * (2 * k + 1));
     for (int k = 0; k < 6; ++k)
         for (int r = 0; r < 6; ++r) {
             const int i = r < 3 ? r : r + 3;

@@ -29,6 +29,9 @@ struct Layer3Tables {
     float antialiasCs[8], antialiasCa[8];
     float window[4][36];        // IMDCT windows by block type (2: the 12-point one)
     float imdct36[18][18];      // [k][row], rows: outputs 0..8 and 18..26
+    double imdctPre[18];         // 2 cos((2k+1) pi / 72): the 18-point DCT-IV from a DCT-II
+    double imdctOdd[9];          // 1 / (2 cos((2k+1) pi / 36)): odd half of that DCT-II
+    double dct9[9][4];           // cos(m (2k+1) pi / 18), k = 0..3: the 9-point DCT-II
     float imdct12[6][6];        // [k][row], rows: outputs 0..2 and 6..8 of a 12-point IMDCT
 
     float dctConstant[31];      // 1/(2cos θ): 16 for N=32, 8, 4, 2, 1
