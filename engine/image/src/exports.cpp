@@ -52,12 +52,7 @@ bool encodeTemporary(TPixelMap* temporary, void* buffer, KbFormat format) {
 }
 
 bool saveBmp(TPixelMap* image, const char* path, const KbBmpOptions& options) {
-    // A combination no BMP header can carry still creates the file, empty,
-    // as the save was asked for; the call reports the failure.
-    if (!bmpOptionsValid(options)) {
-        writeWholeFile(path, {});
-        return false;
-    }
+    if (!bmpOptionsValid(options)) return false;
     std::vector<uint8_t> bytes;
     if (!bmpWrite(*image, options, bytes)) return false;
     return writeWholeFile(path, bytes);

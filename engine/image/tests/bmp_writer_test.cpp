@@ -72,8 +72,7 @@ TEST_F(BmpWriter, EveryOptionCombinationRoundTrips) {
                         int32_t r = kb.kbSaveFileEx(bw, path.c_str(), 1, &o);
                         if (!allowed(o)) {
                             EXPECT_EQ(r, 0) << what;
-                            EXPECT_EQ(access(path.c_str(), F_OK), 0) << what << ": the file is created";
-                            EXPECT_TRUE(fileBytes().empty()) << what << ": and stays empty";
+                            EXPECT_EQ(access(path.c_str(), F_OK), -1) << what << ": nothing is written";
                             continue;
                         }
                         ASSERT_EQ(r, -1) << what;
