@@ -1,5 +1,5 @@
-// The window procedure and the message loop that drives the game.
-#include "gl_state.h"
+#include "message_loop.h"
+
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -10,9 +10,9 @@ constexpr uintptr_t VK_ESCAPE_KEY = 27;
 
 }  // namespace
 
-intptr_t glWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void*)
+intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user)
 {
-    GLState& s = gls();
+    DisplayModel& s = *static_cast<DisplayModel*>(user);
     if (s.onMessage != nullptr
         && s.onMessage(window, message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)) != 0)
         return 1;
@@ -50,11 +50,8 @@ intptr_t glWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam,
     }
 }
 
-extern "C" {
-
-KL_API int32_t klBeginMainLoop(void)
+int32_t runMainLoop(DisplayModel& s)
 {
-    GLState& s = gls();
     if (!s.ownWindow || !s.initialized)
         return -1;
     for (;;) {
@@ -73,5 +70,3 @@ KL_API int32_t klBeginMainLoop(void)
         }
     }
 }
-
-}  // extern "C"
