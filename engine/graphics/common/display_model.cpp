@@ -29,6 +29,25 @@ void DisplayModel::resetToDefaults()
     software = 0;
 }
 
+void DisplayModel::beginWindowMode(int x, int y, int width, int height, const KlCallbacks* callbacks)
+{
+    applyCallbacks(callbacks);
+    fullscreen = 0;
+    ownWindow = 1;
+    const int left = x < 0 ? 0 : x;
+    const int top = y < 0 ? 0 : y;
+    area = kplat::Rect{left, top, left + width, top + height};
+}
+
+void DisplayModel::beginFullscreenMode(int width, int height, int32_t use32BitSwitch, const KlCallbacks* callbacks)
+{
+    applyCallbacks(callbacks);
+    fullscreen = 1;
+    ownWindow = 1;
+    use32Bit = use32BitSwitch != 0;
+    area = kplat::Rect{0, 0, width, height};
+}
+
 bool DisplayModel::adoptWindow(KlWindow callerWindow, int32_t softwareSwitch)
 {
     kplat::Rect client{};

@@ -32,6 +32,11 @@ struct DisplayModel {
     void applyCallbacks(const KlCallbacks* callbacks);
     // Back to the state of a freshly loaded library; active and use32Bit stay.
     void resetToDefaults();
+    // The first steps of klInitWindowMode and klInitFullscreenMode: the
+    // caller's callbacks and the area of a window of the library's own. A
+    // window area that would start off the screen is moved onto it.
+    void beginWindowMode(int x, int y, int width, int height, const KlCallbacks* callbacks);
+    void beginFullscreenMode(int width, int height, int32_t use32Bit, const KlCallbacks* callbacks);
     // Adopts a caller's window for klInitWindowModeEx: false (and nothing
     // changed) for a null or unusable window.
     bool adoptWindow(KlWindow window, int32_t software);

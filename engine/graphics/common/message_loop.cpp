@@ -50,6 +50,16 @@ intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wP
     }
 }
 
+void attachOwnWindow(DisplayModel& s, kplat::Window* window)
+{
+    s.window = window;
+    if (window == nullptr)
+        return;
+    kplat::setWindowProc(window, displayWindowProc, &s);
+    kplat::setCursorVisible(window, s.showCursor != 0);
+    kplat::showWindow(window);
+}
+
 int32_t runMainLoop(DisplayModel& s)
 {
     if (!s.ownWindow || !s.initialized)

@@ -11,6 +11,10 @@
 // the window end the loop unless the key callback took the key.
 intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user);
 
+// Makes a window the library opened the display's: null stays null, else it
+// gets displayWindowProc, the cursor switch and is shown.
+void attachOwnWindow(DisplayModel& model, kplat::Window* window);
+
 // klBeginMainLoop: dispatches messages, calls the frame callback while the
 // application is active and waits for messages while it is not. Returns the
 // quit code, or -1 without an initialized display of the library's own window.

@@ -147,19 +147,10 @@ KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t hei
     K2DState& s = k2d();
     if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
         return 0;
-    s.applyCallbacks(callbacks);
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    // A client area that would start off the screen is moved onto it.
-    const int left = x < 0 ? 0 : x;
-    const int top = y < 0 ? 0 : y;
-    s.area = kplat::Rect{left, top, left + width, top + height};
-    s.window = kplat::createWindow(left, top, width, height, resizable != 0, "Game");
+    s.beginWindowMode(x, y, width, height, callbacks);
+    attachOwnWindow(s, kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game"));
     if (s.window == nullptr)
         return abandon();
-    kplat::setWindowProc(s.window, displayWindowProc, &s);
-    kplat::setCursorVisible(s.window, s.showCursor != 0);
-    kplat::showWindow(s.window);
     if (!setUpDisplay(width, height))
         return abandon();
     s.initialized = 1;
@@ -171,17 +162,10 @@ KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use
     K2DState& s = k2d();
     if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
         return 0;
-    s.applyCallbacks(callbacks);
-    s.fullscreen = 1;
-    s.ownWindow = 1;
-    s.use32Bit = use32Bit != 0;
-    s.area = kplat::Rect{0, 0, width, height};
-    s.window = kplat::createFullscreenWindow(width, height, "Kestrel App");
+    s.beginFullscreenMode(width, height, use32Bit, callbacks);
+    attachOwnWindow(s, kplat::createFullscreenWindow(width, height, "Kestrel App"));
     if (s.window == nullptr)
         return abandon();
-    kplat::setWindowProc(s.window, displayWindowProc, &s);
-    kplat::setCursorVisible(s.window, s.showCursor != 0);
-    kplat::showWindow(s.window);
     if (!setUpDisplay(width, height))
         return abandon();
     s.initialized = 1;

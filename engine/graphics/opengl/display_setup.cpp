@@ -105,12 +105,9 @@ int32_t abandon()
 int32_t finishInit(kplat::Window* window)
 {
     GLState& s = gls();
-    s.window = window;
+    attachOwnWindow(s, window);
     if (window == nullptr)
         return abandon();
-    kplat::setWindowProc(window, displayWindowProc, &s);
-    kplat::setCursorVisible(window, s.showCursor != 0);
-    kplat::showWindow(window);
     if (!setUpContext())
         return abandon();
     s.initialized = 1;
@@ -139,15 +136,11 @@ KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t hei
     GLState& s = gls();
     if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
         return 0;
-    s.applyCallbacks(callbacks);
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    const int left = x < 0 ? 0 : x;
-    const int top = y < 0 ? 0 : y;
-    s.area = kplat::Rect{left, top, left + width, top + height};
+    s.beginWindowMode(x, y, width, height, callbacks);
     if (!chooseFormat())
         return abandon();
-    return finishInit(kplat::createWindow(left, top, width, height, resizable != 0, "Game", kplat::WINDOW_OPENGL));
+    return finishInit(
+        kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game", kplat::WINDOW_OPENGL));
 }
 
 KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks)
@@ -155,13 +148,9 @@ KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use
     GLState& s = gls();
     if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
         return 0;
-    s.applyCallbacks(callbacks);
-    s.fullscreen = 1;
-    s.ownWindow = 1;
-    s.use32Bit = use32Bit != 0;
+    s.beginFullscreenMode(width, height, use32Bit, callbacks);
     // The frame keeps the asked size; kplat shows it scaled on the desktop,
     // so the desktop's own mode never changes.
-    s.area = kplat::Rect{0, 0, width, height};
     s.log.write("InitializeFullScreenMode: Ok");
     if (!chooseFormat())
         return abandon();
