@@ -12,15 +12,19 @@ using namespace kplat;
 
 namespace {
 
-// The slots are never destroyed: the library's unload releases them (joining
-// any thread still running) after other statics may already be gone.
+// The slots are made while the library loads, before its unload hook, so they
+// outlive it: the hook releases them (joining any thread still running), then
+// they are destroyed.
+struct StreamSlots {
+    StreamSlots() {
+        for (uint32_t i = 0; i < 4; ++i) slots[i].slot = i;
+    }
+    KStream slots[4];
+};
+
 KStream* streams() {
-    static KStream* slots = [] {
-        auto* made = new KStream[4];
-        for (uint32_t i = 0; i < 4; ++i) made[i].slot = i;
-        return made;
-    }();
-    return slots;
+    static StreamSlots all;
+    return all.slots;
 }
 
 KStream* slotOf(uint32_t slot) { return slot < 4 ? &streams()[slot] : nullptr; }
