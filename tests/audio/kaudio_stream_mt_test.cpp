@@ -221,8 +221,10 @@ TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
         EXPECT_EQ(ka.kaGetStreamStatus(2, nullptr), 6);
     }
     std::sort(waits.begin(), waits.end());
-    // Waking only between 200 ms sleeps would take 100 ms in the middle case.
-    EXPECT_LT(waits[2], 50.0);
+    // The stop arrives about 30 ms into a 200 ms sleep: waking only when the
+    // sleep ends would take some 170 ms. Half the sleep leaves a loaded
+    // machine room for scheduling the join.
+    EXPECT_LT(waits[2], 100.0);
 }
 
 TEST_F(KaudioStreams, LostBufferIsRestoredAndTheStreamGoesOn) {
