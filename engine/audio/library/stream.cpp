@@ -194,10 +194,11 @@ extern "C" {
 
 KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
     KStream* s = slotOf(slot);
-    if (!s || !kaState().g_lpDS || !fileName) return 0;
-    std::string path;
-    if (!kaResolvePath(fileName, path)) return 0;
+    if (!s || !kaState().g_lpDS) return 0;
+    // A failed create leaves the slot empty, whatever made it fail.
     releaseStream(*s);
+    std::string path;
+    if (!fileName || !kaResolvePath(fileName, path)) return 0;
     try {
         if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
         kaMakeStreamFilters(*s);
