@@ -45,6 +45,10 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         BmpSpec core = s;
         core.headerSize = 12;
         cases.push_back({"core 24-bit", core, 0x00FF0000, 0x0000FF00});
+        BmpSpec fields = s;  // 24 bits with bit fields: red in the first byte
+        fields.compression = 3;
+        fields.masks = {0x0000FF, 0x00FF00, 0xFF0000};
+        cases.push_back({"24-bit fields", fields, 0x000000FF, 0x0000FF00});
     }
     {
         BmpSpec s;  // 16 bits 5-5-5 by default masks
@@ -147,6 +151,14 @@ TEST_F(BmpReader, RefusedFiles) {
     core16.bits = 16;
     core16.pixels.assign(8, 0);
     cases.push_back({"core header with 16 bits", core16});
+    for (uint32_t headerSize : {40u, 12u}) {
+        BmpSpec two;  // 2 bits per pixel is no BMP depth
+        two.headerSize = headerSize;
+        two.bits = 2;
+        two.palette = quads({0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF});
+        two.pixels.assign(8, 0);
+        cases.push_back({headerSize == 12 ? "core header with 2 bits" : "2 bits", two});
+    }
     BmpSpec rle24;
     rle24.compression = 1;
     rle24.pixels.assign(16, 0);

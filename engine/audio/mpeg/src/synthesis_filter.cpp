@@ -148,13 +148,22 @@ void synthesizeSlot(float (*v)[512], const float* input, int position, float out
 // exactly the operations of dct<32>.
 constexpr int kLanes = 24;   // 18 time slots, rounded up to whole vectors
 
-// The larger levels stay separate functions: inlined all together, their
-// many scratch arrays make sanitizer builds take minutes to compile.
-template <int N>
-#if defined(__GNUC__)
-__attribute__((noinline))
+// Normal builds inline every level (into the AVX2 clone too). Sanitizer
+// builds keep them separate: inlined all together, their scratch arrays make
+// the instrumented file take minutes to compile.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KMPEG_LANES_INLINE __attribute__((noinline))
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KMPEG_LANES_INLINE __attribute__((noinline))
 #endif
-void dctLanes(const float (*in)[kLanes], float (*out)[kLanes], const float* c) {
+#endif
+#if !defined(KMPEG_LANES_INLINE)
+#define KMPEG_LANES_INLINE __attribute__((always_inline)) inline
+#endif
+
+template <int N>
+KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kLanes], const float* c) {
     alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
     for (int k = 0; k < N / 2; ++k)
         for (int l = 0; l < kLanes; ++l) {
