@@ -92,13 +92,7 @@ protected:
                        {"KPLAT_AUDIO_OUTPUT", "null"},        {"KPLAT_VIRTUAL_CLOCK", "16"},
                        {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()},
                        {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
-                       {"KPLAT_CAPTURE_EVERY", "10"},         {"PATH", "/usr/bin:/bin"},
-                       // In the sanitizer build: the audio library keeps its state in
-                       // singletons meant to live as long as the process, which the
-                       // leak checker reports once the game unloads the library. Memory
-                       // errors are still caught; the shell's own leaks are checked by
-                       // its unit tests.
-                       {"ASAN_OPTIONS", "detect_leaks=0"}};
+                       {"KPLAT_CAPTURE_EVERY", "10"},         {"PATH", "/usr/bin:/bin"}};
     }
     void TearDown() override {
         std::error_code ignored;
