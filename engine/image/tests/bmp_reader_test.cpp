@@ -31,7 +31,7 @@ std::vector<uint8_t> quads(std::initializer_list<uint32_t> rgb) {
 TEST_F(BmpReader, DepthsAndHeaders) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec layout;
         uint32_t topLeft, bottomRight;  // as red | green << 8 | blue << 16 (fourth byte too)
     };
     std::vector<Case> cases;
@@ -98,7 +98,7 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         cases.push_back({"4-bit 16 colours", four, 0x000F0F0F, 0x00030303});
     }
     for (const Case& c : cases) {
-        TPixelMap* image = load(buildBmp(c.spec));
+        TPixelMap* image = load(buildBmp(c.layout));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(pixelFromTop(image, 0, 0), c.topLeft) << c.name;
         EXPECT_EQ(pixelFromTop(image, image->width - 1, image->height - 1), c.bottomRight) << c.name;
@@ -142,7 +142,7 @@ TEST_F(BmpReader, RleEightAndFour) {
 TEST_F(BmpReader, RefusedFiles) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec layout;
         size_t cut = 0;  // bytes cut from the end
     };
     std::vector<Case> cases;
@@ -190,7 +190,7 @@ TEST_F(BmpReader, RefusedFiles) {
     header.headerSize = 8;
     cases.push_back({"header size 8", header});
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = buildBmp(c.spec);
+        std::vector<uint8_t> bytes = buildBmp(c.layout);
         bytes.resize(bytes.size() - c.cut);
         TPixelMap* image = load(bytes);
         EXPECT_EQ(image, nullptr) << c.name;
