@@ -80,12 +80,15 @@ function(bulwark_engine_tool target)
 endfunction()
 
 # A GoogleTest program; every test case becomes a CTest test.
-#   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"])
+#   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"] [LOCK name])
+# LOCK names a resource the tests hold one at a time (x_display: the tests that
+# open windows on the one virtual X server, where windows of tests running in
+# parallel would take each other's focus and so stop each other's frame loops).
 # Tests run headless (SDL's dummy drivers, set by the shared test main) and get
 # ENV as --env arguments, which the test main sets before the tests run. The
 # shared test corpora are passed in as BULWARK_TESTDATA.
 function(bulwark_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   bulwark_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} bulwark_test_main Threads::Threads)
@@ -104,11 +107,15 @@ function(bulwark_test name)
   # (ctest's -L and the presets' label filters are regular expressions, so
   # "threads" still selects "kplat,threads").
   string(JOIN "," label_text ${T_LABELS} "${name}")
+  set(lock "")
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK "${T_LOCK}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     EXTRA_ARGS ${args}
-    PROPERTIES LABELS "${label_text}")
+    PROPERTIES LABELS "${label_text}" ${lock})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,

@@ -78,6 +78,9 @@ void Campaign::Close() {
     levelCount = 0;
     levelIndex = 0;
     campaignIndex = 0;
+    playerName[0] = '\0';
+    campaignName[0] = '\0';
+    campaignDir[0] = '\0';
 }
 
 int32_t Campaign::LoadLevel() {

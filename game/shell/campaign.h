@@ -30,7 +30,7 @@ public:
     // Closes any campaign and opens the one in the Data folder's Maps\<name>; 0 when
     // either name is missing.
     int32_t Open(const char* player, const char* name, int32_t index);
-    // Destroys the current mission and forgets the levels.
+    // Destroys the current mission and forgets the levels and the names.
     void Close();
     // Loads the map, texts and music of levelIndex into a new mission; 0 when the
     // map cannot be loaded (the unloaded mission stays until the next load).

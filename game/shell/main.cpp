@@ -1,9 +1,9 @@
 // main.cpp - the entry point of the game program.
 #include <cstdio>
 
+#include "bulwark_resources.h"
 #include "command_line.h"
 #include "kplat/version.h"
-#include "program_resources.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,9 @@
 // Sound buffers: creation, duplication, lock/unlock as a circular buffer,
 // play/stop/status, cursors, volume, pan, loss and restore.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "sound_internal.h"
 
@@ -145,7 +147,6 @@ SoundResult soundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void
     if (region2) *region2 = nullptr;
     if (bytes2) *bytes2 = 0;
     if (buffer->primary) return SOUND_ERR_INVALID_CALL;
-    // Taking the mutex orders this write after every mix that read the range.
     std::lock_guard lock(buffer->device->mutex);
     if (buffer->lost) return SOUND_ERR_BUFFER_LOST;
     uint32_t size = buffer->frames * bytesPerFrame(buffer);
@@ -156,22 +157,56 @@ SoundResult soundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void
         offset = (playFrame(buffer) * bytesPerFrame(buffer)) % size;
     }
     if (offset >= size || bytes == 0 || bytes > size) return SOUND_ERR_INVALID_PARAM;
-    auto* base = reinterpret_cast<uint8_t*>(buffer->samples->data.data());
     uint32_t first = std::min(bytes, size - offset);
+    if (first < bytes && (!region2 || !bytes2)) return SOUND_ERR_INVALID_PARAM;
+    const std::vector<int16_t>& live = buffer->samples->data;
+    try {
+        if (buffer->staging.size() != live.size()) buffer->staging.assign(live.size(), 0);
+    } catch (const std::bad_alloc&) {
+        return SOUND_ERR_OUT_OF_MEMORY;
+    }
+    // The regions start with what the buffer holds, so that reading them works too.
+    auto* base = reinterpret_cast<uint8_t*>(buffer->staging.data());
+    const auto* source = reinterpret_cast<const uint8_t*>(live.data());
+    std::memcpy(base + offset, source + offset, first);
+    if (first < bytes) std::memcpy(base, source, bytes - first);
+    ++buffer->locks;
     *region1 = base + offset;
     *bytes1 = first;
     if (first < bytes) {
-        if (!region2 || !bytes2) return SOUND_ERR_INVALID_PARAM;
         *region2 = base;
         *bytes2 = bytes - first;
     }
     return SOUND_OK;
 }
 
-SoundResult soundUnlock(SoundBuffer* buffer, void* region1, uint32_t, void*, uint32_t) {
+namespace {
+
+// Copies a region of the staging copy back to the samples; nothing for a
+// region that does not lie in the staging copy.
+void writeBack(SoundBuffer* buffer, const void* region, uint32_t bytes) {
+    if (!region || bytes == 0) return;
+    auto* base = reinterpret_cast<uint8_t*>(buffer->staging.data());
+    size_t size = buffer->staging.size() * sizeof(int16_t);
+    auto* at = static_cast<const uint8_t*>(region);
+    if (at < base || at >= base + size) return;
+    size_t offset = static_cast<size_t>(at - base);
+    size_t count = std::min<size_t>(bytes, size - offset);
+    std::memcpy(reinterpret_cast<uint8_t*>(buffer->samples->data.data()) + offset, at, count);
+}
+
+}  // namespace
+
+SoundResult soundUnlock(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2, uint32_t bytes2) {
     if (!buffer || !region1) return SOUND_ERR_INVALID_PARAM;
-    // The mutex publishes what was written to the mixer thread.
     std::lock_guard lock(buffer->device->mutex);
+    if (buffer->locks == 0) return SOUND_ERR_INVALID_CALL;
+    // What is written into a buffer lost meanwhile is lost with it.
+    if (!buffer->lost && buffer->samples->data.size() == buffer->staging.size()) {
+        writeBack(buffer, region1, bytes1);
+        writeBack(buffer, region2, bytes2);
+    }
+    if (--buffer->locks == 0 && !buffer->playing) std::vector<int16_t>().swap(buffer->staging);
     return SOUND_OK;
 }
 

@@ -76,6 +76,13 @@ struct SoundBuffer {
     int16_t tail[2] = {0, 0};
     bool tailValid = false;
 
+    // What soundLock hands out: a copy of the locked ranges, written back by
+    // soundUnlock under the mutex, so the mixer never reads samples while the
+    // caller writes them. Kept while the buffer plays (a stream locks every
+    // block), freed at the last unlock otherwise.
+    std::vector<int16_t> staging;
+    uint32_t locks = 0;
+
     std::unique_ptr<Sound3DBuffer> buffer3d;
     uint32_t slot = 0;  // index in the device's voice array
 };

@@ -2,11 +2,9 @@
 #include "kplat/surface_draw.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "kplat/raster_rules.h"
 #include "kplat/system_font.h"
 #include "surface_internal.h"
 
@@ -52,17 +50,6 @@ void fillSpan(Surface* s, int y, int x0, int x1, uint32_t pixel)  // x1 excluded
     }
 }
 
-// Rounded a / b for b > 0, halves away from minus infinity.
-long long roundedDiv(long long a, long long b)
-{
-    long long n = 2 * a + b;
-    long long d = 2 * b;
-    long long q = n / d;
-    if ((n % d != 0) && (n < 0))
-        --q;
-    return q;
-}
-
 }  // namespace
 
 uint32_t pixelFromColorRef(const SurfaceFormat& f, uint32_t colorRef)
@@ -85,73 +72,17 @@ void drawLine(Surface* surface, int x1, int y1, int x2, int y2, uint32_t colorRe
     if (!drawable(surface))
         return;
     const uint32_t pixel = pixelFromColorRef(surface->format, colorRef);
-    const long long dx = static_cast<long long>(x2) - x1;
-    const long long dy = static_cast<long long>(y2) - y1;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const long long steps = xMajor ? std::llabs(dx) : std::llabs(dy);
-    if (steps == 0)
-        return;  // the only point is the excluded end point
-    // Step i lies at major = start + i * sign, minor = start + round(i * dMinor / steps).
-    // Only the steps whose major coordinate is on the surface are visited, so a
-    // line with huge coordinates costs no more than one across the surface.
-    const long long majorStart = xMajor ? x1 : y1;
-    const long long majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const long long minorStart = xMajor ? y1 : x1;
-    const long long minorDelta = xMajor ? dy : dx;
-    const long long majorSize = xMajor ? surface->width : surface->height;
-    long long first = 0;
-    long long last = steps - 1;
-    if (majorSign > 0) {
-        first = std::max(first, -majorStart);
-        last = std::min(last, majorSize - 1 - majorStart);
-    } else {
-        first = std::max(first, majorStart - (majorSize - 1));
-        last = std::min(last, majorStart);
-    }
-    for (long long i = first; i <= last; ++i) {
-        const long long major = majorStart + i * majorSign;
-        const long long minor = minorStart + roundedDiv(i * minorDelta, steps);
-        if (minor < INT32_MIN || minor > INT32_MAX)
-            continue;
-        if (xMajor)
-            putPixel(surface, static_cast<int>(major), static_cast<int>(minor), pixel);
-        else
-            putPixel(surface, static_cast<int>(minor), static_cast<int>(major), pixel);
-    }
+    lineCells(x1, y1, x2, y2, surface->width, surface->height,
+              [surface, pixel](int x, int y) { putPixel(surface, x, y, pixel); });
 }
 
 void fillEllipse(Surface* surface, int left, int top, int right, int bottom, uint32_t colorRef)
 {
     if (!drawable(surface))
         return;
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (left == right || top == bottom)
-        return;
     const uint32_t pixel = pixelFromColorRef(surface->format, colorRef);
-    const double cx = (static_cast<double>(left) + right) / 2.0;
-    const double cy = (static_cast<double>(top) + bottom) / 2.0;
-    const double rx = (static_cast<double>(right) - left) / 2.0;
-    const double ry = (static_cast<double>(bottom) - top) / 2.0;
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(bottom, surface->height);
-    for (int y = y0; y < y1; ++y) {
-        const double v = (y + 0.5 - cy) / ry;
-        const double inside = 1.0 - v * v;
-        if (inside < 0.0)
-            continue;
-        const double half = rx * std::sqrt(inside);
-        // Pixels whose centre x + 0.5 lies within [cx - half, cx + half].
-        const double from = std::ceil(cx - half - 0.5);
-        const double to = std::floor(cx + half - 0.5);
-        if (to < from)
-            continue;
-        const double lo = std::max(from, -1.0);
-        const double hi = std::min(to, static_cast<double>(surface->width));
-        fillSpan(surface, y, static_cast<int>(lo), static_cast<int>(hi) + 1, pixel);
-    }
+    ellipseSpans(left, top, right, bottom, surface->width, surface->height,
+                 [surface, pixel](int y, int x0, int x1) { fillSpan(surface, y, x0, x1, pixel); });
 }
 
 void drawText(Surface* surface, int x, int y, const char* text, uint32_t colorRef)

@@ -34,7 +34,7 @@ SoundBuffer* makeLooping(SoundDevice* device, uint32_t frames, int16_t value) {
 bool waitForLaps(SoundBuffer* buffer, int laps) {
     uint32_t last = 0;
     int seen = 0;
-    auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (seen < laps && std::chrono::steady_clock::now() < deadline) {
         uint32_t play = 0;
         soundGetCurrentPosition(buffer, &play, nullptr);
@@ -80,11 +80,13 @@ TEST(SoundOutputs, CaptureWritesWhatWasMixedWhileAnotherThreadWrites) {
     SoundBuffer* buffer = makeLooping(device, 2 * half, 0);
     ASSERT_EQ(soundPlay(buffer, SOUND_PLAY_LOOPING), SOUND_OK);
     // A writer fills the half that is not playing with 4000, as a stream
-    // would: only while the cursor is early in the other half, so the mixer
-    // is far from what it writes.
+    // would, while the cursor is early in the other half. On a loaded machine
+    // the writer may lag so that the mixer reaches the half being written:
+    // the locked copy is published whole at the unlock, so that is no race,
+    // and once both halves were written everything mixed is 4000.
+    bool written[2] = {false, false};
     std::thread writer([&] {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        bool written[2] = {false, false};
+        auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!(written[0] && written[1]) && std::chrono::steady_clock::now() < deadline) {
             uint32_t play = 0;
             soundGetCurrentPosition(buffer, &play, nullptr);
@@ -104,6 +106,9 @@ TEST(SoundOutputs, CaptureWritesWhatWasMixedWhileAnotherThreadWrites) {
         }
     });
     writer.join();
+    ASSERT_TRUE(written[0] && written[1]);
+    // Two wraps after the last write: at least a whole lap was mixed from
+    // what the writer left, whatever the machine's pace.
     EXPECT_TRUE(waitForLaps(buffer, 2));
     soundReleaseDevice(device);
 

@@ -94,6 +94,24 @@ TEST_F(SoundTest, LockSplitsARangeThatWrapsIntoTwoRegions) {
     }
 }
 
+TEST_F(SoundTest, LockedWritesReachTheMixerWholeAtTheUnlock) {
+    SoundBuffer* buffer = make(0, 256);
+    fill(buffer, std::vector<int16_t>(256, 1000));
+    ASSERT_EQ(soundPlay(buffer, SOUND_PLAY_LOOPING), SOUND_OK);
+    void* p1;
+    uint32_t n1;
+    ASSERT_EQ(soundLock(buffer, 0, 0, &p1, &n1, nullptr, nullptr, SOUND_LOCK_ENTIRE_BUFFER), SOUND_OK);
+    auto* region = static_cast<int16_t*>(p1);
+    EXPECT_EQ(region[0], 1000);  // the region starts with what the buffer holds
+    std::fill(region, region + n1 / 2, int16_t{3000});
+    // While locked, the mixer (another thread in a real output) still reads
+    // the old samples, never a half-written range.
+    EXPECT_NEAR(rms(render(512), 0), 1000.0, 1.0);
+    ASSERT_EQ(soundUnlock(buffer, p1, n1, nullptr, 0), SOUND_OK);
+    EXPECT_NEAR(rms(render(512), 0, 16), 3000.0, 1.0);
+    EXPECT_EQ(soundUnlock(buffer, p1, n1, nullptr, 0), SOUND_ERR_INVALID_CALL);  // nothing locked
+}
+
 TEST_F(SoundTest, RefusesBadFormatsAndMissingControls) {
     SoundBufferDesc desc{0, 100, 44100, 3, 16};
     SoundBuffer* buffer = nullptr;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "capture.h"
 #include "kaudio_binding.h"
@@ -94,6 +95,10 @@ TEST_F(KaudioStreams, StatusFollowsCreateExecuteStopAndRelease) {
     // Creating again stops the old stream; the new one is loaded, not playing.
     ASSERT_EQ(ka.kaCreateStream(1, path.c_str()), 1);
     EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 2);
+    // A create that fails, even on a name too long to use, leaves the slot empty.
+    EXPECT_EQ(ka.kaCreateStream(1, std::string(300, 'a').c_str()), 0);
+    EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 0);
+    ASSERT_EQ(ka.kaCreateStream(1, path.c_str()), 1);
     ka.kaReleaseStream(1);
     EXPECT_EQ(ka.kaGetStreamStatus(1, nullptr), 0);
     EXPECT_EQ(ka.kaSetStreamPos(1, 3), 0);
@@ -221,8 +226,10 @@ TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
         EXPECT_EQ(ka.kaGetStreamStatus(2, nullptr), 6);
     }
     std::sort(waits.begin(), waits.end());
-    // Waking only between 200 ms sleeps would take 100 ms in the middle case.
-    EXPECT_LT(waits[2], 50.0);
+    // The stop arrives about 30 ms into a 200 ms sleep: waking only when the
+    // sleep ends would take some 170 ms. Half the sleep leaves a loaded
+    // machine room for scheduling the join.
+    EXPECT_LT(waits[2], 100.0);
 }
 
 TEST_F(KaudioStreams, LostBufferIsRestoredAndTheStreamGoesOn) {
@@ -235,6 +242,17 @@ TEST_F(KaudioStreams, LostBufferIsRestoredAndTheStreamGoesOn) {
     EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
     ka.kaStopStream(0);
     EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 6);
+}
+
+TEST_F(KaudioStreams, VolumeFarOutOfRangeIsRefusedNotOverflowed) {
+    ASSERT_EQ(ka.kaCreateStream(3, toneFile("wild.km", 40).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(3, 1), 1);
+    // Unclamped, these reach the platform as attenuations it refuses.
+    for (float volume : {1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN(), 2.0f})
+        ka.kaSetStreamVolume(3, volume);
+    EXPECT_EQ(ka.kaGetStreamStatus(3, nullptr), 1);
+    ka.kaSetStreamVolume(3, 1.0f);
+    ka.kaStopStream(3);
 }
 
 TEST_F(KaudioStreams, VolumeSetBeforeCreateIsApplied) {

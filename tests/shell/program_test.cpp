@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +25,49 @@ std::string slurp(const fs::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+constexpr int TILE = 42;  // map cells on the screen, in pixels
+
+// A 24-bit BMP as the frame capture and the tile sets write it, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel
+    const uint8_t* at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+};
+
+Picture readBmp(const fs::path& path) {
+    const std::string file = slurp(path);
+    Picture p;
+    const auto u32 = [&file](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8 |
+                                     static_cast<uint8_t>(file[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24);
+    };
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || file[28] != 24) return p;
+    const uint32_t offset = u32(10);
+    const auto width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+    const int rows = height < 0 ? -height : height;
+    if (width <= 0 || width > 4096 || rows > 4096) return p;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    if (offset + stride * rows > file.size()) return p;
+    p.width = width;
+    p.height = rows;
+    p.rgb.resize(static_cast<std::size_t>(width) * rows * 3);
+    for (int y = 0; y < rows; ++y) {
+        const std::size_t row = offset + stride * static_cast<std::size_t>(height < 0 ? y : rows - 1 - y);
+        std::memcpy(p.rgb.data() + static_cast<std::size_t>(y) * width * 3, file.data() + row,
+                    static_cast<std::size_t>(width) * 3);
+    }
+    return p;
+}
+
+// Whether the size x size block of a at (ax, ay) equals that of b at (bx, by).
+bool sameBlock(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int size) {
+    if (ax + size > a.width || ay + size > a.height || bx + size > b.width || by + size > b.height) return false;
+    for (int y = 0; y < size; ++y)
+        if (std::memcmp(a.at(ax, ay + y), b.at(bx, by + y), static_cast<std::size_t>(size) * 3) != 0) return false;
+    return true;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -47,13 +92,7 @@ protected:
                        {"KPLAT_AUDIO_OUTPUT", "null"},        {"KPLAT_VIRTUAL_CLOCK", "16"},
                        {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()},
                        {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
-                       {"KPLAT_CAPTURE_EVERY", "10"},         {"PATH", "/usr/bin:/bin"},
-                       // In the sanitizer build: the audio library keeps its state in
-                       // singletons meant to live as long as the process, which the
-                       // leak checker reports once the game unloads the library. Memory
-                       // errors are still caught; the shell's own leaks are checked by
-                       // its unit tests.
-                       {"ASAN_OPTIONS", "detect_leaks=0"}};
+                       {"KPLAT_CAPTURE_EVERY", "10"},         {"PATH", "/usr/bin:/bin"}};
     }
     void TearDown() override {
         std::error_code ignored;
@@ -112,23 +151,39 @@ TEST_F(ProgramTest, PlayShowsTheLogoAndMenuAndF12QuitsWithCodeZero) {
 }
 
 TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
-    bool tiles = false;
-    const fs::path tileFolder = fs::path(BULWARK_DIST_DIR) / "Data" / "Tiles";
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(tileFolder, missing))
-        tiles = tiles || fs::exists(entry.path() / "floor_800.bmp");
-    if (!tiles) GTEST_SKIP() << "the content build has not drawn the tile sets";
+#if !BULWARK_CONTENT_GENERATED
+    GTEST_SKIP() << "the game folder is built without its generated pictures";
+#endif
     environment["KPLAT_DIALOG_ANSWER"] = "check:1001=1;press:1";
-    // Campaign_01's area covers 135..240 x 35..140 on the screen: one click selects,
-    // the second starts; Space, held for a few frames as a player would, ends the
-    // briefing.
-    script("frame 20 click 187 87\nframe 30 click 187 87\nframe 60 keydown SPACE\nframe 66 keyup SPACE\n"
+    // Campaign_01's area covers 135..240 x 35..140 on the screen; it is the selected
+    // campaign from the start, so one click on it starts it. Space, held for a few
+    // frames as a player would, ends the briefing.
+    script("frame 20 click 187 87\nframe 60 keydown SPACE\nframe 66 keyup SPACE\n"
            "frame 200 key F12\n");
     EXPECT_EQ(run(), 0) << stdErr();
     const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
     EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
     EXPECT_EQ(log.find("map file"), std::string::npos) << log;
     EXPECT_EQ(log.find("map tileset"), std::string::npos) << log;
+    // The mission drew its map: some frame shows, in the top-left 42 x 42 cell, one
+    // of the wall tiles of the tile set the map loaded (the desert of the first
+    // campaign's first level), pixel for pixel.
+    const std::string marker = "\\Tiles\\";
+    const std::size_t at = log.find(marker);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::size_t nameEnd = log.find('\\', at + marker.size());
+    ASSERT_NE(nameEnd, std::string::npos) << log;
+    const std::string tileset = log.substr(at + marker.size(), nameEnd - at - marker.size());
+    const Picture wall = readBmp(fs::path(BULWARK_DIST_DIR) / "Data" / "Tiles" / tileset / "wall_800.bmp");
+    ASSERT_GE(wall.width, TILE) << tileset;
+    bool drawn = false;
+    for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+        const Picture frame = readBmp(entry.path());
+        for (int cell = 0; !drawn && cell < wall.width / TILE; ++cell)
+            drawn = sameBlock(frame, 0, 0, wall, cell * TILE, 0, TILE);
+        if (drawn) break;
+    }
+    EXPECT_TRUE(drawn) << "no captured frame shows the map's walls";
 }
 
 TEST_F(ProgramTest, ExitInTheDialogEndsWithCodeZeroWithoutAWindow) {

@@ -40,8 +40,16 @@ KStream& kaStream(uint32_t slot);
 // any other is used as given. False when the result would exceed 259 bytes.
 bool kaResolvePath(const char* name, std::string& path);
 
-// Platform attenuation of a library volume: truncate(10000 x v) - 10000.
-inline int32_t kaAttenuation(float volume) { return static_cast<int32_t>(10000.0f * volume) - 10000; }
+// Platform attenuation of a library volume: truncate(10000 x v) - 10000. The
+// stream volume reaches here unclamped: a value far out of range (or not a
+// number) saturates to an attenuation the platform refuses, rather than
+// overflowing the conversion.
+inline int32_t kaAttenuation(float volume) {
+    float scaled = 10000.0f * volume;
+    if (!(scaled > -1.0e9f)) return INT32_MIN;
+    if (scaled > 1.0e9f) return 1000000000;
+    return static_cast<int32_t>(scaled) - 10000;
+}
 
 // Clamps to [low, high]; a value that is not a number becomes low.
 inline float kaClamp(float v, float low, float high) {

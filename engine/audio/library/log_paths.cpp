@@ -10,14 +10,17 @@ namespace {
 // The state lives in a function so that it exists before anything uses it,
 // whatever the order of static initialisation.
 KAudioState& stateInstance() {
-    static KAudioState* state = new KAudioState();  // outlives every static user
-    return *state;
+    static KAudioState state;
+    return state;
 }
 
-// Runs when the library is loaded into a process and when it leaves it.
+// Runs when the library is loaded into a process and when it leaves it. The
+// state and the stream slots are made first, so that they are destroyed after
+// it: kaRelease at unload still finds them, and then they are freed.
 struct LibraryLifetime {
     LibraryLifetime() {
         KAudioState& s = stateInstance();
+        kaStream(0);
         s.dataDirectory = kplat::programFolder() + "/Data";
         kplat::Module* self = kplat::moduleContaining(reinterpret_cast<const void*>(&kaInitAudio));
         s.libraryDirectory = kplat::directoryOf(kplat::moduleFileName(self));

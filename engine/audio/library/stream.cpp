@@ -12,15 +12,19 @@ using namespace kplat;
 
 namespace {
 
-// The slots are never destroyed: the library's unload releases them (joining
-// any thread still running) after other statics may already be gone.
+// The slots are made while the library loads, before its unload hook, so they
+// outlive it: the hook releases them (joining any thread still running), then
+// they are destroyed.
+struct StreamSlots {
+    StreamSlots() {
+        for (uint32_t i = 0; i < 4; ++i) slots[i].slot = i;
+    }
+    KStream slots[4];
+};
+
 KStream* streams() {
-    static KStream* slots = [] {
-        auto* made = new KStream[4];
-        for (uint32_t i = 0; i < 4; ++i) made[i].slot = i;
-        return made;
-    }();
-    return slots;
+    static StreamSlots all;
+    return all.slots;
 }
 
 KStream* slotOf(uint32_t slot) { return slot < 4 ? &streams()[slot] : nullptr; }
@@ -190,10 +194,11 @@ extern "C" {
 
 KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
     KStream* s = slotOf(slot);
-    if (!s || !kaState().g_lpDS || !fileName) return 0;
-    std::string path;
-    if (!kaResolvePath(fileName, path)) return 0;
+    if (!s || !kaState().g_lpDS) return 0;
+    // A failed create leaves the slot empty, whatever made it fail.
     releaseStream(*s);
+    std::string path;
+    if (!fileName || !kaResolvePath(fileName, path)) return 0;
     try {
         if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
         kaMakeStreamFilters(*s);

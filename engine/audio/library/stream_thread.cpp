@@ -57,6 +57,13 @@ private:
         return stopping();
     }
 
+    // How long one half plays at the file's rate.
+    std::chrono::milliseconds blockDuration() const {
+        uint32_t frames = out_.halfSize / (2u * static_cast<uint32_t>(out_.pcm.channels()));
+        uint32_t rate = static_cast<uint32_t>(s_.header->frequency());
+        return std::chrono::milliseconds(rate ? uint64_t(frames) * 1000u / rate : 0u);
+    }
+
     bool cursorIn(int half) {
         uint32_t play = 0;
         soundGetCurrentPosition(out_.buffer, &play, nullptr);
@@ -106,7 +113,11 @@ private:
         if (frames < KPcmBuffer::KMPEG_BLOCK_FRAMES)
             std::memset(pcm.data() + frames * pcm.frameBytes(), 0,
                         static_cast<size_t>(pcm.blockBytes() - frames * pcm.frameBytes()));
-        if (out_.buffer) {
+        if (!out_.buffer) {
+            // Silent without a platform buffer, but still at the pace of
+            // playing: a looping stream would otherwise decode flat out for ever.
+            if (pause(blockDuration())) return;
+        } else {
             if (out_.playing && !waitForCursorIn(1 - out_.nextHalf)) return;
             void* region = nullptr;
             uint32_t bytes = 0;

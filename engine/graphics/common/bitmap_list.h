@@ -60,6 +60,16 @@ public:
         }
     }
 
+    // Unlinks every record, last first, and hands it to free(record).
+    template <typename Free>
+    void freeAll(Free free)
+    {
+        releaseAll([this, free](Record* r) {
+            unlink(r);
+            free(r);
+        });
+    }
+
     template <typename Visit>
     void forEach(Visit visit) const
     {

@@ -58,10 +58,7 @@ void restoreIfLost(DDBitmap* b)
 
 void releaseAllBitmaps()
 {
-    k2d().bitmaps.releaseAll([](DDBitmap* b) {
-        k2d().bitmaps.unlink(b);
-        freeRecord(b);
-    });
+    k2d().bitmaps.freeAll(freeRecord);
 }
 
 extern "C" {

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <new>
 
+#include "gamma_ramp.h"
 #include "k2d_state.h"
-#include "kplat/messages.h"
 #include "message_box.h"
-
-intptr_t k2dWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user);
+#include "message_loop.h"
 
 namespace {
 
@@ -16,37 +15,6 @@ const char* const STEP_MAIN = "CreateMainBuffer";
 const char* const STEP_BACK = "CreateBackBuffer";
 
 void fail(const char* step, const char* message) { k2d().log.writeError(step, "", message); }
-
-void applyCallbacks(const KlCallbacks* callbacks)
-{
-    K2DState& s = k2d();
-    if (callbacks == nullptr)
-        return;  // defaults stay
-    s.onFrame = callbacks->onFrame;
-    s.onMouse = callbacks->onMouse;
-    s.onKey = callbacks->onKey;
-    s.onMessage = callbacks->onMessage;
-    s.showCursor = callbacks->showCursor;
-    s.vsync = callbacks->vsync;
-    s.software = callbacks->software;
-}
-
-void resetToDefaults()
-{
-    K2DState& s = k2d();
-    s.initialized = 0;
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    s.window = nullptr;
-    s.area = kplat::Rect{0, 0, 0, 0};
-    s.onFrame = nullptr;
-    s.onMouse = nullptr;
-    s.onKey = nullptr;
-    s.onMessage = nullptr;
-    s.showCursor = 1;
-    s.vsync = 1;
-    s.software = 0;
-}
 
 // Releases the display objects, then the window when it is ours. The display
 // goes first so that nothing it drew with outlives the window.
@@ -143,7 +111,7 @@ bool setUpDisplay(int width, int height)
 int32_t abandon()
 {
     releaseDisplayObjects();
-    resetToDefaults();
+    k2d().resetToDefaults();
     return 0;
 }
 
@@ -179,19 +147,10 @@ KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t hei
     K2DState& s = k2d();
     if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
         return 0;
-    applyCallbacks(callbacks);
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    // A client area that would start off the screen is moved onto it.
-    const int left = x < 0 ? 0 : x;
-    const int top = y < 0 ? 0 : y;
-    s.area = kplat::Rect{left, top, left + width, top + height};
-    s.window = kplat::createWindow(left, top, width, height, resizable != 0, "Game");
+    s.beginWindowMode(x, y, width, height, callbacks);
+    attachOwnWindow(s, kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game"));
     if (s.window == nullptr)
         return abandon();
-    kplat::setWindowProc(s.window, k2dWindowProc, nullptr);
-    kplat::setCursorVisible(s.window, s.showCursor != 0);
-    kplat::showWindow(s.window);
     if (!setUpDisplay(width, height))
         return abandon();
     s.initialized = 1;
@@ -203,17 +162,10 @@ KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use
     K2DState& s = k2d();
     if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
         return 0;
-    applyCallbacks(callbacks);
-    s.fullscreen = 1;
-    s.ownWindow = 1;
-    s.use32Bit = use32Bit != 0;
-    s.area = kplat::Rect{0, 0, width, height};
-    s.window = kplat::createFullscreenWindow(width, height, "Kestrel App");
+    s.beginFullscreenMode(width, height, use32Bit, callbacks);
+    attachOwnWindow(s, kplat::createFullscreenWindow(width, height, "Kestrel App"));
     if (s.window == nullptr)
         return abandon();
-    kplat::setWindowProc(s.window, k2dWindowProc, nullptr);
-    kplat::setCursorVisible(s.window, s.showCursor != 0);
-    kplat::showWindow(s.window);
     if (!setUpDisplay(width, height))
         return abandon();
     s.initialized = 1;
@@ -224,17 +176,8 @@ KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t sof
 {
     (void)reserved;
     K2DState& s = k2d();
-    kplat::Rect client{};
-    if (window == nullptr || s.initialized || !s.imageLibraryBound
-        || !kplat::windowClientRect(static_cast<kplat::Window*>(window), &client))
+    if (!s.imageLibraryBound || !s.adoptWindow(window, software))
         return 0;
-    s.window = static_cast<kplat::Window*>(window);
-    s.ownWindow = 0;
-    s.fullscreen = 0;
-    s.onFrame = nullptr;
-    s.showCursor = 1;
-    s.software = software;
-    s.area = client;
     if (!setUpDisplay(s.areaWidth(), s.areaHeight()))
         return abandon();
     s.initialized = 1;
@@ -248,7 +191,7 @@ KL_API int32_t klRelease(void)
         return 0;
     releaseDisplayObjects();
     releaseAllBitmaps();
-    resetToDefaults();
+    s.resetToDefaults();
     return 1;
 }
 
@@ -288,14 +231,8 @@ KL_API int32_t klUpdateWindow(void)
         return 1;
     if (s.backBuffer == nullptr || s.window == nullptr)
         return 0;
-    kplat::Rect client{};
-    if (!kplat::windowClientRect(s.window, &client))
+    if (!s.readClientArea())
         return 0;
-    if (client.right - client.left <= 0)
-        client.right = client.left + 10;
-    if (client.bottom - client.top <= 0)
-        client.bottom = client.top + 10;
-    s.area = client;
     return createBackBuffer();
 }
 
@@ -303,12 +240,7 @@ KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue)
 {
     K2DState& s = k2d();
     uint16_t ramp[3][256];
-    const int32_t levels[3] = {red, green, blue};
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i) {
-            const double v = i * 0.00392156862745098 * 65535.0 + levels[c] * 0.01 * 65535.0;
-            ramp[c][i] = v < 0.0 ? 0 : v >= 65535.0 ? 65535 : static_cast<uint16_t>(v);
-        }
+    buildGammaRamp(red, green, blue, ramp);
     if (!s.gammaControl)
         return 0;
     return kplat::setGammaRamp(s.display, ramp[0], ramp[1], ramp[2]);
@@ -316,25 +248,15 @@ KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue)
 
 KL_API int32_t klGetDisplayMode(KlDisplayMode* mode)
 {
-    K2DState& s = k2d();
-    if (!s.initialized)
-        return 0;
-    if (mode != nullptr) {
-        mode->window = s.window;
-        mode->fullscreen = s.fullscreen;
-        mode->bitsPerPixel = static_cast<uint16_t>(s.format.depth);
-        mode->width = static_cast<uint16_t>(s.areaWidth());
-        mode->height = static_cast<uint16_t>(s.areaHeight());
-    }
-    return 1;
+    const K2DState& s = k2d();
+    return s.describe(mode, static_cast<int>(s.format.depth));
 }
 
 KL_API int32_t klSetWindowCaption(const char* text)
 {
-    K2DState& s = k2d();
-    if (text == nullptr || s.window == nullptr)
-        return 0;
-    return kplat::setWindowCaption(s.window, text) ? 1 : 0;
+    return k2d().setCaption(text);
 }
+
+KL_API int32_t klBeginMainLoop(void) { return runMainLoop(k2d()); }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitmap_list.h"
+#include "display_model.h"
 #include "blend_tables.h"
 #include "k2dlib.h"
 #include "kbitmap_api.h"
@@ -28,28 +29,13 @@ struct DDBitmap : KlBitmap {
 
 inline DDBitmap* asRecord(KlBitmap* b) { return static_cast<DDBitmap*>(b); }
 
-struct K2DState {
+// The display data model (reset by klRelease) comes from DisplayModel.
+struct K2DState : DisplayModel {
     // Set when the library is loaded.
     bool imageLibraryBound = false;
     KBitmapApi kbitmap;
     std::string projectDir;
     LogFile log;
-
-    // The data model of the display; reset by klRelease.
-    int initialized = 0;
-    int fullscreen = 0;
-    int ownWindow = 1;
-    kplat::Window* window = nullptr;
-    kplat::Rect area{0, 0, 0, 0};
-    int active = 0;  // kept by klRelease
-    KlFrameCallback onFrame = nullptr;  // null: the built-in one
-    KlMouseCallback onMouse = nullptr;
-    KlKeyCallback onKey = nullptr;
-    KlMessageCallback onMessage = nullptr;
-    int showCursor = 1;
-    int vsync = 1;
-    int software = 0;
-    int use32Bit = 0;
 
     // Display objects.
     kplat::Display* display = nullptr;
@@ -61,9 +47,6 @@ struct K2DState {
     std::unique_ptr<ChannelTables> channels;  // 16-bit formats only
 
     BitmapList<DDBitmap> bitmaps;
-
-    int areaWidth() const { return area.right - area.left; }
-    int areaHeight() const { return area.bottom - area.top; }
 };
 
 K2DState& k2d();

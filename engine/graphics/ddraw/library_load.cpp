@@ -1,7 +1,5 @@
 // Loading and unloading the library: binding the image library, the log and
 // the project directory; the functions that need no display.
-#include <cstdio>
-#include <cstring>
 #include <strings.h>
 
 #include "k2d_state.h"
@@ -9,6 +7,7 @@
 #include "kplat/paths.h"
 #include "message_box.h"
 #include "project_dir.h"
+#include "version_info.h"
 
 K2DState& k2d()
 {
@@ -92,23 +91,10 @@ extern "C" {
 
 KL_API int32_t klGetVersion(KlVersionInfo* info)
 {
-    if (!k2d().imageLibraryBound)
-        return 0;
-    if (info != nullptr) {
-        std::memset(info, 0, sizeof *info);
-        info->version = KL_VERSION;
-        std::memcpy(info->tag, "K2DL", 4);
-        info->word = 0x07000700u;
-        std::snprintf(info->name, sizeof info->name, "%s", "Kestrel2D Library");
-        std::snprintf(info->detail, sizeof info->detail, "%s", "Software renderer on kplat surfaces");
-    }
-    return KL_VERSION;
+    return reportVersion(k2d().imageLibraryBound, info, "Software renderer on kplat surfaces");
 }
 
-KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue)
-{
-    return ((red & 255u) << 16) | ((green & 255u) << 8) | (blue & 255u);
-}
+KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue) { return packColor(red, green, blue); }
 
 KL_API int32_t klGetState(void) { return k2d().initialized; }
 

@@ -142,10 +142,7 @@ void freeBitmapRecord(GLBitmap* b)
 
 void releaseAllBitmaps()
 {
-    gls().bitmaps.releaseAll([](GLBitmap* b) {
-        gls().bitmaps.unlink(b);
-        freeBitmapRecord(b);
-    });
+    gls().bitmaps.freeAll(freeBitmapRecord);
 }
 
 extern "C" {

@@ -5,42 +5,17 @@
 #include "gamma_ramp.h"
 #include "gl_state.h"
 #include "kplat/system_font.h"
-
-intptr_t glWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user);
+#include "message_loop.h"
 
 namespace {
 
 const char* const STEP_GL = "InitializeOpenGL";
 
-void applyCallbacks(const KlCallbacks* callbacks)
+// The shared data model and what the GL state adds to it.
+void resetState()
 {
     GLState& s = gls();
-    if (callbacks == nullptr)
-        return;  // defaults stay
-    s.onFrame = callbacks->onFrame;
-    s.onMouse = callbacks->onMouse;
-    s.onKey = callbacks->onKey;
-    s.onMessage = callbacks->onMessage;
-    s.showCursor = callbacks->showCursor;
-    s.vsync = callbacks->vsync;
-    s.software = callbacks->software;
-}
-
-void resetToDefaults()
-{
-    GLState& s = gls();
-    s.initialized = 0;
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    s.window = nullptr;
-    s.area = kplat::Rect{0, 0, 0, 0};
-    s.onFrame = nullptr;
-    s.onMouse = nullptr;
-    s.onKey = nullptr;
-    s.onMessage = nullptr;
-    s.showCursor = 1;
-    s.vsync = 1;
-    s.software = 0;
+    s.DisplayModel::resetToDefaults();
     s.format = kplat::GlFormatInfo{};
     s.maxTextureSize = 0;
     s.lastClearColor = 0;
@@ -123,19 +98,16 @@ bool setUpContext()
 int32_t abandon()
 {
     releaseDisplayObjects();
-    resetToDefaults();
+    resetState();
     return 0;
 }
 
 int32_t finishInit(kplat::Window* window)
 {
     GLState& s = gls();
-    s.window = window;
+    attachOwnWindow(s, window);
     if (window == nullptr)
         return abandon();
-    kplat::setWindowProc(window, glWindowProc, nullptr);
-    kplat::setCursorVisible(window, s.showCursor != 0);
-    kplat::showWindow(window);
     if (!setUpContext())
         return abandon();
     s.initialized = 1;
@@ -164,15 +136,11 @@ KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t hei
     GLState& s = gls();
     if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
         return 0;
-    applyCallbacks(callbacks);
-    s.fullscreen = 0;
-    s.ownWindow = 1;
-    const int left = x < 0 ? 0 : x;
-    const int top = y < 0 ? 0 : y;
-    s.area = kplat::Rect{left, top, left + width, top + height};
+    s.beginWindowMode(x, y, width, height, callbacks);
     if (!chooseFormat())
         return abandon();
-    return finishInit(kplat::createWindow(left, top, width, height, resizable != 0, "Game", kplat::WINDOW_OPENGL));
+    return finishInit(
+        kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game", kplat::WINDOW_OPENGL));
 }
 
 KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks)
@@ -180,13 +148,9 @@ KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use
     GLState& s = gls();
     if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
         return 0;
-    applyCallbacks(callbacks);
-    s.fullscreen = 1;
-    s.ownWindow = 1;
-    s.use32Bit = use32Bit != 0;
+    s.beginFullscreenMode(width, height, use32Bit, callbacks);
     // The frame keeps the asked size; kplat shows it scaled on the desktop,
     // so the desktop's own mode never changes.
-    s.area = kplat::Rect{0, 0, width, height};
     s.log.write("InitializeFullScreenMode: Ok");
     if (!chooseFormat())
         return abandon();
@@ -199,17 +163,8 @@ KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t sof
 {
     (void)reserved;
     GLState& s = gls();
-    kplat::Rect client{};
-    if (window == nullptr || s.initialized || !s.imageLibraryBound
-        || !kplat::windowClientRect(static_cast<kplat::Window*>(window), &client))
+    if (!s.imageLibraryBound || !s.adoptWindow(window, software))
         return 0;
-    s.window = static_cast<kplat::Window*>(window);
-    s.ownWindow = 0;
-    s.fullscreen = 0;
-    s.onFrame = nullptr;
-    s.showCursor = 1;
-    s.software = software;
-    s.area = client;
     if (!setUpContext())
         return abandon();
     s.initialized = 1;
@@ -223,7 +178,7 @@ KL_API int32_t klRelease(void)
         return 0;
     klSetGamma(0, 0, 0);
     releaseDisplayObjects();
-    resetToDefaults();
+    resetState();
     return 1;
 }
 
@@ -255,14 +210,8 @@ KL_API int32_t klUpdateWindow(void)
     if (s.context == nullptr || s.window == nullptr)
         return 0;
     if (!s.fullscreen) {
-        kplat::Rect client{};
-        if (!kplat::windowClientRect(s.window, &client))
+        if (!s.readClientArea())
             return 0;
-        if (client.right - client.left <= 0)
-            client.right = client.left + 10;
-        if (client.bottom - client.top <= 0)
-            client.bottom = client.top + 10;
-        s.area = client;
         kplat::setLogicalSize(s.window, s.areaWidth(), s.areaHeight());
     }
     useFrameViewport();
@@ -287,25 +236,15 @@ KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue)
 
 KL_API int32_t klGetDisplayMode(KlDisplayMode* mode)
 {
-    GLState& s = gls();
-    if (!s.initialized)
-        return 0;
-    if (mode != nullptr) {
-        mode->window = s.window;
-        mode->fullscreen = s.fullscreen;
-        mode->bitsPerPixel = static_cast<uint16_t>(s.format.colorBits);
-        mode->width = static_cast<uint16_t>(s.areaWidth());
-        mode->height = static_cast<uint16_t>(s.areaHeight());
-    }
-    return 1;
+    const GLState& s = gls();
+    return s.describe(mode, s.format.colorBits);
 }
 
 KL_API int32_t klSetWindowCaption(const char* text)
 {
-    GLState& s = gls();
-    if (text == nullptr || s.window == nullptr)
-        return 0;
-    return kplat::setWindowCaption(s.window, text) ? 1 : 0;
+    return gls().setCaption(text);
 }
+
+KL_API int32_t klBeginMainLoop(void) { return runMainLoop(gls()); }
 
 }  // extern "C"

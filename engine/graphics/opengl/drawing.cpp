@@ -11,7 +11,7 @@
 
 #include "blit_clip.h"
 #include "gl_state.h"
-#include "raster_rules.h"
+#include "kplat/raster_rules.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ KL_API void klDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     // draw the same pixels; only those inside the frame are sent.
     setColor(color);
     glBegin(GL_POINTS);
-    lineCells(x1, y1, x2, y2, s.areaWidth(), s.areaHeight(),
+    kplat::lineCells(x1, y1, x2, y2, s.areaWidth(), s.areaHeight(),
               [](int x, int y) { glVertex2f(x + 0.5f, y + 0.5f); });
     glEnd();
     glColor4ub(255, 255, 255, 255);
@@ -230,7 +230,7 @@ KL_API void klDrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bott
         return;
     // Filled row by row by the software backend's rule.
     setColor(color);
-    ellipseSpans(left, top, right, bottom, s.areaWidth(), s.areaHeight(),
+    kplat::ellipseSpans(left, top, right, bottom, s.areaWidth(), s.areaHeight(),
                  [](int y, int x0, int x1) { glRecti(x0, y, x1, y + 1); });
     glColor4ub(255, 255, 255, 255);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bitmap_list.h"
+#include "display_model.h"
 #include "k2dlib.h"
 #include "kbitmapgl_binding.h"
 #include "kplat/gl_context.h"
@@ -30,29 +31,14 @@ struct GLBitmap : KlBitmap {
 
 inline GLBitmap* asRecord(KlBitmap* b) { return static_cast<GLBitmap*>(b); }
 
-struct GLState {
+// The display data model (reset by klRelease) comes from DisplayModel.
+struct GLState : DisplayModel {
     // Set when the library is loaded.
     bool imageLibraryBound = false;
     KbitmapglApi kb;
     std::string projectDir;
     std::string engineDir;
     LogFile log;
-
-    // The data model of the display; reset by klRelease.
-    int initialized = 0;
-    int fullscreen = 0;
-    int ownWindow = 1;
-    kplat::Window* window = nullptr;
-    kplat::Rect area{0, 0, 0, 0};
-    int active = 0;  // kept by klRelease
-    KlFrameCallback onFrame = nullptr;
-    KlMouseCallback onMouse = nullptr;
-    KlKeyCallback onKey = nullptr;
-    KlMessageCallback onMessage = nullptr;
-    int showCursor = 1;
-    int vsync = 1;
-    int software = 0;
-    int use32Bit = 0;
 
     // Display objects.
     kplat::GlContext* context = nullptr;
@@ -63,9 +49,6 @@ struct GLState {
     uint32_t lastClearColor = 0;
 
     BitmapList<GLBitmap> bitmaps;
-
-    int areaWidth() const { return area.right - area.left; }
-    int areaHeight() const { return area.bottom - area.top; }
 };
 
 GLState& gls();

@@ -1,11 +1,9 @@
 // Loading and unloading the library: the project directory, the log, binding
 // the image library; the functions that need no display.
-#include <cstdio>
-#include <cstring>
-
 #include "gl_state.h"
 #include "kplat/modules.h"
 #include "project_dir.h"
+#include "version_info.h"
 
 GLState& gls()
 {
@@ -48,23 +46,10 @@ extern "C" {
 
 KL_API int32_t klGetVersion(KlVersionInfo* info)
 {
-    if (!gls().imageLibraryBound)
-        return 0;
-    if (info != nullptr) {
-        std::memset(info, 0, sizeof *info);
-        info->version = KL_VERSION;
-        std::memcpy(info->tag, "K2DL", 4);
-        info->word = 0x07000700u;
-        std::snprintf(info->name, sizeof info->name, "%s", "Kestrel2D Library");
-        std::snprintf(info->detail, sizeof info->detail, "%s", "OpenGL 1.1 renderer");
-    }
-    return KL_VERSION;
+    return reportVersion(gls().imageLibraryBound, info, "OpenGL 1.1 renderer");
 }
 
-KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue)
-{
-    return ((red & 255u) << 16) | ((green & 255u) << 8) | (blue & 255u);
-}
+KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue) { return packColor(red, green, blue); }
 
 KL_API int32_t klGetState(void) { return gls().initialized; }
 

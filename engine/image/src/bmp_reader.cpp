@@ -1,5 +1,5 @@
 // The BMP reader: OS/2 core headers, Windows info headers and their longer
-// versions, 1 to 32 bits per pixel, bit fields (with alpha), RLE4 and RLE8,
+// versions, 1, 4, 8, 16, 24 and 32 bits per pixel, bit fields (with alpha), RLE4 and RLE8,
 // top-down rows.
 #include <memory>
 #include <new>
@@ -107,9 +107,9 @@ TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
     if (!sizeAllowed(width, height)) return nullptr;
 
     bool palette = h.bits <= 8;
-    bool valid = h.core ? (h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 24)
-                        : (h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 ||
-                           h.bits == 24 || h.bits == 32);
+    bool valid = h.core ? (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 24)
+                        : (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
+                           h.bits == 32);
     if (!valid) return nullptr;
 
     std::unique_ptr<TPixelDescriptor> format;
@@ -146,7 +146,7 @@ TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
             } else {
                 red = 0xFF0000, green = 0xFF00, blue = 0xFF;
             }
-        } else if ((h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) && h.bits != 24) {
+        } else if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
             bool withAlpha = h.compression == BI_ALPHABITFIELDS;
             if (h.headerSize >= 52) {
                 // Newer headers hold the masks themselves.

@@ -23,7 +23,10 @@ TGifLzwDecoder::Result TGifLzwDecoder::decode(int minCodeSize, const uint8_t* da
     size_t in = 0;
     size_t pos = 0;
 
-    while (pos < count) {
+    // Codes are read up to the end code: a stream that stops without one is
+    // cut short even when every pixel came. Pixels past the image's end are
+    // decoded (the table must grow with them) and dropped.
+    for (;;) {
         // Refill whole bytes; at most 7 bits stay behind.
         while (bitCount <= 56 && in < size) {
             bits |= uint64_t(data[in++]) << bitCount;
@@ -41,12 +44,12 @@ TGifLzwDecoder::Result TGifLzwDecoder::decode(int minCodeSize, const uint8_t* da
             previous = -1;
             continue;
         }
-        if (code == end) return Result::Truncated;  // before every pixel came
+        if (code == end) return pos == count ? Result::Done : Result::Truncated;
 
         if (previous < 0) {
             // The first code after a clear must be a literal.
             if (code >= clear) return Result::Corrupt;
-            out[pos++] = uint8_t(code);
+            if (pos < count) out[pos++] = uint8_t(code);
             previous = int32_t(code);
             continue;
         }
@@ -76,7 +79,9 @@ TGifLzwDecoder::Result TGifLzwDecoder::decode(int minCodeSize, const uint8_t* da
         uint32_t length = length_[code];
         size_t room = count - pos;
         uint32_t c = code;
-        if (length <= room) {
+        if (room == 0) {
+            // Past the image's end: nothing to write.
+        } else if (length <= room) {
             uint8_t* p = out + pos + length;
             while (c >= clear) {
                 *--p = suffix_[c];
@@ -98,7 +103,6 @@ TGifLzwDecoder::Result TGifLzwDecoder::decode(int minCodeSize, const uint8_t* da
         }
         previous = int32_t(code);
     }
-    return Result::Done;
 }
 
 }  // namespace kimage

@@ -11,9 +11,10 @@ class TGifLzwDecoder {
 public:
     enum class Result { Done, Truncated, Corrupt };
     // Decodes `data` (the image's sub-blocks already joined) into `out`
-    // (`count` palette indices). Done: every pixel was decoded (what follows,
-    // an end code or not, doesn't matter); Truncated: the data or an end code
-    // came first; Corrupt: a code out of range or a bad minimum code size.
+    // (`count` palette indices). Done: every pixel was decoded and the end
+    // code reached; Truncated: the end code came before the last pixel, or
+    // the data ended before the end code; Corrupt: a code out of range or a
+    // bad minimum code size.
     Result decode(int minCodeSize, const uint8_t* data, size_t size, uint8_t* out, size_t count);
 
 private:

@@ -14,11 +14,13 @@ BmpOptionsEnabled applyBmpOptionRules(KbBmpOptions& o) {
     o.dither = o.dither != 0;
     const bool os2 = o.header == 1;
     if (os2) {
-        // The core header has no compression field and no 16 or 32 bits.
+        // The core header has no compression field and no 16 or 32 bits;
+        // the compression choice stays for a return to Windows (the
+        // writer ignores it under OS/2).
         e.depth16 = e.depth32 = false;
         e.compression = e.bitFields = e.rle = false;
         if (o.depth == 3 || o.depth == 5) o.depth = 4;
-        o.compression = 0;
+        if (o.compression > 2) o.compression = 0;
     } else {
         e.bitFields = o.depth == 3 || o.depth == 5;
         e.rle = o.depth == 1 || o.depth == 2;

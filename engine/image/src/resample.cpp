@@ -56,9 +56,13 @@ void contributions(int32_t oldSize, int32_t newSize, std::vector<Contribution>& 
         for (int32_t j = left; j <= right; ++j) {
             double w = mitchell((centre - j) * factor) * factor;
             if (w == 0.0) continue;
+            // Mirrored once at the nearer edge; what still falls outside
+            // (pictures narrower than the filter) takes the edge pixel.
             int32_t n = j;
-            if (n < 0) n = -n;
-            if (n >= oldSize) n = 2 * oldSize - 1 - n;
+            if (n < 0)
+                n = -n;
+            else if (n >= oldSize)
+                n = 2 * oldSize - 1 - n;
             if (n < 0) n = 0;
             if (n >= oldSize) n = oldSize - 1;
             taps.push_back(Tap{n, float(w)});

@@ -31,7 +31,7 @@ std::vector<uint8_t> quads(std::initializer_list<uint32_t> rgb) {
 TEST_F(BmpReader, DepthsAndHeaders) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec layout;
         uint32_t topLeft, bottomRight;  // as red | green << 8 | blue << 16 (fourth byte too)
     };
     std::vector<Case> cases;
@@ -45,6 +45,10 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         BmpSpec core = s;
         core.headerSize = 12;
         cases.push_back({"core 24-bit", core, 0x00FF0000, 0x0000FF00});
+        BmpSpec fields = s;  // 24 bits with bit fields: red in the first byte
+        fields.compression = 3;
+        fields.masks = {0x0000FF, 0x00FF00, 0xFF0000};
+        cases.push_back({"24-bit fields", fields, 0x000000FF, 0x0000FF00});
     }
     {
         BmpSpec s;  // 16 bits 5-5-5 by default masks
@@ -94,7 +98,7 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         cases.push_back({"4-bit 16 colours", four, 0x000F0F0F, 0x00030303});
     }
     for (const Case& c : cases) {
-        TPixelMap* image = load(buildBmp(c.spec));
+        TPixelMap* image = load(buildBmp(c.layout));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(pixelFromTop(image, 0, 0), c.topLeft) << c.name;
         EXPECT_EQ(pixelFromTop(image, image->width - 1, image->height - 1), c.bottomRight) << c.name;
@@ -138,7 +142,7 @@ TEST_F(BmpReader, RleEightAndFour) {
 TEST_F(BmpReader, RefusedFiles) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec layout;
         size_t cut = 0;  // bytes cut from the end
     };
     std::vector<Case> cases;
@@ -147,6 +151,14 @@ TEST_F(BmpReader, RefusedFiles) {
     core16.bits = 16;
     core16.pixels.assign(8, 0);
     cases.push_back({"core header with 16 bits", core16});
+    for (uint32_t headerSize : {40u, 12u}) {
+        BmpSpec two;  // 2 bits per pixel is no BMP depth
+        two.headerSize = headerSize;
+        two.bits = 2;
+        two.palette = quads({0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF});
+        two.pixels.assign(8, 0);
+        cases.push_back({headerSize == 12 ? "core header with 2 bits" : "2 bits", two});
+    }
     BmpSpec rle24;
     rle24.compression = 1;
     rle24.pixels.assign(16, 0);
@@ -178,7 +190,7 @@ TEST_F(BmpReader, RefusedFiles) {
     header.headerSize = 8;
     cases.push_back({"header size 8", header});
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = buildBmp(c.spec);
+        std::vector<uint8_t> bytes = buildBmp(c.layout);
         bytes.resize(bytes.size() - c.cut);
         TPixelMap* image = load(bytes);
         EXPECT_EQ(image, nullptr) << c.name;

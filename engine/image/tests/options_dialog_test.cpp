@@ -27,7 +27,8 @@ TEST(BmpOptionsDialog, ChoicesFollowTheRulesAndOkOrCancel) {
            "check:116=1;check:103=1;press:1|"
            "check:113=1;check:133=1;check:141=0;press:2|"
            "check:113=1;check:133=1;check:123=1;select:143=2;check:150=1;press:1|"
-           "check:113=1;check:133=1;check:132=1;check:114=1;press:1",
+           "check:113=1;check:133=1;check:132=1;check:114=1;press:1|"
+           "check:113=1;check:133=1;check:103=1;press:1",
            1);
     kplat::restartDialogAnswers();
     const KbBmpOptions start = {0, 4, 0, 0, 1, 1};
@@ -56,6 +57,12 @@ TEST(BmpOptionsDialog, ChoicesFollowTheRulesAndOkOrCancel) {
     o = start;
     EXPECT_EQ(kb.kbSelectOptions(nullptr, 1, &o), -1);
     EXPECT_TRUE(same(o, (KbBmpOptions{0, 3, 0, 0, 1, 1})));
+
+    // 5: RLE at 8 bits, then OS/2: the compression group is disabled and
+    // the choice kept (the core header has no field for it).
+    o = start;
+    EXPECT_EQ(kb.kbSelectOptions(nullptr, 1, &o), -1);
+    EXPECT_TRUE(same(o, (KbBmpOptions{1, 2, 2, 0, 1, 1})));
 
     // Kind 2 has no dialog; other kinds neither.
     EXPECT_EQ(kb.kbSelectOptions(nullptr, 2, &o), 0);

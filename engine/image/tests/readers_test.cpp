@@ -79,6 +79,42 @@ TEST_F(ImageReaders, GifRefusals) {
     putSubBlocks(corrupt, data);
     corrupt.push_back(0x3B);
     EXPECT_EQ(load(corrupt), nullptr);
+    // The 2 x 2 picture from hand-made 9-bit code lists: the data must reach
+    // the end code (257); pixels past the picture's end are dropped.
+    auto withCodes = [&](const std::vector<uint32_t>& list) {
+        std::vector<uint8_t> gif = buildGif(2, 2, PALETTE, {});
+        gif.pop_back();
+        gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 8});
+        std::vector<uint8_t> bytes;
+        uint32_t acc = 0;
+        int bits = 0;
+        for (uint32_t c : list) {
+            acc |= c << bits;
+            for (bits += 9; bits >= 8; bits -= 8, acc >>= 8) bytes.push_back(uint8_t(acc));
+        }
+        if (bits > 0) bytes.push_back(uint8_t(acc));
+        putSubBlocks(gif, bytes);
+        gif.push_back(0x3B);
+        return gif;
+    };
+    struct CodeCase {
+        std::vector<uint32_t> codes;
+        bool loads;
+    } codeCases[] = {
+        {{256, 0, 1, 2, 3, 257}, true},
+        {{256, 0, 1, 2, 3}, false},          // no end code
+        {{256, 0, 1, 2, 257}, false},        // end code before the last pixel
+        {{256, 0, 1, 2, 3, 1, 258, 257}, true},  // too many pixels
+        {{256, 0, 1, 2, 3, 256, 257}, true},  // a clear before the end
+    };
+    for (const CodeCase& c : codeCases) {
+        TPixelMap* image = load(withCodes(c.codes));
+        EXPECT_EQ(image != nullptr, c.loads) << c.codes.size();
+        if (image != nullptr) {
+            EXPECT_EQ(pixelFromTop(image, 1, 1), 0xFF0000u);
+        }
+        kb.kbRelease(image);
+    }
     // Every prefix of a good file is refused cleanly.
     for (size_t n = 1; n + 3 < good.size(); ++n) EXPECT_EQ(kb.kbLoadBuffer(good.data(), int32_t(n), 2), nullptr) << n;
     // A block that is neither an extension nor an image.

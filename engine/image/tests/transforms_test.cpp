@@ -129,6 +129,16 @@ TEST_F(ImageTransforms, ResampleStretchAndThumbnails) {
     EXPECT_EQ(at(two, 1, 0), 118u);
     EXPECT_EQ(at(two, 2, 0), 239u);
     kb.kbRelease(two);
+    // 2 pixels (0, 200) to 1: scale 1/2, taps -3 to 3 with weights
+    // f(j / 2) / 2; -1, -2 and -3 mirror to 1, 2 and 3, and the last two,
+    // still outside, take pixel 1; 1 stays, 2 mirrors to 1, 3 to 0:
+    // 200 (2 w(1) + 2 w(2) + w(3)) = 114.6 (a second mirror of -3 onto
+    // pixel 0 would give 118).
+    std::vector<uint32_t> pair = {0x00000000, 0x000000C8};
+    TPixelMap* shrunk = kb.kbSet(pair.data(), 2, 1, KB_FORMAT_RGBA32);
+    ASSERT_EQ(kb.kbResample(shrunk, 1, 1), -1);
+    EXPECT_EQ(at(shrunk, 0, 0) & 0xFF, 114u);
+    kb.kbRelease(shrunk);
     ASSERT_EQ(kb.kbResample(image, 1, 1), -1);  // to a single pixel
     ASSERT_EQ(kb.kbResample(image, 3, 1), -1);  // and from one
     kb.kbRelease(image);

@@ -69,6 +69,12 @@ TEST_F(CampaignTest, OpenReadsTheLevelCountAndLogsTheCampaign) {
     EXPECT_EQ(recorder().named("klWriteLog").back().text,
               "Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_03'\tLevels : 7");
     EXPECT_EQ(gCampaign.Open(nullptr, "Campaign_03", 2), 0);
+    // The refused open still closed the campaign before it: nothing of it is left.
+    EXPECT_EQ(gCampaign.levelCount, 0);
+    EXPECT_EQ(gCampaign.campaignIndex, 0);
+    EXPECT_STREQ(gCampaign.playerName, "");
+    EXPECT_STREQ(gCampaign.campaignName, "");
+    EXPECT_STREQ(gCampaign.campaignDir, "");
     EXPECT_EQ(gCampaign.Open("Player", nullptr, 2), 0);
 }
 

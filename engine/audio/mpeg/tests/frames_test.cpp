@@ -20,11 +20,11 @@ std::vector<int> markers(const std::vector<uint8_t>& file) {
     return found;
 }
 
-std::vector<uint8_t> frames(int count, FrameSpec spec) {
+std::vector<uint8_t> frames(int count, FrameSpec shape) {
     std::vector<uint8_t> file;
     for (int i = 0; i < count; ++i) {
-        spec.marker = uint8_t(i);
-        append(file, makeFrame(spec));
+        shape.marker = uint8_t(i);
+        append(file, makeFrame(shape));
     }
     return file;
 }
@@ -33,7 +33,7 @@ std::vector<uint8_t> frames(int count, FrameSpec spec) {
 
 TEST(MpegFrames, HeaderValuesAndSizes) {
     struct Case {
-        FrameSpec spec;
+        FrameSpec shape;
         int hz, bitRate, frameSize, slots, samples;
     };
     FrameSpec mono48;
@@ -55,7 +55,7 @@ TEST(MpegFrames, HeaderValuesAndSizes) {
         {lsf, 22050, 64000, 204, 187, 576},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> file = makeFrame(c.spec);
+        std::vector<uint8_t> file = makeFrame(c.shape);
         KBitstream s;
         KMpegHeader h;
         ASSERT_TRUE(s.openMemory(file.data(), file.size()));
@@ -65,10 +65,10 @@ TEST(MpegFrames, HeaderValuesAndSizes) {
         EXPECT_EQ(h.frameSize(), c.frameSize);
         EXPECT_EQ(h.mainDataSlots(), c.slots);
         EXPECT_EQ(h.samplesPerFrame(), c.samples);
-        EXPECT_EQ(h.protection(), c.spec.crc);
+        EXPECT_EQ(h.protection(), c.shape.crc);
         EXPECT_EQ(s.frameBytes(), c.frameSize);
         // The bit reader stands after the CRC, at the side information.
-        EXPECT_EQ(s.bitPosition(), c.spec.crc ? 16 : 0);
+        EXPECT_EQ(s.bitPosition(), c.shape.crc ? 16 : 0);
     }
 }
 
@@ -172,9 +172,9 @@ TEST(MpegFrames, EstimatesAndCounters) {
 }
 
 TEST(MpegFrames, SeekEqualFramesJumps) {
-    FrameSpec spec;
-    spec.frequencyIndex = 1;   // 48 kHz: every frame has the same length
-    std::vector<uint8_t> file = frames(40, spec);
+    FrameSpec shape;
+    shape.frequencyIndex = 1;   // 48 kHz: every frame has the same length
+    std::vector<uint8_t> file = frames(40, shape);
     KBitstream s;
     KMpegHeader h;
     ASSERT_TRUE(s.openMemory(file.data(), file.size()));
@@ -192,10 +192,10 @@ TEST(MpegFrames, SeekPaddedFramesReadsForwardThenJumps) {
     // 44.1 kHz with an irregular padding pattern.
     std::vector<uint8_t> file;
     for (int i = 0; i < 60; ++i) {
-        FrameSpec spec;
-        spec.padding = (i % 3 == 1 || i % 7 == 0) ? 1 : 0;
-        spec.marker = uint8_t(i);
-        append(file, makeFrame(spec));
+        FrameSpec shape;
+        shape.padding = (i % 3 == 1 || i % 7 == 0) ? 1 : 0;
+        shape.marker = uint8_t(i);
+        append(file, makeFrame(shape));
     }
     KBitstream s;
     KMpegHeader h;

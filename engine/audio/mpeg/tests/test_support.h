@@ -20,7 +20,7 @@ struct FrameSpec {
     uint8_t marker = 0;      // written into the frame's last byte
 };
 // The whole frame (header included), payload zero but for the marker.
-std::vector<uint8_t> makeFrame(const FrameSpec& spec);
+std::vector<uint8_t> makeFrame(const FrameSpec& shape);
 void append(std::vector<uint8_t>& file, const std::vector<uint8_t>& bytes);
 
 // Decodes a file; samples interleaved as the frames give them (a single-channel

@@ -1,34 +1,19 @@
 // The exported interface: its functions, version, colours, states, project
 // directory and log.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "export_count.h"
 #include "k2dlib_fixture.h"
 
 namespace {
 
 TEST(K2DExports, ExactlyTheInterfacesFunctions)
 {
-    std::FILE* nm = popen("nm -D --defined-only " BULWARK_ENGINE_DIR "/k2dlib.so", "r");
-    ASSERT_NE(nm, nullptr);
-    char line[512];
-    int functions = 0, others = 0;
-    std::string unexpected;
-    while (std::fgets(line, sizeof line, nm) != nullptr) {
-        char address[64], type[8], name[256];
-        if (std::sscanf(line, "%63s %7s %255s", address, type, name) != 3)
-            continue;
-        if (std::strcmp(type, "T") == 0 && std::strncmp(name, "kl", 2) == 0)
-            ++functions;
-        else if (std::strcmp(type, "B") != 0 && std::strcmp(type, "D") != 0 && std::strcmp(type, "A") != 0) {
-            ++others;
-            unexpected += std::string(name) + " ";
-        }
-    }
-    pclose(nm);
-    EXPECT_EQ(functions, 37);
-    EXPECT_EQ(others, 0) << unexpected;
+    const ExportCount exports = countExports(BULWARK_ENGINE_DIR "/k2dlib.so");
+    ASSERT_TRUE(exports.listed);
+    EXPECT_EQ(exports.functions, 37);
+    EXPECT_EQ(exports.others, 0) << exports.unexpected;
 }
 
 using K2DInterface = K2DTest;

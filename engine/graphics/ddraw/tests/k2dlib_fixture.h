@@ -13,6 +13,7 @@
 #include "k2dlib.h"
 #include "kplat/modules.h"
 #include "kplat/surface.h"
+#include "test_files.h"
 
 struct K2DApi {
 #define K2D_FUNCTION(name) KL_FN_##name name = nullptr;
@@ -45,6 +46,3 @@ protected:
 // Raw pixel at (x, y) of a surface (16 or 32 bits).
 uint32_t rawPixel(kplat::Surface* surface, int x, int y);
 void setRawPixel(kplat::Surface* surface, int x, int y, uint32_t value);
-
-// Writes a 24-bit BMP of 0x00RRGGBB pixels, rows top-down.
-void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);

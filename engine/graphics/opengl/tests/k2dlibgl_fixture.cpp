@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "kplat/gl_context.h"
 
@@ -30,7 +28,7 @@ void K2DGLTest::SetUp()
 #define K2D_FUNCTION(name)                                                       \
     k.name = reinterpret_cast<KL_FN_##name>(kplat::findSymbol(library_, #name)); \
     ASSERT_NE(k.name, nullptr) << #name;
-#include "k2dlibgl_functions.inc"
+#include "k2d_functions.inc"
 #undef K2D_FUNCTION
 }
 
@@ -53,10 +51,7 @@ void K2DGLTest::openWindow(int width, int height)
 
 std::string K2DGLTest::logText() const
 {
-    std::ifstream in(kplat::programFolder() + "/Engine/k2d_log.txt", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readFileText(kplat::programFolder() + "/Engine/k2d_log.txt");
 }
 
 std::string K2DGLTest::tempPath(const std::string& name)
@@ -78,36 +73,6 @@ uint32_t K2DGLTest::framePixel(int x, int y) const
     glReadBuffer(GL_BACK);
     glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
-
-void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    const int stride = (width * 3 + 3) & ~3;
-    const uint32_t size = 54 + stride * height;
-    std::vector<uint8_t> out(size, 0);
-    auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, stride * height, 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = pixels[static_cast<std::size_t>(y) * width + x];
-            uint8_t* px = &out[54 + (height - 1 - y) * stride + 3 * x];
-            px[0] = static_cast<uint8_t>(c);
-            px[1] = static_cast<uint8_t>(c >> 8);
-            px[2] = static_cast<uint8_t>(c >> 16);
-        }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
 int channelDistance(uint32_t a, uint32_t b)

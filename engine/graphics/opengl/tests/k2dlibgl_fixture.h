@@ -12,10 +12,11 @@
 
 #include "k2dlib.h"
 #include "kplat/modules.h"
+#include "test_files.h"
 
 struct K2DGLApi {
 #define K2D_FUNCTION(name) KL_FN_##name name = nullptr;
-#include "k2dlibgl_functions.inc"
+#include "k2d_functions.inc"
 #undef K2D_FUNCTION
 };
 
@@ -43,8 +44,6 @@ protected:
     std::string temp_;
 };
 
-// Writes a 24-bit BMP of 0x00RRGGBB pixels, rows top-down.
-void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
 
 // Largest difference of any channel.
 int channelDistance(uint32_t a, uint32_t b);

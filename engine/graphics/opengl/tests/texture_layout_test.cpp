@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "raster_rules.h"
+#include "kplat/raster_rules.h"
 #include "texture_layout.h"
 
 namespace {
@@ -62,11 +62,11 @@ TEST(TextureRect, TopOfThePictureHasTheLargerT)
 TEST(RasterRules, LineExcludesItsEndPointAndStaysInside)
 {
     std::set<std::pair<int, int>> cells;
-    lineCells(-2, 0, 4, 3, 10, 10, [&](int x, int y) { cells.insert({x, y}); });
+    kplat::lineCells(-2, 0, 4, 3, 10, 10, [&](int x, int y) { cells.insert({x, y}); });
     // From x -2 to 3 (4 excluded), y rounded along; only x >= 0 are visited.
     EXPECT_EQ(cells, (std::set<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 2}, {3, 3}}));
     cells.clear();
-    lineCells(5, 5, 5, 5, 10, 10, [&](int x, int y) { cells.insert({x, y}); });
+    kplat::lineCells(5, 5, 5, 5, 10, 10, [&](int x, int y) { cells.insert({x, y}); });
     EXPECT_TRUE(cells.empty());
 }
 
@@ -74,7 +74,7 @@ TEST(RasterRules, EllipseCoversPixelsWhoseCentresAreInside)
 {
     int rows = 0;
     int widest = 0;
-    ellipseSpans(0, 0, 8, 4, 100, 100, [&](int y, int x0, int x1) {
+    kplat::ellipseSpans(0, 0, 8, 4, 100, 100, [&](int y, int x0, int x1) {
         ++rows;
         EXPECT_GE(y, 0);
         EXPECT_LT(y, 4);
@@ -84,7 +84,7 @@ TEST(RasterRules, EllipseCoversPixelsWhoseCentresAreInside)
     EXPECT_EQ(rows, 4);
     EXPECT_EQ(widest, 8);
     rows = 0;
-    ellipseSpans(3, 3, 3, 9, 100, 100, [&](int, int, int) { ++rows; });
+    kplat::ellipseSpans(3, 3, 3, 9, 100, 100, [&](int, int, int) { ++rows; });
     EXPECT_EQ(rows, 0) << "an ellipse without width fills nothing";
 }
 

@@ -75,9 +75,9 @@ Canvas renderRelief(const std::vector<Part>& parts, const ReliefOptions& o) {
           break;
         }
       }
-      float spec = std::pow(std::max(0.0f, (nx * hxv + ny * hyv + nz * hzv) / hl), 28.0f) * gloss[i];
+      float specular = std::pow(std::max(0.0f, (nx * hxv + ny * hyv + nz * hzv) / hl), 28.0f) * gloss[i];
       const Color& a = albedo[i];
-      Color lit{a.r * shade + spec, a.g * shade + spec, a.b * shade + spec, 1};
+      Color lit{a.r * shade + specular, a.g * shade + specular, a.b * shade + specular, 1};
       const Color& g = glow[i];
       lit = lit + Color{g.r * g.a, g.g * g.a, g.b * g.a, 1};
       float k = alpha[i];

@@ -1,5 +1,5 @@
-// The window procedure and the message loop that drives the game.
-#include "gl_state.h"
+#include "message_loop.h"
+
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -10,9 +10,9 @@ constexpr uintptr_t VK_ESCAPE_KEY = 27;
 
 }  // namespace
 
-intptr_t glWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void*)
+intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user)
 {
-    GLState& s = gls();
+    DisplayModel& s = *static_cast<DisplayModel*>(user);
     if (s.onMessage != nullptr
         && s.onMessage(window, message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)) != 0)
         return 1;
@@ -50,11 +50,18 @@ intptr_t glWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam,
     }
 }
 
-extern "C" {
-
-KL_API int32_t klBeginMainLoop(void)
+void attachOwnWindow(DisplayModel& s, kplat::Window* window)
 {
-    GLState& s = gls();
+    s.window = window;
+    if (window == nullptr)
+        return;
+    kplat::setWindowProc(window, displayWindowProc, &s);
+    kplat::setCursorVisible(window, s.showCursor != 0);
+    kplat::showWindow(window);
+}
+
+int32_t runMainLoop(DisplayModel& s)
+{
     if (!s.ownWindow || !s.initialized)
         return -1;
     for (;;) {
@@ -73,5 +80,3 @@ KL_API int32_t klBeginMainLoop(void)
         }
     }
 }
-
-}  // extern "C"

@@ -1,12 +1,32 @@
-// Template bodies of raster_rules.h.
+// raster_rules.h - which pixels the primitives cover. kplat's surfaces draw
+// with these rules and the OpenGL backend plots the same cells, so that both
+// graphics backends draw lines and ellipses pixel for pixel alike. Header
+// only: the callers' plot and span functions inline into the loops.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
+namespace kplat {
+
+// Rounded a / b for b > 0, halves away from minus infinity.
+inline long long roundedDiv(long long a, long long b)
+{
+    const long long n = 2 * a + b;
+    const long long d = 2 * b;
+    long long q = n / d;
+    if ((n % d != 0) && (n < 0))
+        --q;
+    return q;
+}
+
+// Calls plot(x, y) for each pixel of the line from (x1, y1) towards (x2, y2),
+// the end point excluded; only pixels inside 0..width-1 x 0..height-1. Step i
+// lies at major = start + i * sign, minor = start + round(i * dMinor / steps);
+// only the steps whose major coordinate is inside are visited, so a line with
+// huge coordinates costs no more than one across the area.
 template <typename Plot>
 void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot)
 {
@@ -43,6 +63,9 @@ void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot)
     }
 }
 
+// Calls span(y, x0, x1) (x1 excluded) for each row of the filled ellipse
+// inscribed in (left, top, right, bottom): the pixels whose centres x + 0.5
+// lie inside it, rows limited to 0..height-1 and spans to -1..width.
 template <typename Span>
 void ellipseSpans(int left, int top, int right, int bottom, int width, int height, Span span)
 {
@@ -73,3 +96,5 @@ void ellipseSpans(int left, int top, int right, int bottom, int width, int heigh
         span(y, static_cast<int>(lo), static_cast<int>(hi) + 1);
     }
 }
+
+}  // namespace kplat
