@@ -33,7 +33,8 @@ public:
         resetGameRandomToProgramStart();
         MapBuilder map;
         map.start(6, 6).structure(2, 3, 9).structure(33, 9, 3).item(ITEM_SHIELD, 2, 11);
-        for (int i = 0; i < 20; ++i) map.enemy(14 + i % 19, 1 + (i % 5) * 2, 1 + (i / 5) * 3, i % 3 == 0 ? ENEMY_STATIONARY : 0);
+        for (int i = 0; i < 20; ++i)
+            map.enemy(14 + i % 19, 1 + (i % 5) * 2, 1 + (i / 5) * 3, i % 3 == 0 ? ENEMY_STATIONARY : 0);
         const auto bytes = map.bytes();
         mission = std::make_unique<ActiveMission>(services);
         mission->loadMapData(bytes.data(), bytes.size());
@@ -46,16 +47,29 @@ public:
 
         int32_t state = 12345;
         for (Projectile& p : w.projectiles) {
-            p = Projectile{nextRandom(state) % PROJECTILE_TYPE_COUNT, 60 + nextRandom(state) % 460,
-                           60 + nextRandom(state) % 460, nextRandom(state) & 3, 0, 100, 1, &w};
+            p = Projectile{nextRandom(state) % PROJECTILE_TYPE_COUNT,
+                           60 + nextRandom(state) % 460,
+                           60 + nextRandom(state) % 460,
+                           nextRandom(state) & 3,
+                           0,
+                           100,
+                           1,
+                           &w};
         }
         for (Particle& p : w.particles) {
             p = Particle{float(nextRandom(state) % 580), float(nextRandom(state) % 580), 6.0f, 30,
-                         nextRandom(state) % 360, catalogue.explParticle01};
+                         nextRandom(state) % 360,        catalogue.explParticle01};
         }
         for (Explosion& e : w.explosions) {
-            e = Explosion{catalogue.expl03, KL_BLEND_ADD, 22, 64, nextRandom(state) % 500, nextRandom(state) % 500, 0,
-                          nextRandom(state) % 5, 1};
+            e = Explosion{catalogue.expl03,
+                          KL_BLEND_ADD,
+                          22,
+                          64,
+                          nextRandom(state) % 500,
+                          nextRandom(state) % 500,
+                          0,
+                          nextRandom(state) % 5,
+                          1};
         }
         savedProjectiles = std::make_unique<Projectile[]>(PROJECTILE_POOL);
         savedParticles = std::make_unique<Particle[]>(PARTICLE_POOL);

@@ -21,8 +21,7 @@ namespace {
 
 std::map<std::string, double> g_fps;
 
-void missionFrames(benchmark::State& state, const char* library)
-{
+void missionFrames(benchmark::State& state, const char* library) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') {
         state.SkipWithError("no X display");
@@ -53,7 +52,8 @@ void missionFrames(benchmark::State& state, const char* library)
             k.klShowBuffer();
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         g_fps[library] = seconds > 0 ? static_cast<double>(state.iterations()) / seconds : 0.0;
     }
     k.klRelease();
@@ -68,8 +68,7 @@ BENCHMARK(BM_MissionFrameOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,14 +27,12 @@ constexpr int DEST_H = 480;
 enum Mode { COPY, KEYED, ALPHA16, ADD, MULTIPLY, ALPHAMAP };
 const char* const MODE_NAMES[] = {"copy", "keyed copy", "alpha 16", "add", "multiply", "alpha map"};
 
-const BlendTables& tables()
-{
+const BlendTables& tables() {
     static std::unique_ptr<BlendTables> t = buildBlendTables();
     return *t;
 }
 
-const ChannelTables& channels565()
-{
+const ChannelTables& channels565() {
     static std::unique_ptr<ChannelTables> t = [] {
         auto c = std::make_unique<ChannelTables>();
         buildChannelTables(analysePixelFormat(16, 0xF800, 0x07E0, 0x001F, 0, false), c.get());
@@ -45,18 +43,15 @@ const ChannelTables& channels565()
 
 // Random pixels with about a quarter of them the key colour 0.
 template <typename Pixel>
-void fillRandom(uint8_t* pixels, int pitch, int w, int h, uint32_t mask)
-{
+void fillRandom(uint8_t* pixels, int pitch, int w, int h, uint32_t mask) {
     std::mt19937 rng(7);
     for (int y = 0; y < h; ++y) {
         Pixel* row = reinterpret_cast<Pixel*>(pixels + pitch * y);
-        for (int x = 0; x < w; ++x)
-            row[x] = (rng() & 3) == 0 ? 0 : static_cast<Pixel>(rng() & mask);
+        for (int x = 0; x < w; ++x) row[x] = (rng() & 3) == 0 ? 0 : static_cast<Pixel>(rng() & mask);
     }
 }
 
-void ours(benchmark::State& state, Mode mode, int depth)
-{
+void ours(benchmark::State& state, Mode mode, int depth) {
     const kplat::SurfaceFormat format = depth == 32 ? kplat::FORMAT_XRGB8888 : kplat::FORMAT_RGB565;
     const DisplayPixelFormat pf = depth == 32 ? analysePixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0, false)
                                               : analysePixelFormat(16, 0xF800, 0x07E0, 0x001F, 0, false);
@@ -70,8 +65,7 @@ void ours(benchmark::State& state, Mode mode, int depth)
     kplat::unlockSurface(src);
     kplat::fillRect(dst, nullptr, depth == 32 ? 0x808080 : 0x8410);
     std::vector<uint8_t> levels(BLOCK * BLOCK);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = static_cast<uint8_t>(i % 32);
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<uint8_t>(i % 32);
     const BlendTables& t = tables();
     const ChannelTables& ch = channels565();
     const kplat::SurfaceRect all{0, 0, BLOCK, BLOCK};
@@ -106,8 +100,7 @@ void ours(benchmark::State& state, Mode mode, int depth)
     kplat::releaseSurface(dst);
 }
 
-void sdl(benchmark::State& state, Mode mode, int depth)
-{
+void sdl(benchmark::State& state, Mode mode, int depth) {
     const Uint32 format = depth == 32 ? Uint32{SDL_PIXELFORMAT_RGB888} : Uint32{SDL_PIXELFORMAT_RGB565};
     // Per-pixel alpha needs a source with an alpha channel.
     const Uint32 srcFormat = mode == ALPHAMAP ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format;
@@ -122,26 +115,18 @@ void sdl(benchmark::State& state, Mode mode, int depth)
     SDL_UnlockSurface(src);
     SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 128, 128, 128));
     switch (mode) {
-    case COPY:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        break;
-    case KEYED:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_SetColorKey(src, SDL_TRUE, 0);
-        break;
-    case ALPHA16:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceAlphaMod(src, 16 * 255 / 31);
-        break;
-    case ADD:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_ADD);
-        break;
-    case MULTIPLY:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_MOD);
-        break;
-    case ALPHAMAP:
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-        break;
+        case COPY: SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE); break;
+        case KEYED:
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+            SDL_SetColorKey(src, SDL_TRUE, 0);
+            break;
+        case ALPHA16:
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceAlphaMod(src, 16 * 255 / 31);
+            break;
+        case ADD: SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_ADD); break;
+        case MULTIPLY: SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_MOD); break;
+        case ALPHAMAP: SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND); break;
     }
     int x = 0;
     for (auto _ : state) {
@@ -158,17 +143,14 @@ void sdl(benchmark::State& state, Mode mode, int depth)
 // Prints the usual console output, then ours / SDL per mode and depth.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates_[run.benchmark_name()] = it->second.value / 1e6;
+            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value / 1e6;
         }
     }
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-12s %5s %12s %12s %8s\n", "mode", "depth", "ours MP/s", "SDL2 MP/s", "ratio");
         for (int depth : {32, 16})
@@ -178,8 +160,7 @@ public:
                 std::printf("%-12s %5d %12.1f %12.1f %8.2f\n", MODE_NAMES[m], depth, o, s, s > 0 ? o / s : 0.0);
             }
     }
-    static std::string name(const char* who, int mode, int depth)
-    {
+    static std::string name(const char* who, int mode, int depth) {
         return std::string(who) + "/" + std::to_string(depth) + "/" + MODE_NAMES[mode];
     }
 
@@ -189,8 +170,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (int depth : {32, 16})
         for (int m = COPY; m <= ALPHAMAP; ++m) {
             const Mode mode = static_cast<Mode>(m);

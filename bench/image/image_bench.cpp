@@ -154,7 +154,8 @@ BENCHMARK(BM_JpegDecodeLibjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MitchellResample800x600(benchmark::State& state) {
     TPixelMap* image = kimage::createPixelMap(800, 600);
     for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) kimage::rowOf(image, y)[x] = kimage::packPixel(x & 255, y & 255, (x * y) & 255, 255);
+        for (int x = 0; x < 800; ++x)
+            kimage::rowOf(image, y)[x] = kimage::packPixel(x & 255, y & 255, (x * y) & 255, 255);
     const int32_t w = int32_t(state.range(0)), h = int32_t(state.range(1));
     for (auto _ : state) {
         TPixelMap* out = kimage::resampled(*image, w, h);

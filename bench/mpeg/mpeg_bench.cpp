@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -27,8 +27,10 @@ const std::vector<uint8_t>& file(int index) {
     auto it = cache.find(index);
     if (it == cache.end()) {
         std::ifstream in(std::string(BULWARK_TESTDATA) + "/mp3/generated/" + kFiles[index], std::ios::binary);
-        it = cache.emplace(index, std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                                       std::istreambuf_iterator<char>())).first;
+        it = cache
+                 .emplace(index,
+                          std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
+                 .first;
     }
     return it->second;
 }

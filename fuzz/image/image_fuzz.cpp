@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kimage;
     (void)detectByContents(data, size);
-    TPixelMap* images[4] = {bmpRead(data, size), bmpReadResource(data, size), gifRead(data, size), jpegRead(data, size)};
+    TPixelMap* images[4] = {bmpRead(data, size), bmpReadResource(data, size), gifRead(data, size),
+                            jpegRead(data, size)};
     for (TPixelMap* image : images) {
         if (hasPixels(image) && image->width * image->height <= 4096 && size >= 6) {
             KbBmpOptions o = {uint8_t(data[0] & 1), uint8_t(data[1] % 6), uint8_t(data[2] % 3),

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.setAcceptChannelChanges((data[0] & 4) != 0);
     if (!decoder.openMemory(data + 1, size - 1, selection)) return 0;
     int blocks = 0;
-    while (decoder.decodeBlock() > 0 && ++blocks < 1000) {
-    }
+    while (decoder.decodeBlock() > 0 && ++blocks < 1000) {}
     if (decoder.seek(int32_t(data[0] >> 3))) decoder.decodeBlock();
     if (decoder.rewind()) decoder.decodeBlock();
     return 0;

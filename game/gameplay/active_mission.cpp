@@ -171,8 +171,7 @@ int32_t ActiveMission::objectiveMet() const {
                 if (static_cast<const EnemyTank*>(n)->marked) return 0;
             }
             break;
-        default:
-            return 0;
+        default: return 0;
     }
     return exitReached();
 }

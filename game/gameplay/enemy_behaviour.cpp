@@ -121,8 +121,7 @@ int32_t EnemyTank::think() {
             alerted = 0;
             if (--stepCounter <= 0) return 0;
             break;
-        default:
-            break;
+        default: break;
     }
 
     if (alerted == 1 && lineOfFire() == 1) {

@@ -37,8 +37,6 @@ uint32_t nextEffectSeed() {
     return gEffectSeed;
 }
 
-void resetGameRandomToProgramStart() {
-    gGameRandom = programStartRandom();
-}
+void resetGameRandomToProgramStart() { gGameRandom = programStartRandom(); }
 
 }  // namespace bulwark

@@ -36,11 +36,11 @@ uint32_t platformMultimediaTime();
 int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity);
 
 struct GameServices {
-    const GraphicsBinding* graphics = nullptr;  // required
-    const AudioBinding* audio = nullptr;        // optional: null plays nothing
+    const GraphicsBinding* graphics = nullptr;     // required
+    const AudioBinding* audio = nullptr;           // optional: null plays nothing
     const ResourceCatalogue* catalogue = nullptr;  // required
-    GameSettings* settings = nullptr;           // optional: showFps
-    FrameRateCounter* frameRate = nullptr;      // optional: the counter shared with the menu
+    GameSettings* settings = nullptr;              // optional: showFps
+    FrameRateCounter* frameRate = nullptr;         // optional: the counter shared with the menu
     KeyDownFn keyDown = platformKeyDown;
     SleepFn sleep = platformSleep;
     TimeFn multimediaTime = platformMultimediaTime;

@@ -6,8 +6,8 @@
 namespace bulwark {
 
 // ---- grid ----
-inline constexpr int32_t GRID_SIZE = 14;    // cells per row and column
-inline constexpr int32_t TILE_SIZE = 42;    // pixels per cell side
+inline constexpr int32_t GRID_SIZE = 14;  // cells per row and column
+inline constexpr int32_t TILE_SIZE = 42;  // pixels per cell side
 inline constexpr int32_t TILE_COUNT = GRID_SIZE * GRID_SIZE;
 
 // Directions: 0 up, 1 right, 2 down, 3 left.
@@ -52,8 +52,8 @@ inline constexpr int32_t ENEMY_HIT_POINTS[ENEMY_KIND_COUNT] = {150, 200, 250, 30
 inline constexpr int32_t ENEMY_WEAPON[ENEMY_KIND_COUNT] = {0, 1, 2, 3, 3, 6, 1, 7, 1, 3, 5, 8, 5, 6, 5, 3, 4, 1, 2};
 
 // ---- items and structures ----
-inline constexpr int32_t ITEM_KIND_FIRST = 5;   // cannon
-inline constexpr int32_t ITEM_KIND_LAST = 11;   // crystal
+inline constexpr int32_t ITEM_KIND_FIRST = 5;  // cannon
+inline constexpr int32_t ITEM_KIND_LAST = 11;  // crystal
 enum ItemKind : int32_t {
     ITEM_CANNON = 5,
     ITEM_MISSILE = 6,

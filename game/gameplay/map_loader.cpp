@@ -22,7 +22,7 @@ const char* const MSG_TILESET = "ERROR: Invalid map tileset";
 // the floor).
 bool tileVariantsFit(const World& world) {
     for (const Tile& t : world.tiles) {
-        const KlBitmap* image = t.kind == TILE_WALL ? world.wallImage
+        const KlBitmap* image = t.kind == TILE_WALL     ? world.wallImage
                                 : t.kind == TILE_OBJECT ? world.objectImage
                                                         : world.floorImage;
         if (!image || (t.variant + 1) * TILE_SIZE > image->width) return false;

@@ -27,8 +27,8 @@ void ActiveMission::drawScene() const {
         for (ListNode* n = w.enemies.head; n; n = n->next) {
             auto* tank = static_cast<const EnemyTank*>(n);
             if (!tank->marked) continue;
-            g.klDrawBitmap(tank->x + 11, tank->y + 11, res.greenMarker, tank->markerFrame * 20, 0, 20, 20,
-                           KL_BLEND_ADD, 1, nullptr);
+            g.klDrawBitmap(tank->x + 11, tank->y + 11, res.greenMarker, tank->markerFrame * 20, 0, 20, 20, KL_BLEND_ADD,
+                           1, nullptr);
         }
     }
     drawPanel();
@@ -89,9 +89,10 @@ void ActiveMission::drawOverlay() const {
         case Victory:
             g.klDrawRect(0, 220, 590, 330, 0x6688AA, nullptr);
             g.klDrawRect(2, 222, 588, 328, 0x203050, nullptr);
-            shadowedText(180, 265,
-                         status == Failed ? "Failed. Press SPACE to replay mission" : "Victory. Press SPACE to continue",
-                         0xFFFFFF);
+            shadowedText(
+                180, 265,
+                status == Failed ? "Failed. Press SPACE to replay mission" : "Victory. Press SPACE to continue",
+                0xFFFFFF);
             break;
         case Briefing: {
             g.klDrawRect(0, 170, 590, 330, 0x6688AA, nullptr);
@@ -105,8 +106,7 @@ void ActiveMission::drawOverlay() const {
             shadowedText(200, 290, "Press SPACE to continue", 0xFFFFFF);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

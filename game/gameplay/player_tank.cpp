@@ -118,8 +118,8 @@ void PlayerTank::fire() {
     if (reloadTimer != 0) return;
     const int32_t w = selectedWeapon;
     if (Projectile* shot = world->freeProjectile()) {
-        *shot = Projectile{w, x + 21 + DIR_DX[direction] * 21, y + 21 + DIR_DY[direction] * 21, direction, 0, unitId,
-                           1, world};
+        *shot = Projectile{
+            w, x + 21 + DIR_DX[direction] * 21, y + 21 + DIR_DY[direction] * 21, direction, 0, unitId, 1, world};
     }
     playWeaponSound(w);
     ammunition[w] -= 1;
@@ -137,10 +137,22 @@ void PlayerTank::fire() {
 
 void PlayerTank::applyItem(int32_t kind) {
     switch (kind) {
-        case ITEM_CANNON: ammunition[1] = 15; selectedWeapon = 1; break;
-        case ITEM_MISSILE: ammunition[2] = 5; selectedWeapon = 2; break;
-        case ITEM_BLASTER: ammunition[3] = 50; selectedWeapon = 3; break;
-        case ITEM_DISRUPTOR: ammunition[4] = 3; selectedWeapon = 4; break;
+        case ITEM_CANNON:
+            ammunition[1] = 15;
+            selectedWeapon = 1;
+            break;
+        case ITEM_MISSILE:
+            ammunition[2] = 5;
+            selectedWeapon = 2;
+            break;
+        case ITEM_BLASTER:
+            ammunition[3] = 50;
+            selectedWeapon = 3;
+            break;
+        case ITEM_DISRUPTOR:
+            ammunition[4] = 3;
+            selectedWeapon = 4;
+            break;
         case ITEM_SHIELD: shield = SHIELD_MAX; break;
         default: break;  // infocubes and crystals only count for the objective
     }
@@ -185,8 +197,7 @@ void PlayerTank::draw() const {
     g.klDrawBitmap(x, y, bitmap, trackFrame * TILE_SIZE, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1,
                    nullptr);
     if (shield >= 1) {
-        g.klDrawBitmap(x, y, res.shieldFx, shieldFrame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_BLEND_ADD, 1,
-                       nullptr);
+        g.klDrawBitmap(x, y, res.shieldFx, shieldFrame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_BLEND_ADD, 1, nullptr);
     }
 }
 

@@ -123,7 +123,9 @@ void World::drawProjectiles() const {
             case LightCannon:
             case Missile:
             case HeavyMissile: {
-                const int32_t row = shot.type == Gun ? 1 : (shot.type == Missile || shot.type == HeavyMissile) ? 41 : 21;
+                const int32_t row = shot.type == Gun                                      ? 1
+                                    : (shot.type == Missile || shot.type == HeavyMissile) ? 41
+                                                                                          : 21;
                 g.klDrawBitmap(px - 7, py - 7, res.weaponFx, d * 20 + 81, row, 18, 18, KL_ALPHA_OPAQUE, 1, nullptr);
                 g.klDrawBitmap(px - 9, py - 9, res.weaponFx, d * 20 + 1, row, 18, 18, KL_ALPHA_OPAQUE, 1, nullptr);
                 if (row == 41) {
@@ -146,8 +148,7 @@ void World::drawProjectiles() const {
                 g.klDrawBitmap(px - 10, py - 10, res.weaponFxRipper, shot.frame * 20, 0, 20, 20, KL_ALPHA_OPAQUE, 1,
                                nullptr);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }

@@ -118,8 +118,8 @@ void World::drawSpriteWithShadow(KlBitmap* bitmap, int32_t frame, int32_t cx, in
     const GraphicsBinding& g = gfx();
     g.klDrawBitmap(cx * TILE_SIZE + 2, cy * TILE_SIZE + shadowDy, bitmap, frame * TILE_SIZE, TILE_SIZE, TILE_SIZE,
                    TILE_SIZE, KL_ALPHA_OPAQUE, 1, nullptr);
-    g.klDrawBitmap(cx * TILE_SIZE, cy * TILE_SIZE, bitmap, frame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE,
-                   KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(cx * TILE_SIZE, cy * TILE_SIZE, bitmap, frame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_ALPHA_OPAQUE,
+                   1, nullptr);
 }
 
 void World::draw() const {

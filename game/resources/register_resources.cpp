@@ -1,5 +1,5 @@
-#include "kplat/resources.h"
 #include "bulwark_resources.h"
+#include "kplat/resources.h"
 
 namespace bulwark {
 

@@ -30,8 +30,8 @@ void menuFrame(uint32_t tick) {
         g.klDrawTextGDI(1, 1, gShell.frameRate.text, 0, nullptr);
         g.klDrawTextGDI(0, 0, gShell.frameRate.text, 0xFFFFFF, nullptr);
     }
-    g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL,
-                   KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
+                   1, nullptr);
     g.klShowBuffer();
 }
 
@@ -54,15 +54,9 @@ void leaveToMenu(void*) {
 
 int32_t onFrame(uint32_t tick) {
     switch (gShell.state) {
-    case ShellState::Mission:
-        gCampaign.Step(tick);
-        break;
-    case ShellState::Menu:
-        menuFrame(tick);
-        break;
-    case ShellState::Picture:
-        pictureFrame(tick);
-        break;
+        case ShellState::Mission: gCampaign.Step(tick); break;
+        case ShellState::Menu: menuFrame(tick); break;
+        case ShellState::Picture: pictureFrame(tick); break;
     }
     return 1;
 }

@@ -8,8 +8,8 @@
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
-#include "map_file.h"
 #include "main_menu.h"
+#include "map_file.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -19,9 +19,7 @@ namespace {
 constexpr std::size_t CAMPAIGN_VALUE_SIZE = 128;
 constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
-void copyBounded(char* to, std::size_t size, const char* from) {
-    std::snprintf(to, size, "%s", from ? from : "");
-}
+void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
 bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
 

@@ -41,7 +41,7 @@ constexpr BitmapSlot FIRST_BITMAPS[] = {
 };
 
 constexpr const char* PICKUP_PATHS[PICKUP_COUNT] = {
-    "\\cannon.bmp", "\\missile.bmp", "\\blaster.bmp", "\\disruptor.bmp",
+    "\\cannon.bmp", "\\missile.bmp",  "\\blaster.bmp", "\\disruptor.bmp",
     "\\shield.bmp", "\\infocube.bmp", "\\crystal.bmp",
 };
 

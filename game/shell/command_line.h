@@ -9,10 +9,10 @@ namespace bulwark {
 struct CommandLine {
     bool help = false;
     bool version = false;
-    bool noDialog = false;                 // start with the settings of config.ini
-    std::optional<bool> fullscreen;        // --fullscreen / --window
-    std::optional<bool> openGl;            // --opengl / --software
-    std::string error;                     // set when an argument is not understood
+    bool noDialog = false;           // start with the settings of config.ini
+    std::optional<bool> fullscreen;  // --fullscreen / --window
+    std::optional<bool> openGl;      // --opengl / --software
+    std::string error;               // set when an argument is not understood
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -14,8 +14,6 @@ struct GameSettings {
 
 // The audio library's gain for a volume setting of 0 to 100: 0 gives 0.8, 100 gives
 // 1.0. Callers that silence at 0 pass 0.0 themselves.
-inline float volumeGain(int32_t volume) {
-    return static_cast<float>(volume) * 0.01f * 0.2f + 0.8f;
-}
+inline float volumeGain(int32_t volume) { return static_cast<float>(volume) * 0.01f * 0.2f + 0.8f; }
 
 }  // namespace bulwark

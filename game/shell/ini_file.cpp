@@ -1,9 +1,9 @@
 #include "ini_file.h"
 
+#include <strings.h>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "kplat/ini.h"
 #include "kplat/paths.h"

@@ -11,6 +11,7 @@ namespace {
 
 // The fields of each record in lookup order; the names come from the same lists as
 // GRAPHICS_ENTRY_NAMES and AUDIO_ENTRY_NAMES (checked in the tests).
+// clang-format off
 #define BULWARK_GRAPHICS_FIELDS(X)                                                                          \
     X(klGetVersion) X(klInitFullscreenMode) X(klInitWindowMode) X(klRelease) X(klBeginMainLoop) X(klColor)    \
     X(klPrepareBuffer) X(klShowBuffer) X(klCreateBitmap) X(klSetBitmapColorKey) X(klLoadBitmapFile)           \
@@ -19,7 +20,9 @@ namespace {
     X(klUpdateWindow) X(klDrawBitmapAlpha) X(klLoadBitmapAlphaRes) X(klLoadBitmapAlphaFile) X(klLockBitmap)   \
     X(klUnlockBitmap) X(klCreateBitmapAlpha) X(klSetGamma) X(klWriteLog) X(klInitWindowModeEx) X(klGetState)  \
     X(klDrawText) X(klDrawTextEx) X(klBackupBitmap)
+// clang-format on
 
+// clang-format off
 #define BULWARK_AUDIO_FIELDS(X)                                                                              \
     X(kaInitAudio) X(kaRelease) X(kaGetVersion) X(kaGetValue) X(kaCreateStream) X(kaReleaseStream)            \
     X(kaExecuteStream) X(kaStopStream) X(kaRestartStream) X(kaGetStreamStatus) X(kaGetStreamPos)              \
@@ -30,6 +33,7 @@ namespace {
     X(ka3DSetSoundAllParams) X(ka3DGetSoundAllParams) X(ka3DSetPosition) X(ka3DSetOrientation)                \
     X(ka3DSetDopplerFactor) X(ka3DSetRolloffFactor) X(ka3DSetDistanceFactor) X(ka3DSetAllParams)              \
     X(ka3DGetAllParams) X(ka3DApplyChanges) X(kaSetSoundManagerLimit)
+// clang-format on
 
 template <typename Fn>
 void take(Fn& field, void* symbol) {

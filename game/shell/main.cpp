@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (bulwark::noDisplayAvailable()) {
-        std::fprintf(stderr, "bulwark: no display found: set DISPLAY or WAYLAND_DISPLAY "
-                             "(or SDL_VIDEODRIVER=dummy to run headless)\n");
+        std::fprintf(stderr,
+                     "bulwark: no display found: set DISPLAY or WAYLAND_DISPLAY "
+                     "(or SDL_VIDEODRIVER=dummy to run headless)\n");
         return 1;
     }
     bulwark::registerProgramResources();

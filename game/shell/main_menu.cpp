@@ -26,8 +26,8 @@ struct MenuItem {
 // In list order: the resume item stands at the top of the column but last in the
 // list, so that the arrow keys reach it after the quit item.
 constexpr MenuItem MENU_ITEMS[] = {
-    {false, "\\UI\\Main\\btn01.bmp", 500, 100, MENU_START},  {true, "\\UI\\Main\\btn02.bmp", 500, 164, MENU_GAMMA},
-    {true, "\\UI\\Main\\btn03.bmp", 500, 228, MENU_SOUND},   {true, "\\UI\\Main\\btn04.bmp", 500, 292, MENU_MUSIC},
+    {false, "\\UI\\Main\\btn01.bmp", 500, 100, MENU_START},   {true, "\\UI\\Main\\btn02.bmp", 500, 164, MENU_GAMMA},
+    {true, "\\UI\\Main\\btn03.bmp", 500, 228, MENU_SOUND},    {true, "\\UI\\Main\\btn04.bmp", 500, 292, MENU_MUSIC},
     {false, "\\UI\\Main\\btn05.bmp", 500, 356, MENU_CREDITS}, {false, "\\UI\\Main\\btn06.bmp", 500, 420, MENU_QUIT},
     {false, "\\UI\\Main\\btn00.bmp", 500, 36, MENU_RESUME},
 };
@@ -95,8 +95,8 @@ void MainMenu::Draw() {
     const GraphicsBinding& g = gGraphics;
     if (!g.klDrawBitmap) return;
     g.klDrawBitmap(0, 0, gCatalogue.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
-    const CampaignArea& a = CAMPAIGN_AREAS[selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign
-                                                                                                       : 0];
+    const CampaignArea& a =
+        CAMPAIGN_AREAS[selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0];
     g.klDrawBitmap(a.x + MENU_MAP_X, a.y + MENU_MAP_Y, gCatalogue.campaignSel, a.x, a.y, a.width, a.height,
                    KL_ALPHA_OPAQUE, 0, nullptr);
     for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
@@ -166,54 +166,54 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
     gAudio.call(&AudioBinding::kaPlaySound, gClickSound, 0u, 0);
     if (!sender) return;
     switch (sender->id) {
-    case MENU_START: {
-        sleep(500);
-        resumable = 0;
-        const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
-        const char* folder = CAMPAIGN_AREAS[index].folderName;
-        if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
-            gShell.state = ShellState::Mission;
-            campaignError[0] = '\0';
-        } else {
-            gCampaign.Close();
-            std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
-            campaignErrorTick = kplat::tickCount();
+        case MENU_START: {
+            sleep(500);
+            resumable = 0;
+            const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
+            const char* folder = CAMPAIGN_AREAS[index].folderName;
+            if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
+                gShell.state = ShellState::Mission;
+                campaignError[0] = '\0';
+            } else {
+                gCampaign.Close();
+                std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
+                campaignErrorTick = kplat::tickCount();
+            }
+            break;
         }
-        break;
-    }
-    case MENU_GAMMA:
-        gSettings.gammaLevel = value - 50;
-        if (gGraphics.klSetGamma) gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
-        gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
-        break;
-    case MENU_SOUND:
-        gSettings.soundVolume = value;
-        gAudio.call(&AudioBinding::kaSetGlobalVolume, value == 0 ? 0.0f : volumeGain(value));
-        gConfig.WriteInt("Audio", "SoundVol", value);
-        break;
-    case MENU_MUSIC:
-        if (value != 0 && gSettings.musicVolume == 0) gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
-        if (value == 0 && gSettings.musicVolume != 0) gAudio.call(&AudioBinding::kaStopStream, 0u);
-        gSettings.musicVolume = value;
-        gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(value));
-        gConfig.WriteInt("Audio", "MusicVol", value);
-        break;
-    case MENU_QUIT:
-        sleep(500);
-        kplat::postQuitMessage(0);
-        break;
-    case MENU_RESUME:
-        if (!resumable) break;
-        sleep(500);
-        gShell.state = ShellState::Mission;
-        resumable = 0;
-        break;
-    case MENU_CREDITS:
-        sleep(500);
-        showPicture("\\Screens\\credits.jpg");
-        break;
-    default:
-        break;
+        case MENU_GAMMA:
+            gSettings.gammaLevel = value - 50;
+            if (gGraphics.klSetGamma)
+                gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+            gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
+            break;
+        case MENU_SOUND:
+            gSettings.soundVolume = value;
+            gAudio.call(&AudioBinding::kaSetGlobalVolume, value == 0 ? 0.0f : volumeGain(value));
+            gConfig.WriteInt("Audio", "SoundVol", value);
+            break;
+        case MENU_MUSIC:
+            if (value != 0 && gSettings.musicVolume == 0) gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
+            if (value == 0 && gSettings.musicVolume != 0) gAudio.call(&AudioBinding::kaStopStream, 0u);
+            gSettings.musicVolume = value;
+            gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(value));
+            gConfig.WriteInt("Audio", "MusicVol", value);
+            break;
+        case MENU_QUIT:
+            sleep(500);
+            kplat::postQuitMessage(0);
+            break;
+        case MENU_RESUME:
+            if (!resumable) break;
+            sleep(500);
+            gShell.state = ShellState::Mission;
+            resumable = 0;
+            break;
+        case MENU_CREDITS:
+            sleep(500);
+            showPicture("\\Screens\\credits.jpg");
+            break;
+        default: break;
     }
 }
 

@@ -30,8 +30,8 @@ void pictureFrame(uint32_t tick) {
     }
     g.klPrepareBuffer(1, 0);
     if (KlBitmap* picture = gShell.picture) {
-        g.klDrawBitmap(400 - picture->width / 2, 300 - picture->height / 2, picture, 0, 0, KL_SIZE_FULL,
-                       KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+        g.klDrawBitmap(400 - picture->width / 2, 300 - picture->height / 2, picture, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL,
+                       KL_ALPHA_OPAQUE, 0, nullptr);
     }
     g.klShowBuffer();
 }

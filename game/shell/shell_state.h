@@ -24,19 +24,19 @@ inline constexpr int32_t MENU_MAP_Y = 35;
 // The campaign map's areas, in the order of the menu's campaign index and of the
 // flags in player.sav.
 inline constexpr CampaignArea CAMPAIGN_AREAS[CAMPAIGN_COUNT] = {
-    {75, 0, 105, 105, "Campaign_01"},   {5, 95, 85, 90, "Campaign_02"},    {140, 150, 115, 115, "Campaign_03"},
+    {75, 0, 105, 105, "Campaign_01"},    {5, 95, 85, 90, "Campaign_02"},     {140, 150, 115, 115, "Campaign_03"},
     {155, 265, 100, 100, "Campaign_04"}, {45, 340, 125, 123, "Campaign_05"},
 };
 
 // The shell's variables, one instance for the whole run.
 struct ShellVariables {
-    ShellState state = ShellState::Mission;  // Menu once loading ends
+    ShellState state = ShellState::Mission;       // Menu once loading ends
     ShellState savedState = ShellState::Mission;  // where the picture screen returns to
-    KlBitmap* picture = nullptr;  // the picture of the Picture state
-    uint32_t lastTick = 0;        // last menu update or picture-screen poll, ms
-    int32_t mouseX = 0;           // last mouse position, client pixels
+    KlBitmap* picture = nullptr;                  // the picture of the Picture state
+    uint32_t lastTick = 0;                        // last menu update or picture-screen poll, ms
+    int32_t mouseX = 0;                           // last mouse position, client pixels
     int32_t mouseY = 0;
-    FrameRateCounter frameRate;   // shared with the mission
+    FrameRateCounter frameRate;  // shared with the mission
 };
 
 }  // namespace bulwark

@@ -58,8 +58,8 @@ void writeDisplayOptions(const IniFile& config, const DisplayOptions& o) {
 
 int32_t runStartupDialog(const IniFile& config, DisplayOptions& options) {
     using kplat::ControlKind;
-    const kplat::ResourceData banner = kplat::findResource(
-        nullptr, kplat::resourceNumber(STARTUP_BANNER_RESOURCE), kplat::resourceNumber(kplat::RESOURCE_BITMAP));
+    const kplat::ResourceData banner = kplat::findResource(nullptr, kplat::resourceNumber(STARTUP_BANNER_RESOURCE),
+                                                           kplat::resourceNumber(kplat::RESOURCE_BITMAP));
     kplat::DialogControl controls[] = {
         {ControlKind::Picture, -1, 0, 0, 267, 41, nullptr},
         {ControlKind::CheckBox, STARTUP_OPENGL, 6, 46, 107, 10, "OpenGL version"},

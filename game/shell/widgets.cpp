@@ -153,9 +153,8 @@ void ImageSlider::Draw() {
     gGraphics.klDrawBitmap(x, y, image, highlighted ? width : 0, 0, width, height, alpha, 1, nullptr);
     gGraphics.klDrawBitmap(x + left, y + half, image, 0, height, trackLength, bandHeight, alpha, 1, nullptr);
     // A maximum of 0 would divide by zero: such a slider shows no filling.
-    const int32_t fill = maximum > 0 ? static_cast<int32_t>(static_cast<double>(value) / maximum *
-                                                           (trackLength - 2 * bandHeight))
-                                     : 0;
+    const int32_t fill =
+        maximum > 0 ? static_cast<int32_t>(static_cast<double>(value) / maximum * (trackLength - 2 * bandHeight)) : 0;
     if (fill != 0) {
         gGraphics.klDrawBitmap(x + left + bandHeight, y + half, image, trackLength, height, fill, bandHeight, alpha, 1,
                                nullptr);

@@ -12,8 +12,8 @@
 namespace kplat {
 
 struct DecodedImage {
-  int32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // width * height, rows top-down, alpha 0xFF
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width * height, rows top-down, alpha 0xFF
 };
 
 // Uncompressed 8 bits (with palette), 24 and 32 bits; rows bottom-up or

@@ -56,20 +56,16 @@ namespace {
 
 SurfaceMemory memoryOf(const Display* d) { return d->emulationOnly ? SurfaceMemory::System : SurfaceMemory::Display; }
 
-bool useWindowSurface()
-{
+bool useWindowSurface() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
-void dropRenderer(Display* d)
-{
+void dropRenderer(Display* d) {
     // The renderer belongs to the window; only touch it while the window lives.
     if (isLiveWindow(d->window)) {
-        if (d->texture != nullptr)
-            SDL_DestroyTexture(d->texture);
-        if (d->renderer != nullptr)
-            SDL_DestroyRenderer(d->renderer);
+        if (d->texture != nullptr) SDL_DestroyTexture(d->texture);
+        if (d->renderer != nullptr) SDL_DestroyRenderer(d->renderer);
     }
     d->texture = nullptr;
     d->renderer = nullptr;
@@ -77,12 +73,12 @@ void dropRenderer(Display* d)
     d->vsync = -1;
 }
 
-uint8_t rampByte(const Display* d, int channel, int value) { return static_cast<uint8_t>(d->ramp[channel][value] >> 8); }
+uint8_t rampByte(const Display* d, int channel, int value) {
+    return static_cast<uint8_t>(d->ramp[channel][value] >> 8);
+}
 
-void buildExpand565(Display* d)
-{
-    if (!d->expand565)
-        d->expand565.reset(new uint32_t[65536]);
+void buildExpand565(Display* d) {
+    if (!d->expand565) d->expand565.reset(new uint32_t[65536]);
     for (uint32_t p = 0; p < 65536; ++p) {
         const int r = static_cast<int>(((p >> 11) & 0x1F) << 3);
         const int g = static_cast<int>(((p >> 5) & 0x3F) << 2);
@@ -92,8 +88,7 @@ void buildExpand565(Display* d)
 }
 
 // Converts the surface to the x8r8g8b8 frame through the gamma ramp.
-void convertFrame(Display* d, const Surface& s)
-{
+void convertFrame(Display* d, const Surface& s) {
     d->frameWidth = s.width;
     d->frameHeight = s.height;
     d->frame.resize(static_cast<std::size_t>(s.width) * s.height);
@@ -102,37 +97,31 @@ void convertFrame(Display* d, const Surface& s)
         for (int y = 0; y < s.height; ++y, out += s.width) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(s.row(y));
             if (d->identityRamp) {
-                for (int x = 0; x < s.width; ++x)
-                    out[x] = in[x] & 0x00FFFFFFu;
+                for (int x = 0; x < s.width; ++x) out[x] = in[x] & 0x00FFFFFFu;
             } else {
                 for (int x = 0; x < s.width; ++x) {
                     const uint32_t p = in[x];
-                    out[x] = (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16)
-                             | (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
+                    out[x] = (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16) |
+                             (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
                 }
             }
         }
     } else {
-        if (!d->expand565)
-            buildExpand565(d);
+        if (!d->expand565) buildExpand565(d);
         const uint32_t* expand = d->expand565.get();
         for (int y = 0; y < s.height; ++y, out += s.width) {
             const uint16_t* in = reinterpret_cast<const uint16_t*>(s.row(y));
-            for (int x = 0; x < s.width; ++x)
-                out[x] = expand[in[x]];
+            for (int x = 0; x < s.width; ++x) out[x] = expand[in[x]];
         }
     }
 }
 
-void showWithWindowSurface(Display* d, SDL_Window* window)
-{
+void showWithWindowSurface(Display* d, SDL_Window* window) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (target == nullptr)
-        return;
+    if (target == nullptr) return;
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(d->frame.data(), d->frameWidth, d->frameHeight, 32,
                                                             d->frameWidth * 4, SDL_PIXELFORMAT_RGB888);
-    if (frame == nullptr)
-        return;
+    if (frame == nullptr) return;
     const Letterbox box = windowLetterbox(d->window);
     SDL_Rect to{box.x, box.y, box.w, box.h};
     if (to.w == d->frameWidth && to.h == d->frameHeight && to.x == 0 && to.y == 0) {
@@ -145,22 +134,17 @@ void showWithWindowSurface(Display* d, SDL_Window* window)
     SDL_UpdateWindowSurface(window);
 }
 
-bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync)
-{
+bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync) {
     if (d->renderer == nullptr && !d->rendererFailed) {
         d->renderer = SDL_CreateRenderer(window, -1, 0);
-        if (d->renderer == nullptr)
-            d->rendererFailed = true;
+        if (d->renderer == nullptr) d->rendererFailed = true;
     }
-    if (d->renderer == nullptr)
-        return false;
+    if (d->renderer == nullptr) return false;
     if (d->texture == nullptr || d->textureWidth != d->frameWidth || d->textureHeight != d->frameHeight) {
-        if (d->texture != nullptr)
-            SDL_DestroyTexture(d->texture);
-        d->texture = SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                       d->frameWidth, d->frameHeight);
-        if (d->texture == nullptr)
-            return false;
+        if (d->texture != nullptr) SDL_DestroyTexture(d->texture);
+        d->texture = SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, d->frameWidth,
+                                       d->frameHeight);
+        if (d->texture == nullptr) return false;
         SDL_SetTextureScaleMode(d->texture, SDL_ScaleModeNearest);  // crisp pixels when scaled
         d->textureWidth = d->frameWidth;
         d->textureHeight = d->frameHeight;
@@ -181,14 +165,12 @@ bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync)
 }
 
 // Converts the surface once and puts it on the window, then on to capture.
-void showFrame(Display* d, const Surface& s, bool waitForVsync)
-{
+void showFrame(Display* d, const Surface& s, bool waitForVsync) {
     convertFrame(d, s);
     d->shown = true;
     SDL_Window* window = isLiveWindow(d->window) ? sdlWindow(d->window) : nullptr;
     if (window != nullptr) {
-        if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync))
-            showWithWindowSurface(d, window);
+        if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync)) showWithWindowSurface(d, window);
     }
     if (isCaptureEnabled())
         captureFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, FrameFormat::XRGB8888);
@@ -198,57 +180,44 @@ SurfaceFormat formatOfDepth(int bits) { return bits == 16 ? FORMAT_RGB565 : FORM
 
 }  // namespace
 
-SurfaceFormat desktopFormat()
-{
+SurfaceFormat desktopFormat() {
     const char* depth = std::getenv("KPLAT_DESKTOP_DEPTH");
     return (depth != nullptr && std::strcmp(depth, "16") == 0) ? FORMAT_RGB565 : FORMAT_XRGB8888;
 }
 
-Display* createDisplay(bool emulationOnly)
-{
+Display* createDisplay(bool emulationOnly) {
     auto d = std::make_unique<Display>();
     d->emulationOnly = emulationOnly;
     for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i)
-            d->ramp[c][i] = static_cast<uint16_t>(i * 257);
+        for (int i = 0; i < 256; ++i) d->ramp[c][i] = static_cast<uint16_t>(i * 257);
     return d.release();
 }
 
-void releaseDisplay(Display* display)
-{
-    if (display == nullptr)
-        return;
+void releaseDisplay(Display* display) {
+    if (display == nullptr) return;
     releasePrimarySurface(display);
     dropRenderer(display);
     delete display;
 }
 
-int32_t setNormalMode(Display* display, Window* window)
-{
-    if (display == nullptr || !isLiveWindow(window))
-        return SURFACE_ERR_INVALID;
-    if (display->window != window)
-        dropRenderer(display);
+int32_t setNormalMode(Display* display, Window* window) {
+    if (display == nullptr || !isLiveWindow(window)) return SURFACE_ERR_INVALID;
+    if (display->window != window) dropRenderer(display);
     display->window = window;
     display->mode = Mode::Normal;
     return SURFACE_OK;
 }
 
-int32_t setExclusiveMode(Display* display, Window* window)
-{
-    if (display == nullptr || !isLiveWindow(window) || !isWindowFullscreen(window))
-        return SURFACE_ERR_INVALID;
-    if (display->window != window)
-        dropRenderer(display);
+int32_t setExclusiveMode(Display* display, Window* window) {
+    if (display == nullptr || !isLiveWindow(window) || !isWindowFullscreen(window)) return SURFACE_ERR_INVALID;
+    if (display->window != window) dropRenderer(display);
     display->window = window;
     display->mode = Mode::Exclusive;
     return SURFACE_OK;
 }
 
-int32_t setDisplayMode(Display* display, int width, int height, int bitsPerPixel)
-{
-    if (display == nullptr || display->mode != Mode::Exclusive)
-        return SURFACE_ERR_INVALID;
+int32_t setDisplayMode(Display* display, int width, int height, int bitsPerPixel) {
+    if (display == nullptr || display->mode != Mode::Exclusive) return SURFACE_ERR_INVALID;
     if (width < 1 || height < 1 || width > 4096 || height > 4096 || (bitsPerPixel != 16 && bitsPerPixel != 32))
         return SURFACE_ERR_UNSUPPORTED;
     display->modeWidth = width;
@@ -258,14 +227,11 @@ int32_t setDisplayMode(Display* display, int width, int height, int bitsPerPixel
     return SURFACE_OK;
 }
 
-Surface* createPrimarySurface(Display* display)
-{
-    if (display == nullptr || display->mode == Mode::None)
-        return nullptr;
+Surface* createPrimarySurface(Display* display) {
+    if (display == nullptr || display->mode == Mode::None) return nullptr;
     releasePrimarySurface(display);
     if (display->mode == Mode::Exclusive) {
-        if (display->modeBits == 0)
-            return nullptr;
+        if (display->modeBits == 0) return nullptr;
         const SurfaceFormat f = formatOfDepth(display->modeBits);
         display->primary = createSurface(display->modeWidth, display->modeHeight, f, memoryOf(display));
         display->back = createSurface(display->modeWidth, display->modeHeight, f, memoryOf(display));
@@ -276,8 +242,7 @@ Surface* createPrimarySurface(Display* display)
         return display->primary;
     }
     Rect client{};
-    if (!windowClientRect(display->window, &client))
-        return nullptr;
+    if (!windowClientRect(display->window, &client)) return nullptr;
     const int w = std::max(1, client.right - client.left);
     const int h = std::max(1, client.bottom - client.top);
     display->primary = createSurface(w, h, desktopFormat(), memoryOf(display));
@@ -286,55 +251,42 @@ Surface* createPrimarySurface(Display* display)
 
 Surface* attachedBackBuffer(Display* display) { return display != nullptr ? display->back : nullptr; }
 
-void releasePrimarySurface(Display* display)
-{
-    if (display == nullptr)
-        return;
+void releasePrimarySurface(Display* display) {
+    if (display == nullptr) return;
     releaseSurface(display->back);
     releaseSurface(display->primary);
     display->back = nullptr;
     display->primary = nullptr;
 }
 
-int32_t flipPrimary(Display* display, bool waitForVsync)
-{
-    if (display == nullptr || display->primary == nullptr || display->back == nullptr)
-        return SURFACE_ERR_INVALID;
+int32_t flipPrimary(Display* display, bool waitForVsync) {
+    if (display == nullptr || display->primary == nullptr || display->back == nullptr) return SURFACE_ERR_INVALID;
     Surface* front = display->primary;
     Surface* back = display->back;
-    if (front->lost || back->lost)
-        return SURFACE_ERR_LOST;
-    if (front->locked || back->locked)
-        return SURFACE_ERR_LOCKED;
+    if (front->lost || back->lost) return SURFACE_ERR_LOST;
+    if (front->locked || back->locked) return SURFACE_ERR_LOCKED;
     // The surfaces keep their identities; only the pixels change places.
     std::swap(front->pixels, back->pixels);
     showFrame(display, *front, waitForVsync);
     return SURFACE_OK;
 }
 
-int32_t presentToWindow(Display* display, Surface* source)
-{
-    if (display == nullptr || source == nullptr || display->mode != Mode::Normal)
-        return SURFACE_ERR_INVALID;
-    if (source->lost)
-        return SURFACE_ERR_LOST;
-    if (source->locked)
-        return SURFACE_ERR_LOCKED;
+int32_t presentToWindow(Display* display, Surface* source) {
+    if (display == nullptr || source == nullptr || display->mode != Mode::Normal) return SURFACE_ERR_INVALID;
+    if (source->lost) return SURFACE_ERR_LOST;
+    if (source->locked) return SURFACE_ERR_LOCKED;
     // The primary follows the window's client area.
     Rect client{};
-    if (!windowClientRect(display->window, &client))
-        return SURFACE_ERR_INVALID;
+    if (!windowClientRect(display->window, &client)) return SURFACE_ERR_INVALID;
     const int w = std::max(1, client.right - client.left);
     const int h = std::max(1, client.bottom - client.top);
     if (display->primary == nullptr || display->primary->width != w || display->primary->height != h) {
         releasePrimarySurface(display);
         display->primary = createSurface(w, h, desktopFormat(), memoryOf(display));
-        if (display->primary == nullptr)
-            return SURFACE_ERR_NO_MEMORY;
+        if (display->primary == nullptr) return SURFACE_ERR_NO_MEMORY;
     }
     Surface* primary = display->primary;
-    if (primary->lost)
-        restoreSurface(primary);
+    if (primary->lost) restoreSurface(primary);
     setLogicalSize(display->window, w, h);
     const int cw = std::min(w, source->width);
     const int ch = std::min(h, source->height);
@@ -350,8 +302,8 @@ int32_t presentToWindow(Display* display, Surface* source)
                         (((p >> 11) & 0x1Fu) << 19) | (((p >> 5) & 0x3Fu) << 10) | ((p & 0x1Fu) << 3);
                 } else {
                     const uint32_t p = reinterpret_cast<const uint32_t*>(source->row(y))[x];
-                    reinterpret_cast<uint16_t*>(primary->row(y))[x] = static_cast<uint16_t>(
-                        ((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
+                    reinterpret_cast<uint16_t*>(primary->row(y))[x] =
+                        static_cast<uint16_t>(((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
                 }
             }
     }
@@ -361,10 +313,8 @@ int32_t presentToWindow(Display* display, Surface* source)
 
 bool hasGammaControl(const Display* display) { return display != nullptr && display->mode == Mode::Exclusive; }
 
-int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256])
-{
-    if (display == nullptr || red == nullptr || green == nullptr || blue == nullptr)
-        return SURFACE_ERR_INVALID;
+int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256]) {
+    if (display == nullptr || red == nullptr || green == nullptr || blue == nullptr) return SURFACE_ERR_INVALID;
     const uint16_t* channels[3] = {red, green, blue};
     bool identity = true;
     for (int c = 0; c < 3; ++c)
@@ -373,19 +323,14 @@ int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t g
             identity = identity && (channels[c][i] >> 8) == i;
         }
     display->identityRamp = identity;
-    if (display->expand565)
-        buildExpand565(display);
+    if (display->expand565) buildExpand565(display);
     return SURFACE_OK;
 }
 
-const uint32_t* lastShownFrame(const Display* display, int* width, int* height)
-{
-    if (display == nullptr || !display->shown)
-        return nullptr;
-    if (width != nullptr)
-        *width = display->frameWidth;
-    if (height != nullptr)
-        *height = display->frameHeight;
+const uint32_t* lastShownFrame(const Display* display, int* width, int* height) {
+    if (display == nullptr || !display->shown) return nullptr;
+    if (width != nullptr) *width = display->frameWidth;
+    if (height != nullptr) *height = display->frameHeight;
     return display->frame.data();
 }
 

@@ -28,8 +28,8 @@ Targets targetsOf(const SoundBuffer& voice, const SoundListenerParams& listener)
     float right = gain;
     float pitch = 1.0f;
     if (voice.buffer3d && voice.buffer3d->state.active.mode != SOUND_3D_DISABLE) {
-        Sound3DResult r = soundCompute3D(voice.buffer3d->state.active, listener,
-                                         (voice.flags & SOUND_CAPS_MUTE_3D_AT_MAX) != 0);
+        Sound3DResult r =
+            soundCompute3D(voice.buffer3d->state.active, listener, (voice.flags & SOUND_CAPS_MUTE_3D_AT_MAX) != 0);
         left *= r.left;
         right *= r.right;
         pitch = r.pitch;
@@ -42,7 +42,8 @@ Targets targetsOf(const SoundBuffer& voice, const SoundListenerParams& listener)
 }
 
 inline float cubic(float sm1, float s0, float s1, float s2, float t) {
-    return s0 + 0.5f * t * (s1 - sm1 + t * (2.0f * sm1 - 5.0f * s0 + 4.0f * s1 - s2 + t * (3.0f * (s0 - s1) + s2 - sm1)));
+    return s0 +
+           0.5f * t * (s1 - sm1 + t * (2.0f * sm1 - 5.0f * s0 + 4.0f * s1 - s2 + t * (3.0f * (s0 - s1) + s2 - sm1)));
 }
 
 // Sample `frame` of channel `ch`, wrapping for a looping voice and silent

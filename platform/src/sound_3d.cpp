@@ -14,9 +14,7 @@ bool nonZero(const SoundVector& v) { return v.x != 0.0f || v.y != 0.0f || v.z !=
 bool valid3D(const Sound3DParams& p, uint32_t fields) {
     if ((fields & SOUND_3D_POSITION) && !finite(p.position)) return false;
     if ((fields & SOUND_3D_VELOCITY) && !finite(p.velocity)) return false;
-    if ((fields & SOUND_3D_CONE_ANGLES) &&
-        (p.insideConeAngle > 360 || p.outsideConeAngle > 360))
-        return false;
+    if ((fields & SOUND_3D_CONE_ANGLES) && (p.insideConeAngle > 360 || p.outsideConeAngle > 360)) return false;
     if ((fields & SOUND_3D_CONE_ORIENTATION) && !finite(p.coneOrientation)) return false;
     if ((fields & SOUND_3D_CONE_OUTSIDE_VOLUME) &&
         (p.coneOutsideVolume < SOUND_VOLUME_MIN || p.coneOutsideVolume > SOUND_VOLUME_MAX))

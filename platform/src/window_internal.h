@@ -18,7 +18,7 @@ namespace kplat {
 
 // Where the back buffer lands inside a window: x, y, width, height in pixels.
 struct Letterbox {
-  int32_t x, y, w, h;
+    int32_t x, y, w, h;
 };
 
 // The largest rectangle of the logical aspect ratio that fits outer, centred.
@@ -27,8 +27,7 @@ KPLAT_API Letterbox computeLetterbox(int outerW, int outerH, int logicalW, int l
 
 // A window position (wx, wy) as a back-buffer pixel, clamped into
 // 0..logicalW-1 and 0..logicalH-1 (positions on the bars go to the edge).
-KPLAT_API void windowToLogical(const Letterbox& box, int logicalW, int logicalH, int wx, int wy,
-                               int* lx, int* ly);
+KPLAT_API void windowToLogical(const Letterbox& box, int logicalW, int logicalH, int wx, int wy, int* lx, int* ly);
 
 // The window's SDL window (null for a null window).
 SDL_Window* sdlWindow(Window* window);

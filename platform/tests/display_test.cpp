@@ -9,21 +9,19 @@ using namespace kplat;
 
 namespace {
 
-uint32_t firstPixel(Surface* s)
-{
+uint32_t firstPixel(Surface* s) {
     uint8_t* p = nullptr;
     int pitch = 0;
     EXPECT_EQ(lockSurface(s, nullptr, &p, &pitch), SURFACE_OK);
-    const uint32_t v = surfaceFormat(s).bitsPerPixel == 32 ? *reinterpret_cast<uint32_t*>(p)
-                                                            : *reinterpret_cast<uint16_t*>(p);
+    const uint32_t v =
+        surfaceFormat(s).bitsPerPixel == 32 ? *reinterpret_cast<uint32_t*>(p) : *reinterpret_cast<uint16_t*>(p);
     unlockSurface(s);
     return v;
 }
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         releaseDisplay(display_);
         destroyWindow(window_);
     }
@@ -31,8 +29,7 @@ protected:
     Window* window_ = nullptr;
 };
 
-TEST_F(DisplayTest, ExclusiveModeFlipsAndShowsThroughTheGammaRamp)
-{
+TEST_F(DisplayTest, ExclusiveModeFlipsAndShowsThroughTheGammaRamp) {
     window_ = createFullscreenWindow(8, 4, "test");
     ASSERT_NE(window_, nullptr);
     display_ = createDisplay(false);
@@ -58,8 +55,7 @@ TEST_F(DisplayTest, ExclusiveModeFlipsAndShowsThroughTheGammaRamp)
     EXPECT_EQ(frame[0], 0x00804020u);
 
     uint16_t ramp[256], zero[256] = {};
-    for (int i = 0; i < 256; ++i)
-        ramp[i] = 65535;
+    for (int i = 0; i < 256; ++i) ramp[i] = 65535;
     ASSERT_EQ(setGammaRamp(display_, ramp, zero, ramp), SURFACE_OK);
     fillRect(back, nullptr, 0x00804020);
     ASSERT_EQ(flipPrimary(display_, true), SURFACE_OK);
@@ -72,8 +68,7 @@ TEST_F(DisplayTest, ExclusiveModeFlipsAndShowsThroughTheGammaRamp)
     EXPECT_EQ(flipPrimary(display_, false), SURFACE_OK);
 }
 
-TEST_F(DisplayTest, NormalModeCopiesIntoTheClientArea)
-{
+TEST_F(DisplayTest, NormalModeCopiesIntoTheClientArea) {
     window_ = createWindow(0, 0, 6, 3, false, "test");
     ASSERT_NE(window_, nullptr);
     display_ = createDisplay(true);

@@ -16,115 +16,114 @@
 namespace {
 
 uint32_t get32(const std::string& s, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-  return v;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+    return v;
 }
 
 // 0x00RRGGBB of pixel (x, y) (top-left origin) of a 24-bit BMP.
 uint32_t bmpPixel(const std::string& bmp, int x, int y) {
-  const int width = static_cast<int>(get32(bmp, 18));
-  const int height = static_cast<int>(get32(bmp, 22));
-  const int row = (width * 3 + 3) & ~3;
-  const std::size_t at = get32(bmp, 10) + static_cast<std::size_t>(row) * (height - 1 - y) + 3 * x;
-  return (uint32_t(uint8_t(bmp[at + 2])) << 16) | (uint32_t(uint8_t(bmp[at + 1])) << 8) | uint8_t(bmp[at]);
+    const int width = static_cast<int>(get32(bmp, 18));
+    const int height = static_cast<int>(get32(bmp, 22));
+    const int row = (width * 3 + 3) & ~3;
+    const std::size_t at = get32(bmp, 10) + static_cast<std::size_t>(row) * (height - 1 - y) + 3 * x;
+    return (uint32_t(uint8_t(bmp[at + 2])) << 16) | (uint32_t(uint8_t(bmp[at + 1])) << 8) | uint8_t(bmp[at]);
 }
 
 class GlContextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr || std::getenv("DISPLAY")[0] == '\0')
-      GTEST_SKIP() << "no X display";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (!kplat::chooseGlFormat({16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
-  }
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr || std::getenv("DISPLAY")[0] == '\0') GTEST_SKIP() << "no X display";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (!kplat::chooseGlFormat({16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
+    }
 
-  void open(int width, int height) {
-    window_ = kplat::createWindow(40, 40, width, height, false, "gl", kplat::WINDOW_OPENGL);
-    ASSERT_NE(window_, nullptr);
-    kplat::showWindow(window_);
-    context_ = kplat::createGlContext(window_, &info_);
-    ASSERT_NE(context_, nullptr);
-  }
+    void open(int width, int height) {
+        window_ = kplat::createWindow(40, 40, width, height, false, "gl", kplat::WINDOW_OPENGL);
+        ASSERT_NE(window_, nullptr);
+        kplat::showWindow(window_);
+        context_ = kplat::createGlContext(window_, &info_);
+        ASSERT_NE(context_, nullptr);
+    }
 
-  void TearDown() override {
-    kplat::destroyGlContext(context_);
-    kplat::destroyWindow(window_);
-    unsetenv("KPLAT_CAPTURE_FRAMES");
-    kplat::resetCaptureFromEnvironment();
-  }
+    void TearDown() override {
+        kplat::destroyGlContext(context_);
+        kplat::destroyWindow(window_);
+        unsetenv("KPLAT_CAPTURE_FRAMES");
+        kplat::resetCaptureFromEnvironment();
+    }
 
-  kplat::Window* window_ = nullptr;
-  kplat::GlContext* context_ = nullptr;
-  kplat::GlFormatInfo info_{};
+    kplat::Window* window_ = nullptr;
+    kplat::GlContext* context_ = nullptr;
+    kplat::GlFormatInfo info_{};
 };
 
 TEST_F(GlContextTest, GivesADoubleBufferedContextAndDescribesIt) {
-  open(64, 32);
-  EXPECT_TRUE(info_.doubleBuffer);
-  EXPECT_GE(info_.colorBits, 16);
-  EXPECT_GT(info_.depthBits, 0) << "a depth buffer is asked for and Mesa has one";
-  EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), info_.renderer);
-  const bool mesaSoftware = std::strstr(info_.renderer, "llvmpipe") || std::strstr(info_.renderer, "softpipe");
-  if (mesaSoftware) {
-    EXPECT_TRUE(info_.software);
-  }
-  const kplat::GlViewport vp = kplat::glFrameViewport(context_);
-  EXPECT_EQ(vp.width, 64);
-  EXPECT_EQ(vp.height, 32);
-  EXPECT_TRUE(kplat::makeGlCurrent(nullptr));
-  EXPECT_TRUE(kplat::makeGlCurrent(context_));
+    open(64, 32);
+    EXPECT_TRUE(info_.doubleBuffer);
+    EXPECT_GE(info_.colorBits, 16);
+    EXPECT_GT(info_.depthBits, 0) << "a depth buffer is asked for and Mesa has one";
+    EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), info_.renderer);
+    const bool mesaSoftware = std::strstr(info_.renderer, "llvmpipe") || std::strstr(info_.renderer, "softpipe");
+    if (mesaSoftware) {
+        EXPECT_TRUE(info_.software);
+    }
+    const kplat::GlViewport vp = kplat::glFrameViewport(context_);
+    EXPECT_EQ(vp.width, 64);
+    EXPECT_EQ(vp.height, 32);
+    EXPECT_TRUE(kplat::makeGlCurrent(nullptr));
+    EXPECT_TRUE(kplat::makeGlCurrent(context_));
 }
 
 TEST_F(GlContextTest, SwapCapturesTheFrameTopRowFirst) {
-  TempFolder dir;
-  setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
-  kplat::resetCaptureFromEnvironment();
-  open(16, 8);
-  glViewport(0, 0, 16, 8);
-  glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 7, 16, 1);  // the top row in GL's bottom-up rows
-  glClearColor(1.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  kplat::swapGlBuffers(context_);
-  const std::string bmp = dir.read("frame_000001.bmp");
-  ASSERT_NE(bmp, "<missing>");
-  EXPECT_EQ(get32(bmp, 18), 16u);
-  EXPECT_EQ(get32(bmp, 22), 8u);
-  EXPECT_EQ(bmpPixel(bmp, 3, 0), 0xFF0000u);
-  EXPECT_EQ(bmpPixel(bmp, 3, 1), 0x0000FFu);
-  EXPECT_EQ(bmpPixel(bmp, 15, 7), 0x0000FFu);
+    TempFolder dir;
+    setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
+    kplat::resetCaptureFromEnvironment();
+    open(16, 8);
+    glViewport(0, 0, 16, 8);
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 7, 16, 1);  // the top row in GL's bottom-up rows
+    glClearColor(1.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    kplat::swapGlBuffers(context_);
+    const std::string bmp = dir.read("frame_000001.bmp");
+    ASSERT_NE(bmp, "<missing>");
+    EXPECT_EQ(get32(bmp, 18), 16u);
+    EXPECT_EQ(get32(bmp, 22), 8u);
+    EXPECT_EQ(bmpPixel(bmp, 3, 0), 0xFF0000u);
+    EXPECT_EQ(bmpPixel(bmp, 3, 1), 0x0000FFu);
+    EXPECT_EQ(bmpPixel(bmp, 15, 7), 0x0000FFu);
 }
 
 TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
-  setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
-  TempFolder dir;
-  setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
-  kplat::resetCaptureFromEnvironment();
-  open(8, 8);
-  uint16_t ramp[256];
-  for (int i = 0; i < 256; ++i) ramp[i] = static_cast<uint16_t>(i < 128 ? i * 2 * 257 : 65535);
-  uint16_t identity[256];
-  for (int i = 0; i < 256; ++i) identity[i] = static_cast<uint16_t>(i * 257);
-  ASSERT_TRUE(kplat::setGlGammaRamp(context_, ramp, identity, identity));
-  EXPECT_TRUE(kplat::isGlGammaInSoftware(context_));
-  glViewport(0, 0, 8, 8);
-  glClearColor(64 / 255.0f, 64 / 255.0f, 64 / 255.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  kplat::swapGlBuffers(context_);
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  EXPECT_EQ(mode, GL_PROJECTION);
-  const std::string bmp = dir.read("frame_000001.bmp");
-  ASSERT_NE(bmp, "<missing>");
-  EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
-  unsetenv("KPLAT_GL_SOFTWARE_GAMMA");
+    setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
+    TempFolder dir;
+    setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
+    kplat::resetCaptureFromEnvironment();
+    open(8, 8);
+    uint16_t ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = static_cast<uint16_t>(i < 128 ? i * 2 * 257 : 65535);
+    uint16_t identity[256];
+    for (int i = 0; i < 256; ++i) identity[i] = static_cast<uint16_t>(i * 257);
+    ASSERT_TRUE(kplat::setGlGammaRamp(context_, ramp, identity, identity));
+    EXPECT_TRUE(kplat::isGlGammaInSoftware(context_));
+    glViewport(0, 0, 8, 8);
+    glClearColor(64 / 255.0f, 64 / 255.0f, 64 / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    kplat::swapGlBuffers(context_);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    const std::string bmp = dir.read("frame_000001.bmp");
+    ASSERT_NE(bmp, "<missing>");
+    EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
+    unsetenv("KPLAT_GL_SOFTWARE_GAMMA");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // thread while the test writes and reads the buffers from its own threads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>

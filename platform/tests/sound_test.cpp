@@ -77,9 +77,13 @@ TEST_F(SoundTest, LockSplitsARangeThatWrapsIntoTwoRegions) {
         SoundResult result;
         uint32_t first, second;
     } cases[] = {
-        {0, 200, 0, SOUND_OK, 200, 0},     {150, 100, 0, SOUND_OK, 50, 50}, {198, 2, 0, SOUND_OK, 2, 0},
-        {10, 0, SOUND_LOCK_ENTIRE_BUFFER, SOUND_OK, 200, 0},                {200, 2, 0, SOUND_ERR_INVALID_PARAM, 0, 0},
-        {0, 201, 0, SOUND_ERR_INVALID_PARAM, 0, 0},                         {0, 0, 0, SOUND_ERR_INVALID_PARAM, 0, 0},
+        {0, 200, 0, SOUND_OK, 200, 0},
+        {150, 100, 0, SOUND_OK, 50, 50},
+        {198, 2, 0, SOUND_OK, 2, 0},
+        {10, 0, SOUND_LOCK_ENTIRE_BUFFER, SOUND_OK, 200, 0},
+        {200, 2, 0, SOUND_ERR_INVALID_PARAM, 0, 0},
+        {0, 201, 0, SOUND_ERR_INVALID_PARAM, 0, 0},
+        {0, 0, 0, SOUND_ERR_INVALID_PARAM, 0, 0},
     };
     for (const Case& c : cases) {
         void *p1, *p2;
@@ -185,7 +189,7 @@ TEST_F(SoundTest, VolumeChangesRampInsteadOfStepping) {
     std::vector<int16_t> out = render(512);
     int largest = 0;
     for (size_t i = 2; i < out.size(); i += 2) largest = std::max(largest, std::abs(out[i] - out[i - 2]));
-    EXPECT_LT(largest, 200);          // a step would be 29700
+    EXPECT_LT(largest, 200);  // a step would be 29700
     EXPECT_NEAR(out[out.size() - 2], 300, 2);
 }
 
@@ -351,8 +355,8 @@ TEST_F(Sound3DTest, DistanceFollowsInverseRuleBetweenMinAndMax) {
     struct Case {
         float z, rolloff, gain;
     } cases[] = {
-        {1.0f, 1.0f, 1.0f},  {4.0f, 1.0f, 0.5f},   {8.0f, 1.0f, 0.25f}, {4.0f, 2.0f, 1.0f / 3.0f},
-        {4.0f, 0.0f, 1.0f},  {20.0f, 1.0f, 0.1f},  {20.5f, 1.0f, 0.0f},  // muted beyond the maximum
+        {1.0f, 1.0f, 1.0f}, {4.0f, 1.0f, 0.5f},  {8.0f, 1.0f, 0.25f}, {4.0f, 2.0f, 1.0f / 3.0f},
+        {4.0f, 0.0f, 1.0f}, {20.0f, 1.0f, 0.1f}, {20.5f, 1.0f, 0.0f},  // muted beyond the maximum
     };
     for (const Case& c : cases) {
         SoundListenerParams l;

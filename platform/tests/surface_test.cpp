@@ -15,25 +15,22 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<Surface, SurfaceDeleter>;
 
-SurfacePtr make(int w, int h, const SurfaceFormat& f, SurfaceMemory m = SurfaceMemory::System)
-{
+SurfacePtr make(int w, int h, const SurfaceFormat& f, SurfaceMemory m = SurfaceMemory::System) {
     return SurfacePtr(createSurface(w, h, f, m));
 }
 
-uint32_t pixelAt(Surface* s, int x, int y)
-{
+uint32_t pixelAt(Surface* s, int x, int y) {
     uint8_t* p = nullptr;
     int pitch = 0;
     const SurfaceRect r{x, y, x + 1, y + 1};
     EXPECT_EQ(lockSurface(s, &r, &p, &pitch), SURFACE_OK);
-    const uint32_t v = surfaceFormat(s).bitsPerPixel == 32 ? *reinterpret_cast<uint32_t*>(p)
-                                                            : *reinterpret_cast<uint16_t*>(p);
+    const uint32_t v =
+        surfaceFormat(s).bitsPerPixel == 32 ? *reinterpret_cast<uint32_t*>(p) : *reinterpret_cast<uint16_t*>(p);
     unlockSurface(s);
     return v;
 }
 
-void setPixels(Surface* s, const std::vector<uint32_t>& values)
-{
+void setPixels(Surface* s, const std::vector<uint32_t>& values) {
     uint8_t* p = nullptr;
     int pitch = 0;
     ASSERT_EQ(lockSurface(s, nullptr, &p, &pitch), SURFACE_OK);
@@ -48,8 +45,7 @@ void setPixels(Surface* s, const std::vector<uint32_t>& values)
     unlockSurface(s);
 }
 
-TEST(Surface, CreateRefusesBadArguments)
-{
+TEST(Surface, CreateRefusesBadArguments) {
     EXPECT_EQ(createSurface(0, 10, FORMAT_RGB565, SurfaceMemory::System), nullptr);
     EXPECT_EQ(createSurface(10, -1, FORMAT_RGB565, SurfaceMemory::System), nullptr);
     SurfaceFormat odd = FORMAT_XRGB8888;
@@ -62,8 +58,7 @@ TEST(Surface, CreateRefusesBadArguments)
     EXPECT_EQ(pixelAt(s.get(), 2, 4), 0u);  // new surfaces are black
 }
 
-TEST(Surface, LockGivesTheRectanglesFirstPixelAndRefusesASecondLock)
-{
+TEST(Surface, LockGivesTheRectanglesFirstPixelAndRefusesASecondLock) {
     auto s = make(8, 4, FORMAT_XRGB8888);
     uint8_t *whole = nullptr, *part = nullptr;
     int pitch = 0, pitch2 = 0;
@@ -80,8 +75,7 @@ TEST(Surface, LockGivesTheRectanglesFirstPixelAndRefusesASecondLock)
     EXPECT_EQ(lockSurface(s.get(), &outside, &part, &pitch2), SURFACE_ERR_INVALID);
 }
 
-TEST(Surface, KeyedCopySkipsTheKeyRangeInBothDepths)
-{
+TEST(Surface, KeyedCopySkipsTheKeyRangeInBothDepths) {
     for (const SurfaceFormat& f : {FORMAT_RGB565, FORMAT_XRGB8888}) {
         SCOPED_TRACE(f.bitsPerPixel);
         // 11 pixels wide so that both the vector loop and the tail run.
@@ -92,8 +86,7 @@ TEST(Surface, KeyedCopySkipsTheKeyRangeInBothDepths)
         ASSERT_EQ(setColorKey(src.get(), 6, 7), SURFACE_OK);
         ASSERT_EQ(copyRect(dst.get(), 1, 1, src.get(), SurfaceRect{0, 0, 11, 1}, true), SURFACE_OK);
         const uint32_t expected[] = {5, 0x1234, 0x1234, 8, 9, 10, 5, 1, 2, 0x1234, 0x1234};
-        for (int x = 0; x < 11; ++x)
-            EXPECT_EQ(pixelAt(dst.get(), x + 1, 1), expected[x]) << x;
+        for (int x = 0; x < 11; ++x) EXPECT_EQ(pixelAt(dst.get(), x + 1, 1), expected[x]) << x;
         EXPECT_EQ(pixelAt(dst.get(), 0, 1), 0x1234u);
         EXPECT_EQ(pixelAt(dst.get(), 12, 1), 0x1234u);
         EXPECT_EQ(pixelAt(dst.get(), 5, 0), 0x1234u);
@@ -104,8 +97,7 @@ TEST(Surface, KeyedCopySkipsTheKeyRangeInBothDepths)
     }
 }
 
-TEST(Surface, CopyRefusesRectanglesOutsideEitherSurface)
-{
+TEST(Surface, CopyRefusesRectanglesOutsideEitherSurface) {
     auto src = make(4, 4, FORMAT_RGB565);
     auto dst = make(4, 4, FORMAT_RGB565);
     auto wide = make(4, 4, FORMAT_XRGB8888);
@@ -117,8 +109,7 @@ TEST(Surface, CopyRefusesRectanglesOutsideEitherSurface)
     EXPECT_EQ(copyRect(dst.get(), 2, 2, dst.get(), SurfaceRect{0, 0, 2, 2}, false), SURFACE_OK);
 }
 
-TEST(Surface, FillIsClippedToTheSurface)
-{
+TEST(Surface, FillIsClippedToTheSurface) {
     auto s = make(4, 3, FORMAT_RGB565);
     const SurfaceRect r{-5, 1, 2, 99};
     ASSERT_EQ(fillRect(s.get(), &r, 0x1FFFF), SURFACE_OK);
@@ -127,8 +118,7 @@ TEST(Surface, FillIsClippedToTheSurface)
     EXPECT_EQ(pixelAt(s.get(), 2, 2), 0u);
 }
 
-TEST(Surface, LostDisplaySurfacesRefuseUseUntilRestored)
-{
+TEST(Surface, LostDisplaySurfacesRefuseUseUntilRestored) {
     auto video = make(4, 4, FORMAT_XRGB8888, SurfaceMemory::Display);
     auto system = make(4, 4, FORMAT_XRGB8888, SurfaceMemory::System);
     fillRect(video.get(), nullptr, 0x00FF00);
@@ -147,8 +137,7 @@ TEST(Surface, LostDisplaySurfacesRefuseUseUntilRestored)
     EXPECT_EQ(pixelAt(system.get(), 3, 3), 0x0000FFu);
 }
 
-TEST(Surface, DisplayMemoryBudgetRefusesWhatDoesNotFit)
-{
+TEST(Surface, DisplayMemoryBudgetRefusesWhatDoesNotFit) {
     setDisplayMemoryBudget(0);
     EXPECT_EQ(createSurface(4, 4, FORMAT_RGB565, SurfaceMemory::Display), nullptr);
     auto system = make(4, 4, FORMAT_RGB565, SurfaceMemory::System);
@@ -157,19 +146,16 @@ TEST(Surface, DisplayMemoryBudgetRefusesWhatDoesNotFit)
     EXPECT_TRUE(make(4, 4, FORMAT_RGB565, SurfaceMemory::Display));
 }
 
-TEST(SurfaceDraw, ColorRefsKeepTheTopBitsOfEachChannel)
-{
+TEST(SurfaceDraw, ColorRefsKeepTheTopBitsOfEachChannel) {
     EXPECT_EQ(pixelFromColorRef(FORMAT_RGB565, 0x00FFFFFF), 0xFFFFu);
     EXPECT_EQ(pixelFromColorRef(FORMAT_RGB565, 0x000000FF), 0xF800u);  // red is the low byte
     EXPECT_EQ(pixelFromColorRef(FORMAT_XRGB8888, 0x00332211), 0x00112233u);
 }
 
-TEST(SurfaceDraw, LineExcludesItsEndPoint)
-{
+TEST(SurfaceDraw, LineExcludesItsEndPoint) {
     auto s = make(8, 8, FORMAT_XRGB8888);
     drawLine(s.get(), 1, 1, 5, 1, 0x0000FF);
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(pixelAt(s.get(), x, 1), (x >= 1 && x < 5) ? 0xFF0000u : 0u) << x;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixelAt(s.get(), x, 1), (x >= 1 && x < 5) ? 0xFF0000u : 0u) << x;
     drawLine(s.get(), 6, 6, 3, 3, 0x00FF00);  // diagonal, backwards
     EXPECT_EQ(pixelAt(s.get(), 6, 6), 0x00FF00u);
     EXPECT_EQ(pixelAt(s.get(), 4, 4), 0x00FF00u);
@@ -182,8 +168,7 @@ TEST(SurfaceDraw, LineExcludesItsEndPoint)
     EXPECT_EQ(pixelAt(s.get(), 2, 2), 0u);
 }
 
-TEST(SurfaceDraw, FilledEllipseStaysInsideItsRectangle)
-{
+TEST(SurfaceDraw, FilledEllipseStaysInsideItsRectangle) {
     auto s = make(12, 10, FORMAT_RGB565);
     fillEllipse(s.get(), 1, 1, 11, 9, 0xFFFFFF);
     int filled = 0;
@@ -195,7 +180,7 @@ TEST(SurfaceDraw, FilledEllipseStaysInsideItsRectangle)
                 EXPECT_FALSE(on) << x << "," << y;
             }
         }
-    EXPECT_TRUE(pixelAt(s.get(), 6, 5) == 0xFFFF);  // centre
+    EXPECT_TRUE(pixelAt(s.get(), 6, 5) == 0xFFFF);   // centre
     EXPECT_FALSE(pixelAt(s.get(), 1, 1) == 0xFFFF);  // corner
     // Area close to pi * 5 * 4.
     EXPECT_NEAR(filled, 63, 6);

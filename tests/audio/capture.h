@@ -88,8 +88,10 @@ inline bool encodeMpeg(const std::string& path, const std::vector<int16_t>& pcm,
     std::vector<unsigned char> out(static_cast<size_t>(1.25 * frames + 7200) + 16384);
     int n;
     std::vector<int16_t> copy(pcm);
-    if (channels == 1) n = lame_encode_buffer(gf, copy.data(), copy.data(), frames, out.data(), int(out.size()));
-    else n = lame_encode_buffer_interleaved(gf, copy.data(), frames, out.data(), int(out.size()));
+    if (channels == 1)
+        n = lame_encode_buffer(gf, copy.data(), copy.data(), frames, out.data(), int(out.size()));
+    else
+        n = lame_encode_buffer_interleaved(gf, copy.data(), frames, out.data(), int(out.size()));
     if (n < 0) {
         lame_close(gf);
         return false;

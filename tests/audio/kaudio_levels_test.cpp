@@ -33,9 +33,8 @@ protected:
     Capture playTogether(KaSoundHandle reference, KaSoundHandle test) {
         EXPECT_EQ(ka.kaPlaySound(reference, 0, 0), 1);
         EXPECT_EQ(ka.kaPlaySound(test, 0, 0), 1);
-        EXPECT_TRUE(waitFor([&] {
-            return ka.kaGetSoundStatus(reference, nullptr) == 1 && ka.kaGetSoundStatus(test, nullptr) == 1;
-        }));
+        EXPECT_TRUE(waitFor(
+            [&] { return ka.kaGetSoundStatus(reference, nullptr) == 1 && ka.kaGetSoundStatus(test, nullptr) == 1; }));
         ka.kaRelease();
         return readCapture(capture_);
     }

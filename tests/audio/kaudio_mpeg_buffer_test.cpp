@@ -41,8 +41,8 @@ TEST_F(KaudioMpegBuffers, StatusFieldsFollowTheFileAndTheChannelsAsked) {
         {2, 22050, 0, 2, 2304, "stereo"},  // MPEG-2: half the samples a frame
     };
     for (const Case& c : cases) {
-        std::string path = file("buffer_" + std::to_string(c.channels) + "_" + std::to_string(c.rate) + ".km",
-                                c.channels, c.rate, 20);
+        std::string path =
+            file("buffer_" + std::to_string(c.channels) + "_" + std::to_string(c.rate) + ".km", c.channels, c.rate, 20);
         ka.clearLog();
         KaBufferHandle b = ka.kaCreateSoundBuffer(path.c_str(), c.mono);
         ASSERT_NE(b, 0u) << path;
@@ -54,9 +54,8 @@ TEST_F(KaudioMpegBuffers, StatusFieldsFollowTheFileAndTheChannelsAsked) {
         EXPECT_EQ(info.bytesPerFrame, c.bytesPerFrame);
         EXPECT_NEAR(info.frames, c.rate == 44100 ? 21.0 : 41.0, 2.0);  // the estimate
         std::string khz = std::to_string(c.rate / 1000);
-        EXPECT_EQ(ka.logLines(),
-                  std::vector<std::string>{"CreateSoundBuffer : " + path + " : 128 kbps : " + khz + " kHz : " +
-                                           c.modeText});
+        EXPECT_EQ(ka.logLines(), std::vector<std::string>{"CreateSoundBuffer : " + path + " : 128 kbps : " + khz +
+                                                          " kHz : " + c.modeText});
         // 3D only for a single channel, including one asked for as mono.
         EXPECT_EQ(ka.kaCreateSound(b, KA_SOUND_3D) != 0, c.outChannels == 1);
     }

@@ -42,8 +42,8 @@ protected:
     std::string rampFile(const std::string& name, int frames, int rate) {
         std::vector<int16_t> pcm(size_t(frames) * 1152);
         for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = static_cast<int16_t>(std::lrint(200.0 * double(i) / 1152.0 *
-                                                     std::sin(2 * 3.14159265358979 * HZ * double(i) / rate)));
+            pcm[i] = static_cast<int16_t>(
+                std::lrint(200.0 * double(i) / 1152.0 * std::sin(2 * 3.14159265358979 * HZ * double(i) / rate)));
         std::string path = ka.folder + "/" + name;
         EXPECT_TRUE(encodeMpeg(path, pcm, 1, rate));
         return path;
@@ -194,7 +194,9 @@ TEST_P(KaudioSeek, LandsOnTheAskedFrame) {
     // Captured at 44.1 kHz: one frame of the file lasts 1152 x 44100 / rate samples.
     double frameSamples = 1152.0 * 44100.0 / rate;
     ASSERT_LT(onset + 8 * frameSamples, c.left.size());
-    auto level = [&](int k) { return toneAmplitude(c.left, onset + size_t(k * frameSamples), size_t(frameSamples), HZ, 44100); };
+    auto level = [&](int k) {
+        return toneAmplitude(c.left, onset + size_t(k * frameSamples), size_t(frameSamples), HZ, 44100);
+    };
     // The encoder keeps the ramp's slope only roughly: measure it, and read
     // the frame two frames after the onset off the ramp.
     double slope = (level(7) - level(2)) / 5.0;

@@ -18,70 +18,70 @@ const std::set<std::string> MUSIC = {"main_theme.km", "campaign01.km", "campaign
 }  // namespace
 
 TEST(ContentCampaigns, FiveCampaignsWithSixLevelsAndMatchingIni) {
-  auto dirs = campaignDirs();
-  ASSERT_EQ(dirs.size(), 5u);
-  for (size_t c = 0; c < dirs.size(); ++c) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Campaign_%02zu", c + 1);
-    EXPECT_EQ(dirs[c].filename(), name);
-    auto levels = levelSources(dirs[c]);
-    EXPECT_GE(levels.size(), 6u);
-    Ini ini = readIni(dirs[c] / "campaign.ini");
-    // The built folder carries the same file.
-    EXPECT_EQ(readText(dataDir() / "Maps" / name / "campaign.ini"), readText(dirs[c] / "campaign.ini"));
-    EXPECT_EQ(ini["Campaign"]["Levels"], std::to_string(levels.size())) << name;
-    for (size_t i = 0; i < levels.size(); ++i) {
-      char file[32], section[32];
-      std::snprintf(file, sizeof file, "Level%02zu.txt", i);
-      std::snprintf(section, sizeof section, "Level_%02zu", i + 1);
-      SCOPED_TRACE(std::string(name) + " " + section);
-      // Levels are found by index, and the first missing index ends the campaign.
-      EXPECT_EQ(levels[i].filename(), file);
-      ASSERT_TRUE(ini.count(section));
-      auto& s = ini[section];
-      for (const char* key : {"Name", "Objective1", "Objective2", "Music"}) {
-        ASSERT_TRUE(s.count(key)) << key;
-        EXPECT_FALSE(s[key].empty()) << key;
-        EXPECT_LE(s[key].size(), 127u) << key;
-      }
-      EXPECT_TRUE(MUSIC.count(s["Music"])) << s["Music"];
+    auto dirs = campaignDirs();
+    ASSERT_EQ(dirs.size(), 5u);
+    for (size_t c = 0; c < dirs.size(); ++c) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Campaign_%02zu", c + 1);
+        EXPECT_EQ(dirs[c].filename(), name);
+        auto levels = levelSources(dirs[c]);
+        EXPECT_GE(levels.size(), 6u);
+        Ini ini = readIni(dirs[c] / "campaign.ini");
+        // The built folder carries the same file.
+        EXPECT_EQ(readText(dataDir() / "Maps" / name / "campaign.ini"), readText(dirs[c] / "campaign.ini"));
+        EXPECT_EQ(ini["Campaign"]["Levels"], std::to_string(levels.size())) << name;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            char file[32], section[32];
+            std::snprintf(file, sizeof file, "Level%02zu.txt", i);
+            std::snprintf(section, sizeof section, "Level_%02zu", i + 1);
+            SCOPED_TRACE(std::string(name) + " " + section);
+            // Levels are found by index, and the first missing index ends the campaign.
+            EXPECT_EQ(levels[i].filename(), file);
+            ASSERT_TRUE(ini.count(section));
+            auto& s = ini[section];
+            for (const char* key : {"Name", "Objective1", "Objective2", "Music"}) {
+                ASSERT_TRUE(s.count(key)) << key;
+                EXPECT_FALSE(s[key].empty()) << key;
+                EXPECT_LE(s[key].size(), 127u) << key;
+            }
+            EXPECT_TRUE(MUSIC.count(s["Music"])) << s["Music"];
+        }
     }
-  }
 }
 
 TEST(ContentCampaigns, TheGameUsesEveryEnemyKindItemFlagAndObjective) {
-  std::set<int> kinds, items, objectives, structures;
-  int flags = 0;
-  for (const auto& dir : campaignDirs())
-    for (const auto& src : levelSources(dir)) {
-      mapc::MapData map;
-      std::vector<mapc::Diagnostic> errors;
-      ASSERT_TRUE(mapc::parseMapText(readText(src), map, errors)) << src;
-      objectives.insert(map.objective);
-      for (const auto& e : map.enemies) kinds.insert(e.kind), flags |= e.flags;
-      for (const auto& i : map.items) items.insert(i.kind);
-      for (const auto& s : map.structures) structures.insert(s.kind);
-    }
-  for (int k = mapc::ENEMY_FIRST; k <= mapc::ENEMY_LAST; ++k) EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
-  for (int k = mapc::ITEM_FIRST; k <= mapc::ITEM_LAST; ++k) EXPECT_TRUE(items.count(k)) << "item " << k;
-  EXPECT_EQ(flags, mapc::KNOWN_FLAGS);
-  EXPECT_EQ(objectives, (std::set<int>{0, 1, 2, 3}));
-  EXPECT_EQ(structures, (std::set<int>{mapc::STRUCT_BLOCK, mapc::STRUCT_PORTAL, mapc::STRUCT_BUILDING}));
+    std::set<int> kinds, items, objectives, structures;
+    int flags = 0;
+    for (const auto& dir : campaignDirs())
+        for (const auto& src : levelSources(dir)) {
+            mapc::MapData map;
+            std::vector<mapc::Diagnostic> errors;
+            ASSERT_TRUE(mapc::parseMapText(readText(src), map, errors)) << src;
+            objectives.insert(map.objective);
+            for (const auto& e : map.enemies) kinds.insert(e.kind), flags |= e.flags;
+            for (const auto& i : map.items) items.insert(i.kind);
+            for (const auto& s : map.structures) structures.insert(s.kind);
+        }
+    for (int k = mapc::ENEMY_FIRST; k <= mapc::ENEMY_LAST; ++k) EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
+    for (int k = mapc::ITEM_FIRST; k <= mapc::ITEM_LAST; ++k) EXPECT_TRUE(items.count(k)) << "item " << k;
+    EXPECT_EQ(flags, mapc::KNOWN_FLAGS);
+    EXPECT_EQ(objectives, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(structures, (std::set<int>{mapc::STRUCT_BLOCK, mapc::STRUCT_PORTAL, mapc::STRUCT_BUILDING}));
 }
 
 TEST(ContentCampaigns, TheFirstLevelsTeachBeforeTheLaterOnesMix) {
-  // The opening mission gives the weakest tank a small fight; the finale asks for
-  // the portal and the heaviest tank of the enemy.
-  mapc::MapData first, last;
-  std::vector<mapc::Diagnostic> errors;
-  auto dirs = campaignDirs();
-  ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.front()).front()), first, errors));
-  ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.back()).back()), last, errors));
-  EXPECT_EQ(first.tankModel, 0);
-  EXPECT_LE(first.enemies.size(), 3u);
-  EXPECT_EQ(last.tankModel, 4);
-  EXPECT_TRUE(last.exitRequired);
-  bool heavy = false;
-  for (const auto& e : last.enemies) heavy = heavy || e.kind == 30;
-  EXPECT_TRUE(heavy);
+    // The opening mission gives the weakest tank a small fight; the finale asks for
+    // the portal and the heaviest tank of the enemy.
+    mapc::MapData first, last;
+    std::vector<mapc::Diagnostic> errors;
+    auto dirs = campaignDirs();
+    ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.front()).front()), first, errors));
+    ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.back()).back()), last, errors));
+    EXPECT_EQ(first.tankModel, 0);
+    EXPECT_LE(first.enemies.size(), 3u);
+    EXPECT_EQ(last.tankModel, 4);
+    EXPECT_TRUE(last.exitRequired);
+    bool heavy = false;
+    for (const auto& e : last.enemies) heavy = heavy || e.kind == 30;
+    EXPECT_TRUE(heavy);
 }

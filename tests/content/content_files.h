@@ -13,7 +13,7 @@ namespace content_test {
 std::filesystem::path sourceCampaigns();  // content/campaigns in the source tree
 std::filesystem::path dataDir();          // Data/ of the built game folder
 
-std::vector<std::filesystem::path> campaignDirs();                            // sorted
+std::vector<std::filesystem::path> campaignDirs();                                       // sorted
 std::vector<std::filesystem::path> levelSources(const std::filesystem::path& campaign);  // sorted
 
 bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& out);

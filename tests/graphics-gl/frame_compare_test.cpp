@@ -37,26 +37,21 @@ struct Frame {
     uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-uint32_t get32(const std::string& s, std::size_t at)
-{
+uint32_t get32(const std::string& s, std::size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
     return v;
 }
 
-bool readBmp(const std::string& path, Frame* f)
-{
+bool readBmp(const std::string& path, Frame* f) {
     std::ifstream in(path, std::ios::binary);
     const std::string bmp((std::istreambuf_iterator<char>(in)), {});
-    if (bmp.size() < 54 || bmp[0] != 'B')
-        return false;
+    if (bmp.size() < 54 || bmp[0] != 'B') return false;
     f->width = static_cast<int>(get32(bmp, 18));
     f->height = static_cast<int>(get32(bmp, 22));
     const int row = (f->width * 3 + 3) & ~3;
     const std::size_t offset = get32(bmp, 10);
-    if (bmp.size() < offset + static_cast<std::size_t>(row) * f->height)
-        return false;
+    if (bmp.size() < offset + static_cast<std::size_t>(row) * f->height) return false;
     f->pixels.resize(static_cast<std::size_t>(f->width) * f->height);
     for (int y = 0; y < f->height; ++y)
         for (int x = 0; x < f->width; ++x) {
@@ -67,48 +62,39 @@ bool readBmp(const std::string& path, Frame* f)
     return true;
 }
 
-int distance(uint32_t a, uint32_t b)
-{
+int distance(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8)
         worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
     return worst;
 }
 
-bool inside(const std::vector<TextArea>& areas, int x, int y)
-{
+bool inside(const std::vector<TextArea>& areas, int x, int y) {
     for (const TextArea& t : areas)
-        if (x >= t.left && x < t.right && y >= t.top && y < t.bottom)
-            return true;
+        if (x >= t.left && x < t.right && y >= t.top && y < t.bottom) return true;
     return false;
 }
 
 class FrameCompare : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no X display";
+        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (!kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32}))
-            GTEST_SKIP() << "the display offers no GL";
+        if (!kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
         dir_ = (fs::temp_directory_path() / ("k2d_frames_" + std::to_string(::getpid()))).string();
         writeScenePictures(dir_ + "/pictures");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("KPLAT_CAPTURE_FRAMES");
         kplat::resetCaptureFromEnvironment();
         std::error_code ignored;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ignored);
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
     // Draws scene through the backend and returns the presented frame.
-    Frame render(const char* library, Scene scene, std::vector<TextArea>* text, int alphaMode = -1)
-    {
+    Frame render(const char* library, Scene scene, std::vector<TextArea>* text, int alphaMode = -1) {
         Frame frame;
         const std::string captures = dir_ + "/" + library + "_" + sceneName(scene);
         setenv("KPLAT_CAPTURE_FRAMES", captures.c_str(), 1);
@@ -116,8 +102,7 @@ protected:
         K2DBackend k;
         const std::string error = loadBackend(kplat::programFolder() + "/Engine", library, &k);
         EXPECT_EQ(error, "") << library;
-        if (!error.empty())
-            return frame;
+        if (!error.empty()) return frame;
         EXPECT_EQ(k.klInitWindowMode(0, 0, 800, 600, 0, nullptr), 1) << library;
         SceneAssets assets;
         EXPECT_TRUE(loadSceneAssets(k, dir_ + "/pictures", BULWARK_DIST_DIR "/Data", &assets)) << library;
@@ -144,8 +129,7 @@ struct Comparison {
     long textDiffering = 0;
 };
 
-Comparison compare(const Frame& a, const Frame& b, const std::vector<TextArea>& text)
-{
+Comparison compare(const Frame& a, const Frame& b, const std::vector<TextArea>& text) {
     Comparison c;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
@@ -164,8 +148,7 @@ Comparison compare(const Frame& a, const Frame& b, const std::vector<TextArea>& 
 
 class SceneCompare : public FrameCompare, public ::testing::WithParamInterface<Scene> {};
 
-TEST_P(SceneCompare, BothBackendsShowTheSameFrame)
-{
+TEST_P(SceneCompare, BothBackendsShowTheSameFrame) {
     std::vector<TextArea> text, textGl;
     const Frame software = render("k2dlib.dll", GetParam(), &text);
     const Frame gl = render("k2dlibgl.dll", GetParam(), &textGl);
@@ -189,10 +172,11 @@ TEST_P(SceneCompare, BothBackendsShowTheSameFrame)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneCompare,
                          ::testing::Values(Scene::Menu, Scene::Mission, Scene::Briefing, Scene::Text),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(sceneName(info.param)); });
+                         [](const ::testing::TestParamInfo<Scene>& info) {
+                             return std::string(sceneName(info.param));
+                         });
 
-TEST_F(FrameCompare, ByDesignModesDiffer)
-{
+TEST_F(FrameCompare, ByDesignModesDiffer) {
     // Multiply (258) darkens in software and adds on GL; 257 adds in both.
     std::vector<TextArea> none;
     const Frame addSoftware = render("k2dlib.dll", Scene::Menu, &none, KL_BLEND_ADD);

@@ -10,66 +10,52 @@
 namespace {
 
 template <typename F>
-void writePicture(const std::string& path, int w, int h, F colour)
-{
+void writePicture(const std::string& path, int w, int h, F colour) {
     std::vector<uint32_t> p(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p[static_cast<std::size_t>(y) * w + x] = colour(x, y) & 0xFFFFFFu;
+        for (int x = 0; x < w; ++x) p[static_cast<std::size_t>(y) * w + x] = colour(x, y) & 0xFFFFFFu;
     writeBmp(path, w, h, p);
 }
 
-uint32_t rgb(int r, int g, int b)
-{
+uint32_t rgb(int r, int g, int b) {
     auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
     return (c(r) << 16) | (c(g) << 8) | c(b);
 }
 
 // A glyph-like pattern for font cell i: a frame with a diagonal, so that
 // each cell differs and has keyed (black) holes.
-uint32_t glyphPixel(int cell, int x, int y)
-{
-    if (cell == 0)
-        return 0;
+uint32_t glyphPixel(int cell, int x, int y) {
+    if (cell == 0) return 0;
     const bool on = x == 1 || y == 1 || x == 6 || (x + y + cell) % 5 == 0;
     return on && x >= 1 && x <= 6 && y >= 1 && y <= 10 ? rgb(255, 220 - cell, 80 + cell) : 0;
 }
 
 }  // namespace
 
-std::string loadBackend(const std::string& engineDir, const char* name, K2DBackend* out)
-{
+std::string loadBackend(const std::string& engineDir, const char* name, K2DBackend* out) {
     *out = K2DBackend{};
     out->module = kplat::loadModule(engineDir + "/" + name);
-    if (out->module == nullptr)
-        return kplat::lastModuleError();
-#define K2D_FUNCTION(fn)                                                          \
+    if (out->module == nullptr) return kplat::lastModuleError();
+#define K2D_FUNCTION(fn)                                                         \
     out->fn = reinterpret_cast<KL_FN_##fn>(kplat::findSymbol(out->module, #fn)); \
-    if (out->fn == nullptr)                                                       \
-        return std::string("missing ") + #fn;
+    if (out->fn == nullptr) return std::string("missing ") + #fn;
 #include "k2d_functions.inc"
 #undef K2D_FUNCTION
-    if (out->klGetVersion(nullptr) < KL_VERSION)
-        return "the backend has no image library";
+    if (out->klGetVersion(nullptr) < KL_VERSION) return "the backend has no image library";
     return "";
 }
 
-void unloadBackend(K2DBackend* backend)
-{
-    if (backend->module != nullptr)
-        kplat::unloadModule(backend->module);
+void unloadBackend(K2DBackend* backend) {
+    if (backend->module != nullptr) kplat::unloadModule(backend->module);
     *backend = K2DBackend{};
 }
 
-void writeScenePictures(const std::string& folder)
-{
+void writeScenePictures(const std::string& folder) {
     std::filesystem::create_directories(folder);
     const std::string f = folder + "/";
-    if (std::filesystem::exists(f + "cursor.bmp"))
-        return;
-    writePicture(f + "background.bmp", 800, 600, [](int x, int y) {
-        return rgb(x * 255 / 800, y * 255 / 600, ((x / 40 + y / 40) % 2) * 90 + 40);
-    });
+    if (std::filesystem::exists(f + "cursor.bmp")) return;
+    writePicture(f + "background.bmp", 800, 600,
+                 [](int x, int y) { return rgb(x * 255 / 800, y * 255 / 600, ((x / 40 + y / 40) % 2) * 90 + 40); });
     for (int t = 0; t < 3; ++t)
         writePicture(f + "tile" + std::to_string(t) + ".bmp", 42, 42, [t](int x, int y) {
             const int edge = x == 0 || y == 0 ? 40 : 0;
@@ -77,8 +63,7 @@ void writeScenePictures(const std::string& folder)
         });
     writePicture(f + "tank.bmp", 42, 42, [](int x, int y) {
         const int dx = x - 21, dy = y - 21;
-        if (dx * dx + dy * dy > 18 * 18)
-            return 0u;
+        if (dx * dx + dy * dy > 18 * 18) return 0u;
         return std::abs(dx) < 3 && dy < 0 ? rgb(200, 200, 210) : rgb(40, 120 + dy, 40);
     });
     writePicture(f + "shot.bmp", 6, 6, [](int x, int y) { return (x + y) % 5 == 0 ? 0u : rgb(255, 240, 120); });
@@ -88,20 +73,17 @@ void writeScenePictures(const std::string& folder)
         return rgb(static_cast<int>(255 * v), static_cast<int>(160 * v * v), static_cast<int>(40 * v * v * v));
     });
     writePicture(f + "panel.bmp", 210, 600, [](int x, int y) { return rgb(30 + x / 10, 30 + y / 30, 60); });
-    writePicture(f + "font.bmp", 31 * 8, 5 * 12, [](int x, int y) { return glyphPixel((y / 12) * 31 + x / 8, x % 8, y % 12); });
+    writePicture(f + "font.bmp", 31 * 8, 5 * 12,
+                 [](int x, int y) { return glyphPixel((y / 12) * 31 + x / 8, x % 8, y % 12); });
     writePicture(f + "box.bmp", 320, 48, [](int x, int y) { return rgb(20 + x / 8, 20, 80 + y); });
     writePicture(f + "cursor.bmp", 16, 16, [](int x, int y) { return y >= x && x + y < 24 ? rgb(250, 250, 250) : 0u; });
 }
 
-bool loadSceneAssets(const K2DBackend& k, const std::string& folder, const std::string& dataDir, SceneAssets* out)
-{
+bool loadSceneAssets(const K2DBackend& k, const std::string& folder, const std::string& dataDir, SceneAssets* out) {
     const std::string f = folder + "/";
-    auto load = [&](const std::string& path, uint32_t key) {
-        return k.klLoadBitmapFile(path.c_str(), 0, 0, key, 0);
-    };
+    auto load = [&](const std::string& path, uint32_t key) { return k.klLoadBitmapFile(path.c_str(), 0, 0, key, 0); };
     out->background = load(f + "background.bmp", 0xFFFFFFFF);
-    for (int t = 0; t < 3; ++t)
-        out->tiles[t] = load(f + "tile" + std::to_string(t) + ".bmp", 0xFFFFFFFF);
+    for (int t = 0; t < 3; ++t) out->tiles[t] = load(f + "tile" + std::to_string(t) + ".bmp", 0xFFFFFFFF);
     // The game's own tank sheets when the Data folder has them.
     const std::string playerSheet = dataDir + "/player_tank01.bmp";
     const std::string enemySheet = dataDir + "/enemy_tank01.bmp";
@@ -114,32 +96,25 @@ bool loadSceneAssets(const K2DBackend& k, const std::string& folder, const std::
     out->font = load(f + "font.bmp", 0);
     out->box = load(f + "box.bmp", 0xFFFFFFFF);
     out->cursor = load(f + "cursor.bmp", 0);
-    for (KlBitmap* b : {out->background, out->tiles[0], out->tiles[1], out->tiles[2], out->tank, out->enemy,
-                        out->shot, out->explosion, out->panel, out->font, out->box, out->cursor})
-        if (b == nullptr)
-            return false;
+    for (KlBitmap* b : {out->background, out->tiles[0], out->tiles[1], out->tiles[2], out->tank, out->enemy, out->shot,
+                        out->explosion, out->panel, out->font, out->box, out->cursor})
+        if (b == nullptr) return false;
     return true;
 }
 
-const char* sceneName(Scene scene)
-{
+const char* sceneName(Scene scene) {
     switch (scene) {
-    case Scene::Menu:
-        return "menu";
-    case Scene::Mission:
-        return "mission";
-    case Scene::Briefing:
-        return "briefing";
-    case Scene::Text:
-        return "text";
+        case Scene::Menu: return "menu";
+        case Scene::Mission: return "mission";
+        case Scene::Briefing: return "briefing";
+        case Scene::Text: return "text";
     }
     return "?";
 }
 
 namespace {
 
-std::vector<TextArea> drawMenu(const K2DBackend& k, const SceneAssets& a)
-{
+std::vector<TextArea> drawMenu(const K2DBackend& k, const SceneAssets& a) {
     std::vector<TextArea> text;
     k.klDrawBitmap(0, 0, a.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, 31, 0, nullptr);
     const char* items[] = {"NEW GAME", "CONTINUE", "OPTIONS", "CREDITS", "EXIT"};
@@ -155,8 +130,7 @@ std::vector<TextArea> drawMenu(const K2DBackend& k, const SceneAssets& a)
     return text;
 }
 
-std::vector<TextArea> drawMission(const K2DBackend& k, const SceneAssets& a, int frame)
-{
+std::vector<TextArea> drawMission(const K2DBackend& k, const SceneAssets& a, int frame) {
     std::vector<TextArea> text;
     for (int row = 0; row < 14; ++row)
         for (int col = 0; col < 14; ++col)
@@ -188,12 +162,10 @@ std::vector<TextArea> drawMission(const K2DBackend& k, const SceneAssets& a, int
     return text;
 }
 
-std::vector<TextArea> drawBriefing(const K2DBackend& k, const SceneAssets& a)
-{
+std::vector<TextArea> drawBriefing(const K2DBackend& k, const SceneAssets& a) {
     std::vector<TextArea> text;
     k.klDrawBitmap(0, 0, a.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, 31, 0, nullptr);
-    for (int i = 0; i < 8; ++i)
-        k.klDrawBitmap(160, 150 + i * 40, a.box, 0, 0, KL_SIZE_FULL, 40, 20, 0, nullptr);
+    for (int i = 0; i < 8; ++i) k.klDrawBitmap(160, 150 + i * 40, a.box, 0, 0, KL_SIZE_FULL, 40, 20, 0, nullptr);
     const KlTextBox box{180, 170, 34, 20};
     k.klDrawTextEx(&box, 0,
                    "MISSION 3 THE ENEMY HOLDS THE NORTHERN BRIDGE. DESTROY THE GUARD TOWERS AND\nLEAVE THROUGH "
@@ -204,8 +176,7 @@ std::vector<TextArea> drawBriefing(const K2DBackend& k, const SceneAssets& a)
     return text;
 }
 
-std::vector<TextArea> drawText(const K2DBackend& k, const SceneAssets& a)
-{
+std::vector<TextArea> drawText(const K2DBackend& k, const SceneAssets& a) {
     std::vector<TextArea> text;
     const uint32_t colours[] = {0xFFFFFF, 0xFF4040, 0x40FF40, 0x4040FF, 0xFFFF00};
     for (int i = 0; i < 5; ++i) {
@@ -219,18 +190,13 @@ std::vector<TextArea> drawText(const K2DBackend& k, const SceneAssets& a)
 
 }  // namespace
 
-std::vector<TextArea> drawScene(const K2DBackend& k, const SceneAssets& a, Scene scene, int frame)
-{
+std::vector<TextArea> drawScene(const K2DBackend& k, const SceneAssets& a, Scene scene, int frame) {
     k.klPrepareBuffer(1, 0);
     switch (scene) {
-    case Scene::Menu:
-        return drawMenu(k, a);
-    case Scene::Mission:
-        return drawMission(k, a, frame);
-    case Scene::Briefing:
-        return drawBriefing(k, a);
-    case Scene::Text:
-        return drawText(k, a);
+        case Scene::Menu: return drawMenu(k, a);
+        case Scene::Mission: return drawMission(k, a, frame);
+        case Scene::Briefing: return drawBriefing(k, a);
+        case Scene::Text: return drawText(k, a);
     }
     return {};
 }

@@ -45,8 +45,7 @@ struct Api {
 
 class K2DWithKBitmap : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The library finds "Engine/kbitmap.dll" below the current folder, as
         // in the game folder.
         ASSERT_EQ(::chdir(BULWARK_DIST_DIR), 0);
@@ -79,17 +78,14 @@ protected:
         bind(k.loadBitmapRes, "klLoadBitmapRes");
         bind(k.loadBitmapAlphaRes, "klLoadBitmapAlphaRes");
     }
-    void TearDown() override
-    {
-        if (module_ != nullptr)
-            kplat::unloadModule(module_);
+    void TearDown() override {
+        if (module_ != nullptr) kplat::unloadModule(module_);
     }
 
     static std::string corpus(const char* relative) { return std::string(BULWARK_TESTDATA "/images/") + relative; }
 
     // Draws every mode once with the loaded pictures and presents the frame.
-    void drawEveryMode(KlBitmap* picture, KlBitmap* photo, KlBitmap* alpha, KlBitmap* font)
-    {
+    void drawEveryMode(KlBitmap* picture, KlBitmap* photo, KlBitmap* alpha, KlBitmap* font) {
         k.prepareBuffer(1, 0x203040);
         k.drawBitmap(0, 0, photo, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
         k.drawBitmap(10, 10, picture, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 1, nullptr);
@@ -113,8 +109,7 @@ protected:
     kplat::Module* module_ = nullptr;
 };
 
-TEST_F(K2DWithKBitmap, LoadsDrawsPresentsAndReleasesInBothDepths)
-{
+TEST_F(K2DWithKBitmap, LoadsDrawsPresentsAndReleasesInBothDepths) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "window, 32 bits" : "fullscreen, 16 bits");
         ASSERT_EQ(pass == 0 ? k.initWindowMode(0, 0, 320, 240, 0, nullptr) : k.initFullscreenMode(320, 240, 0, nullptr),
@@ -132,13 +127,11 @@ TEST_F(K2DWithKBitmap, LoadsDrawsPresentsAndReleasesInBothDepths)
         EXPECT_EQ(picture->height, 64);
         EXPECT_EQ(photo->width, 160);
         EXPECT_EQ(photo->height, 120);
-        KlBitmap* alpha =
-            k.loadBitmapAlphaFile(corpus("bmp/bmpsuite/g/pal8gs.bmp").c_str(), picture, 0, 0);
+        KlBitmap* alpha = k.loadBitmapAlphaFile(corpus("bmp/bmpsuite/g/pal8gs.bmp").c_str(), picture, 0, 0);
         EXPECT_EQ(alpha, picture);
         EXPECT_EQ(k.loadBitmapFile(corpus("bmp/bmpsuite/b/badheight.bmp").c_str(), 0, 0, 0, 0), nullptr);
         k.setGamma(20, 0, -20);
-        for (int frame = 0; frame < 3; ++frame)
-            drawEveryMode(picture, photo, alpha, font);
+        for (int frame = 0; frame < 3; ++frame) drawEveryMode(picture, photo, alpha, font);
         k.releaseBitmap(paletted);
         EXPECT_EQ(k.release(), 1);
     }
@@ -147,8 +140,7 @@ TEST_F(K2DWithKBitmap, LoadsDrawsPresentsAndReleasesInBothDepths)
     EXPECT_EQ(std::string(dir), BULWARK_DIST_DIR);  // the parent of the Engine folder
 }
 
-TEST_F(K2DWithKBitmap, APictureLoadsPixelForPixelIn32Bits)
-{
+TEST_F(K2DWithKBitmap, APictureLoadsPixelForPixelIn32Bits) {
     ASSERT_EQ(k.initWindowMode(0, 0, 128, 64, 0, nullptr), 1);
     KlBitmap* picture = k.loadBitmapFile(corpus("bmp/bmpsuite/g/rgb24.bmp").c_str(), 0, 0, 0, 0);
     ASSERT_NE(picture, nullptr);
@@ -171,14 +163,12 @@ TEST_F(K2DWithKBitmap, APictureLoadsPixelForPixelIn32Bits)
     EXPECT_EQ(wrong, 0);
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path)
-{
+std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST_F(K2DWithKBitmap, LoadsTheProgramsResources)
-{
+TEST_F(K2DWithKBitmap, LoadsTheProgramsResources) {
     const std::vector<uint8_t> bmp = fileBytes(corpus("bmp/bmpsuite/g/rgb24.bmp"));
     const std::vector<uint8_t> jpeg = fileBytes(corpus("jpeg/libjpeg-turbo/testorig.jpg"));
     const std::vector<uint8_t> grey = fileBytes(corpus("bmp/bmpsuite/g/pal8gs.bmp"));
@@ -198,4 +188,3 @@ TEST_F(K2DWithKBitmap, LoadsTheProgramsResources)
 }
 
 }  // namespace
-

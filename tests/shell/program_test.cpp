@@ -88,11 +88,14 @@ protected:
                 fs::copy_file(entry.path(), folder / "Engine" / name);
         }
         fs::create_directory_symlink(dist / "Data", folder / "Data");
-        environment = {{"SDL_VIDEODRIVER", "dummy"},          {"SDL_AUDIODRIVER", "dummy"},
-                       {"KPLAT_AUDIO_OUTPUT", "null"},        {"KPLAT_VIRTUAL_CLOCK", "16"},
+        environment = {{"SDL_VIDEODRIVER", "dummy"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"KPLAT_AUDIO_OUTPUT", "null"},
+                       {"KPLAT_VIRTUAL_CLOCK", "16"},
                        {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()},
                        {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
-                       {"KPLAT_CAPTURE_EVERY", "10"},         {"PATH", "/usr/bin:/bin"}};
+                       {"KPLAT_CAPTURE_EVERY", "10"},
+                       {"PATH", "/usr/bin:/bin"}};
     }
     void TearDown() override {
         std::error_code ignored;
@@ -158,8 +161,9 @@ TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
     // Campaign_01's area covers 135..240 x 35..140 on the screen; it is the selected
     // campaign from the start, so one click on it starts it. Space, held for a few
     // frames as a player would, ends the briefing.
-    script("frame 20 click 187 87\nframe 60 keydown SPACE\nframe 66 keyup SPACE\n"
-           "frame 200 key F12\n");
+    script(
+        "frame 20 click 187 87\nframe 60 keydown SPACE\nframe 66 keyup SPACE\n"
+        "frame 200 key F12\n");
     EXPECT_EQ(run(), 0) << stdErr();
     const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
     EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;

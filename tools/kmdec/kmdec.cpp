@@ -24,9 +24,9 @@ void put32(unsigned char* p, uint32_t v) {
 }
 
 bool writeHeader(std::FILE* f, int rate, int channels, uint32_t dataBytes) {
-    unsigned char h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                           16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0,
-                           'd', 'a', 't', 'a', 0, 0, 0, 0};
+    unsigned char h[44] = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                           ' ', 16,  0,   0,   0,  1, 0,   0,   0,   0,   0,   0,   0,   0,   0,
+                           0,   0,   0,   0,   16, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
     put32(h + 4, 36 + dataBytes);
     h[22] = (unsigned char)channels;
     put32(h + 24, uint32_t(rate));
@@ -44,11 +44,16 @@ int main(int argc, char** argv) {
     if (arg < argc && std::strcmp(argv[arg], "--channels") == 0) {
         if (arg + 1 >= argc) return usage();
         const std::string v = argv[arg + 1];
-        if (v == "both") selection = KMPEG_CHANNELS_BOTH;
-        else if (v == "left") selection = KMPEG_CHANNELS_LEFT;
-        else if (v == "right") selection = KMPEG_CHANNELS_RIGHT;
-        else if (v == "downmix") selection = KMPEG_CHANNELS_DOWNMIX;
-        else return usage();
+        if (v == "both")
+            selection = KMPEG_CHANNELS_BOTH;
+        else if (v == "left")
+            selection = KMPEG_CHANNELS_LEFT;
+        else if (v == "right")
+            selection = KMPEG_CHANNELS_RIGHT;
+        else if (v == "downmix")
+            selection = KMPEG_CHANNELS_DOWNMIX;
+        else
+            return usage();
         arg += 2;
     }
     if (argc - arg != 2) return usage();
@@ -62,7 +67,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kmdec: cannot open %s: %s\n", in, std::strerror(errno));
         } else {
             std::fclose(probe);
-            std::fprintf(stderr, "kmdec: %s: no MPEG-1/2 Layer III frame found (Layer I/II and free format are not supported)\n", in);
+            std::fprintf(
+                stderr, "kmdec: %s: no MPEG-1/2 Layer III frame found (Layer I/II and free format are not supported)\n",
+                in);
         }
         return 1;
     }
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
     int n;
     while (ok && (n = decoder.decodeNext(&pcm)) >= 0) {
         if (n == 0) continue;
-        if (bytes + uint64_t(n) > 0xFFFFFFFFull - 36) break;   // a WAVE file holds at most 4 GB
+        if (bytes + uint64_t(n) > 0xFFFFFFFFull - 36) break;  // a WAVE file holds at most 4 GB
         ok = std::fwrite(pcm, 1, size_t(n), f) == size_t(n);
         bytes += uint64_t(n);
     }

@@ -76,13 +76,13 @@ typedef struct KaVector {
 typedef struct KaSound3DParams {
     KaVector position;
     KaVector velocity;
-    float insideCone;     /* fraction of a full turn */
-    float outsideCone;    /* fraction of a full turn */
+    float insideCone;  /* fraction of a full turn */
+    float outsideCone; /* fraction of a full turn */
     KaVector coneDirection;
-    float outsideVolume;  /* library volume scale */
+    float outsideVolume; /* library volume scale */
     float minDistance;
     float maxDistance;
-    uint32_t mode;        /* KA_3D_* */
+    uint32_t mode; /* KA_3D_* */
 } KaSound3DParams;
 
 typedef struct KaListener3DParams {

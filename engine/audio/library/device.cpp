@@ -60,8 +60,10 @@ KA_API int32_t kaInitAudio(uint32_t flags, void* window) {
         }
     }
     uint32_t rate = (flags & KA_INIT_LOWRATE) ? 22050 : 44100;
-    if (soundSetFormat(primary, rate, 2, 16) == SOUND_OK) s.log.write("Set Audio Format...OK");
-    else s.log.writeShortError("ERROR : Can't set primary sound buffer format");
+    if (soundSetFormat(primary, rate, 2, 16) == SOUND_OK)
+        s.log.write("Set Audio Format...OK");
+    else
+        s.log.writeShortError("ERROR : Can't set primary sound buffer format");
     soundReleaseBuffer(primary);  // the listener belongs to the device
     return 1;
 }
@@ -87,8 +89,6 @@ KA_API uint32_t kaGetVersion(KaVersionInfo* info) {
     return KA_VERSION_CODE;
 }
 
-KA_API uintptr_t kaGetValue(uint32_t key) {
-    return key == 0 ? reinterpret_cast<uintptr_t>(kaState().g_lpDS) : 0;
-}
+KA_API uintptr_t kaGetValue(uint32_t key) { return key == 0 ? reinterpret_cast<uintptr_t>(kaState().g_lpDS) : 0; }
 
 }  // extern "C"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "kaudio.h"
-#include "kplat/sound.h"
 #include "knode.h"
+#include "kplat/sound.h"
 #include "log_file.h"
 
 struct KStream;

@@ -23,8 +23,10 @@ public:
     void append(KNode* node) {
         node->next = nullptr;
         node->prev = last_;
-        if (last_) last_->next = node;
-        else first = node;
+        if (last_)
+            last_->next = node;
+        else
+            first = node;
         last_ = node;
         ++count;
     }
@@ -42,10 +44,14 @@ public:
     // Releases the node, unlinks it and deletes it.
     void destroy(KNode* node) {
         node->release();
-        if (node->prev) node->prev->next = node->next;
-        else first = node->next;
-        if (node->next) node->next->prev = node->prev;
-        else last_ = node->prev;
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            first = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            last_ = node->prev;
         --count;
         delete node;
     }

@@ -84,8 +84,8 @@ bool KSound::clone(KSound* lpSound) {
     if (flags & KA_SOUND_3D) {
         hr = soundGet3DBuffer(m_lpDSBuf, &m_lpDSBuf3D);
         if (hr != SOUND_OK) {
-            kaTrace("KSound::Clone()",
-                    "m_lpDSBuf->QueryInterface(IID_IDirectSound3DBuffer8,(LPVOID*)&m_lpDSBuf3D)", hr);
+            kaTrace("KSound::Clone()", "m_lpDSBuf->QueryInterface(IID_IDirectSound3DBuffer8,(LPVOID*)&m_lpDSBuf3D)",
+                    hr);
             release();
             return false;
         }

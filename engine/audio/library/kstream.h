@@ -73,8 +73,7 @@ struct KStream {
 };
 
 // Opens `path` into a bitstream and reads its first header; false when either fails.
-bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream,
-                      std::unique_ptr<KMpegHeader>& header);
+bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream, std::unique_ptr<KMpegHeader>& header);
 // Filters (filter 1 for two channels only) for the header's mode.
 void kaMakeStreamFilters(KStream& s);
 // The decoder on the stream's objects and output.

@@ -36,7 +36,9 @@ KAudioState& kaState() { return stateInstance(); }
 
 bool kaResolvePath(const char* name, std::string& path) {
     if (!name) return false;
-    if (name[0] == '\\') path = kaState().dataDirectory + kplat::nativePath(name);
-    else path = name;
+    if (name[0] == '\\')
+        path = kaState().dataDirectory + kplat::nativePath(name);
+    else
+        path = name;
     return path.size() <= KA_MAX_PATH && !path.empty();
 }

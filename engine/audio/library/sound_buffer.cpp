@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kaudio_state.h"
-#include "ksound.h"
 #include "kplat/paths.h"
+#include "ksound.h"
 #include "wave_reader.h"
 
 namespace {

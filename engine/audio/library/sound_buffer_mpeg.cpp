@@ -8,8 +8,8 @@
 #include "kmpeg/kmpegheader.h"
 #include "kmpeg/kpcmbuffer.h"
 #include "kmpeg/ksynthesisfilter.h"
-#include "ksound.h"
 #include "kplat/paths.h"
+#include "ksound.h"
 
 namespace {
 
@@ -29,8 +29,10 @@ bool KSoundBuffer::loadMpeg(const std::string& path, bool mono) {
     bool single = header.mode() == KMpegHeader::KMPEG_SINGLE_CHANNEL;
     int outChannels = (single || mono) ? 1 : 2;
     int selection = KMPEG_CHANNELS_BOTH;
-    if (single) selection = KMPEG_CHANNELS_LEFT;
-    else if (mono) selection = KMPEG_CHANNELS_DOWNMIX;
+    if (single)
+        selection = KMPEG_CHANNELS_LEFT;
+    else if (mono)
+        selection = KMPEG_CHANNELS_DOWNMIX;
 
     KSynthesisFilter filter0(0, 32768.0f);
     std::unique_ptr<KSynthesisFilter> filter1;

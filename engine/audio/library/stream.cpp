@@ -5,8 +5,8 @@
 #include <new>
 #include <system_error>
 
-#include "kstream.h"
 #include "kplat/paths.h"
+#include "kstream.h"
 
 using namespace kplat;
 
@@ -113,8 +113,7 @@ void restart(KStream& s) {
 
 bool startThread(KStream& s) {
     s.stopRequested.store(false);
-    while (s.wake.try_acquire()) {
-    }
+    while (s.wake.try_acquire()) {}
     s.playing.store(true, std::memory_order_release);
     try {
         s.thread = std::thread([&s] { s.run(); });
@@ -149,8 +148,7 @@ void kaReleaseAllStreams() {
     for (uint32_t i = 0; i < 4; ++i) releaseStream(streams()[i]);
 }
 
-bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream,
-                      std::unique_ptr<KMpegHeader>& header) {
+bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream, std::unique_ptr<KMpegHeader>& header) {
     auto b = std::make_unique<KBitstream>();
     std::string native = kplat::resolvePath(path);
     if (native.empty() || !b->open(native.c_str())) return false;

@@ -86,8 +86,8 @@ private:
     // Locks one half, restoring a lost buffer as long as it stays lost.
     bool lockHalf(int half, void** region, uint32_t* bytes) {
         for (;;) {
-            SoundResult hr = soundLock(out_.buffer, half * out_.halfSize, out_.halfSize, region, bytes, nullptr,
-                                       nullptr, 0);
+            SoundResult hr =
+                soundLock(out_.buffer, half * out_.halfSize, out_.halfSize, region, bytes, nullptr, nullptr, 0);
             if (hr == SOUND_OK) return true;
             if (hr != SOUND_ERR_BUFFER_LOST) return false;
             if (pause(LOST_WAIT)) return false;

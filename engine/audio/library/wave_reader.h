@@ -10,7 +10,7 @@
 struct WaveData {
     uint32_t rate = 0;
     uint16_t channels = 0;
-    uint16_t bitsPerSample = 0;  // as the file stores them (8, 16, 24 or 32)
+    uint16_t bitsPerSample = 0;    // as the file stores them (8, 16, 24 or 32)
     std::vector<int16_t> samples;  // channels interleaved, whole frames only
 };
 

@@ -51,8 +51,8 @@ TEST_F(Kaudio3DTest, ConeFractionsBecomeDegreesAndVolumesAttenuations) {
         float insideBack, outsideBack, volumeBack;
     } cases[] = {
         {0.25f, 0.5f, 0.5f, 0.25f, 0.5f, 0.5f},
-        {1.5f, 0.5f, 2.0f, 1.0f, 0.5f, 1.0f},     // clamped above
-        {-1.0f, std::nanf(""), -3.0f, 0.0f, 0.0f, 0.0f},  // below and not a number: the lower bound
+        {1.5f, 0.5f, 2.0f, 1.0f, 0.5f, 1.0f},                    // clamped above
+        {-1.0f, std::nanf(""), -3.0f, 0.0f, 0.0f, 0.0f},         // below and not a number: the lower bound
         {0.3f, 0.7f, 0.77f, 108 / 360.0f, 252 / 360.0f, 0.77f},  // whole degrees
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "kaudio.h"
 #include "kplat/modules.h"
 
+// clang-format off
 #define KA_BINDING_FUNCTIONS(X)                                                                           \
     X(kaInitAudio) X(kaRelease) X(kaGetVersion) X(kaGetValue) X(kaCreateStream) X(kaReleaseStream)        \
     X(kaExecuteStream) X(kaStopStream) X(kaRestartStream) X(kaGetStreamStatus) X(kaGetStreamPos)           \
@@ -28,6 +29,7 @@
     X(ka3DSetPosition) X(ka3DSetOrientation) X(ka3DSetDopplerFactor) X(ka3DSetRolloffFactor)              \
     X(ka3DSetDistanceFactor) X(ka3DSetAllParams) X(ka3DGetAllParams) X(ka3DApplyChanges)                  \
     X(kaSetSoundManagerLimit)
+// clang-format on
 
 struct KaBinding {
 #define KA_FIELD(name) KA_FN_##name name = nullptr;
@@ -62,7 +64,7 @@ private:
                                    std::filesystem::copy_options::overwrite_existing);
         b->module = kplat::loadModule(b->folder + "/kaudio.dll");
         if (!b->module) return b;
-#define KA_BIND(name)                                                                      \
+#define KA_BIND(name)                                                              \
     b->name = reinterpret_cast<KA_FN_##name>(kplat::findSymbol(b->module, #name)); \
     if (b->name) ++b->bound;
         KA_BINDING_FUNCTIONS(KA_BIND)
@@ -73,8 +75,8 @@ private:
 
 // Bytes of a RIFF WAVE file: a "fmt " chunk (16 bytes, or more when extra is
 // given) and a "data" chunk whose declared size may differ from the bytes.
-inline std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
-                            const std::string& data, uint32_t declaredData = 0xFFFFFFFFu) {
+inline std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data,
+                            uint32_t declaredData = 0xFFFFFFFFu) {
     auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     uint16_t align = static_cast<uint16_t>(channels * bits / 8);

@@ -34,12 +34,11 @@ protected:
     }
 
     // A mono (or stereo) 16-bit WAVE buffer of `frames` frames of one value.
-    KaBufferHandle constantBuffer(int16_t value, uint32_t frames = 4410, uint16_t channels = 1,
-                                  uint32_t rate = 44100) {
+    KaBufferHandle constantBuffer(int16_t value, uint32_t frames = 4410, uint16_t channels = 1, uint32_t rate = 44100) {
         std::string name = "constant_" + std::to_string(value) + "_" + std::to_string(frames) + "_" +
                            std::to_string(channels) + "_" + std::to_string(rate) + ".wav";
-        std::string path = writeTemp(name, waveFile(1, channels, rate, 16,
-                                                    samples16(std::vector<int16_t>(frames * channels, value))));
+        std::string path =
+            writeTemp(name, waveFile(1, channels, rate, 16, samples16(std::vector<int16_t>(frames * channels, value))));
         return ka.kaCreateSoundBuffer(path.c_str(), 0);
     }
 };

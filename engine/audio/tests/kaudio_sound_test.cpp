@@ -22,8 +22,8 @@ class KaudioWaveTest : public KaudioTest, public ::testing::WithParamInterface<W
 TEST_P(KaudioWaveTest, LoadsPcmAsSixteenBit) {
     const WaveCase& c = GetParam();
     init();
-    std::string path =
-        writeTemp(std::string("wave_") + c.name + ".wav", waveFile(c.tag, c.channels, c.rate, c.bits, c.data, c.declared));
+    std::string path = writeTemp(std::string("wave_") + c.name + ".wav",
+                                 waveFile(c.tag, c.channels, c.rate, c.bits, c.data, c.declared));
     KaBufferHandle b = ka.kaCreateSoundBuffer(path.c_str(), 0);
     ASSERT_EQ(b != 0, c.loads);
     if (!c.loads) return;
@@ -58,16 +58,52 @@ std::string bytes(std::initializer_list<int> v) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, KaudioWaveTest,
     ::testing::Values(
-        WaveCase{"pcm16", 1, 1, 44100, 16, samples16({100, -200, 300, -400}), 0xFFFFFFFFu, true,
-                 {100, -200, 300, -400}, 705600, 0},
+        WaveCase{"pcm16",
+                 1,
+                 1,
+                 44100,
+                 16,
+                 samples16({100, -200, 300, -400}),
+                 0xFFFFFFFFu,
+                 true,
+                 {100, -200, 300, -400},
+                 705600,
+                 0},
         WaveCase{"stereo16", 1, 2, 44100, 16, samples16({1, 2, 3, 4}), 0xFFFFFFFFu, true, {1, 2, 3, 4}, 705600, 0},
         // 8-bit samples are unsigned: 128 is silence.
-        WaveCase{"unsigned8", 1, 1, 44100, 8, bytes({128, 255, 0, 129}), 0xFFFFFFFFu, true,
-                 {0, 127 * 256, -32768, 256}, 352800, 0},
-        WaveCase{"pcm24", 1, 1, 44100, 24, bytes({0x11, 0x34, 0x12, 0xFF, 0x00, 0x80}), 0xFFFFFFFFu, true,
-                 {0x1234, -32768}, 1058400, 0},
-        WaveCase{"pcm32", 1, 1, 44100, 32, bytes({0, 0, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), 0xFFFFFFFFu, true,
-                 {0x1234, -1}, 1411200, 0},
+        WaveCase{"unsigned8",
+                 1,
+                 1,
+                 44100,
+                 8,
+                 bytes({128, 255, 0, 129}),
+                 0xFFFFFFFFu,
+                 true,
+                 {0, 127 * 256, -32768, 256},
+                 352800,
+                 0},
+        WaveCase{"pcm24",
+                 1,
+                 1,
+                 44100,
+                 24,
+                 bytes({0x11, 0x34, 0x12, 0xFF, 0x00, 0x80}),
+                 0xFFFFFFFFu,
+                 true,
+                 {0x1234, -32768},
+                 1058400,
+                 0},
+        WaveCase{"pcm32",
+                 1,
+                 1,
+                 44100,
+                 32,
+                 bytes({0, 0, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}),
+                 0xFFFFFFFFu,
+                 true,
+                 {0x1234, -1},
+                 1411200,
+                 0},
         // A data chunk that claims more than the file holds gives what is there.
         WaveCase{"truncated", 1, 1, 44100, 16, samples16({5, 6, 7}), 1000000, true, {5, 6, 7}, 705600, 0},
         WaveCase{"float", 3, 1, 44100, 32, std::string(16, '\0'), 0xFFFFFFFFu, false, {}, 0, 0},
@@ -100,12 +136,12 @@ TEST_F(KaudioTest, VolumeAndPanAreClampedAndHeardInDecibels) {
         float volume, pan;
         double left, right;
     } cases[] = {
-        {1.5f, 0.0f, 20000, 20000},                                 // clamped to 1
+        {1.5f, 0.0f, 20000, 20000},                                                // clamped to 1
         {0.5f, 0.0f, 20000 * std::pow(10.0, -2.5), 20000 * std::pow(10.0, -2.5)},  // -5000
-        {0.8f, 0.0f, 2000, 2000},                                   // -2000: -20 dB
-        {-1.0f, 0.0f, 0, 0},                                        // clamped to 0: -10000
-        {1.0f, -0.5f, 20000, 20000 * std::pow(10.0, -2.5)},         // -5000: the right side 50 dB down
-        {1.0f, 3.0f, 0, 20000},                                     // clamped to 1: 10000
+        {0.8f, 0.0f, 2000, 2000},                                                  // -2000: -20 dB
+        {-1.0f, 0.0f, 0, 0},                                                       // clamped to 0: -10000
+        {1.0f, -0.5f, 20000, 20000 * std::pow(10.0, -2.5)},                        // -5000: the right side 50 dB down
+        {1.0f, 3.0f, 0, 20000},                                                    // clamped to 1: 10000
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ka.kaSetSoundVolume(s, c.volume), 1);
@@ -128,7 +164,8 @@ TEST_F(KaudioTest, PlayPositions) {
     // A buffer of 1000 frames counting up: the frame heard tells the position.
     std::vector<int16_t> ramp(1000);
     for (int i = 0; i < 1000; ++i) ramp[i] = static_cast<int16_t>(i);
-    KaBufferHandle b = ka.kaCreateSoundBuffer(writeTemp("ramp.wav", waveFile(1, 1, 44100, 16, samples16(ramp))).c_str(), 0);
+    KaBufferHandle b =
+        ka.kaCreateSoundBuffer(writeTemp("ramp.wav", waveFile(1, 1, 44100, 16, samples16(ramp))).c_str(), 0);
     KaSoundHandle s = ka.kaCreateSound(b, 0);
     ASSERT_EQ(ka.kaPlaySound(s, 0, 0), 1);
     EXPECT_EQ(ka.kaGetSoundStatus(s, nullptr), 3);
@@ -264,7 +301,7 @@ TEST_F(KaudioManagerTest, ReleasingABufferReleasesItsSounds) {
     EXPECT_EQ(ka.kaGetSoundStatus(owned, nullptr), 0);
     EXPECT_EQ(ka.kaGetSoundBufferStatus(buffer_, nullptr), 0);
     EXPECT_EQ(ka.kaGetSoundStatus(keep, nullptr), 1);
-    EXPECT_EQ(render(10)[0], 0);  // the looping sound is gone
+    EXPECT_EQ(render(10)[0], 0);       // the looping sound is gone
     ka.kaReleaseSoundBuffer(buffer_);  // no longer in the list: nothing
 }
 

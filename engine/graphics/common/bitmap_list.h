@@ -11,8 +11,7 @@
 template <typename Record>
 class BitmapList {
 public:
-    void append(Record* r)
-    {
+    void append(Record* r) {
         r->prev = tail_;
         r->next = nullptr;
         if (tail_ != nullptr)
@@ -24,10 +23,8 @@ public:
     }
 
     // Unlinks a record of this list (null or a foreign record is ignored).
-    void unlink(Record* r)
-    {
-        if (r == nullptr || !contains(r))
-            return;
+    void unlink(Record* r) {
+        if (r == nullptr || !contains(r)) return;
         if (r->prev != nullptr)
             r->prev->next = r->next;
         else
@@ -40,30 +37,25 @@ public:
         --count_;
     }
 
-    bool contains(const Record* r) const
-    {
+    bool contains(const Record* r) const {
         for (const Record* p = head_; p != nullptr; p = p->next)
-            if (p == r)
-                return true;
+            if (p == r) return true;
         return false;
     }
 
     // Calls release(record) for every record, last first; release must unlink it.
     template <typename Release>
-    void releaseAll(Release release)
-    {
+    void releaseAll(Release release) {
         while (tail_ != nullptr) {
             Record* last = tail_;
             release(last);
-            if (tail_ == last)
-                unlink(last);  // keep going even if release forgot to unlink
+            if (tail_ == last) unlink(last);  // keep going even if release forgot to unlink
         }
     }
 
     // Unlinks every record, last first, and hands it to free(record).
     template <typename Free>
-    void freeAll(Free free)
-    {
+    void freeAll(Free free) {
         releaseAll([this, free](Record* r) {
             unlink(r);
             free(r);
@@ -71,10 +63,8 @@ public:
     }
 
     template <typename Visit>
-    void forEach(Visit visit) const
-    {
-        for (Record* p = head_; p != nullptr; p = p->next)
-            visit(p);
+    void forEach(Visit visit) const {
+        for (Record* p = head_; p != nullptr; p = p->next) visit(p);
     }
 
     Record* head() const { return head_; }

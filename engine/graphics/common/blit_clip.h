@@ -25,5 +25,5 @@ bool limitToSource(int srcWidth, int srcHeight, int srcX, int srcY, int width, i
                    int* outHeight);
 
 // The full clip against source and destination. False when nothing is drawn.
-bool clipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, int srcX, int srcY,
-              int width, int height, ClippedBlit* out);
+bool clipBlit(int destWidth, int destHeight, int srcWidth, int srcHeight, int x, int y, int srcX, int srcY, int width,
+              int height, ClippedBlit* out);

@@ -1,9 +1,7 @@
 #include "display_model.h"
 
-void DisplayModel::applyCallbacks(const KlCallbacks* callbacks)
-{
-    if (callbacks == nullptr)
-        return;  // defaults stay
+void DisplayModel::applyCallbacks(const KlCallbacks* callbacks) {
+    if (callbacks == nullptr) return;  // defaults stay
     onFrame = callbacks->onFrame;
     onMouse = callbacks->onMouse;
     onKey = callbacks->onKey;
@@ -13,8 +11,7 @@ void DisplayModel::applyCallbacks(const KlCallbacks* callbacks)
     software = callbacks->software;
 }
 
-void DisplayModel::resetToDefaults()
-{
+void DisplayModel::resetToDefaults() {
     initialized = 0;
     fullscreen = 0;
     ownWindow = 1;
@@ -29,8 +26,7 @@ void DisplayModel::resetToDefaults()
     software = 0;
 }
 
-void DisplayModel::beginWindowMode(int x, int y, int width, int height, const KlCallbacks* callbacks)
-{
+void DisplayModel::beginWindowMode(int x, int y, int width, int height, const KlCallbacks* callbacks) {
     applyCallbacks(callbacks);
     fullscreen = 0;
     ownWindow = 1;
@@ -39,8 +35,7 @@ void DisplayModel::beginWindowMode(int x, int y, int width, int height, const Kl
     area = kplat::Rect{left, top, left + width, top + height};
 }
 
-void DisplayModel::beginFullscreenMode(int width, int height, int32_t use32BitSwitch, const KlCallbacks* callbacks)
-{
+void DisplayModel::beginFullscreenMode(int width, int height, int32_t use32BitSwitch, const KlCallbacks* callbacks) {
     applyCallbacks(callbacks);
     fullscreen = 1;
     ownWindow = 1;
@@ -48,11 +43,10 @@ void DisplayModel::beginFullscreenMode(int width, int height, int32_t use32BitSw
     area = kplat::Rect{0, 0, width, height};
 }
 
-bool DisplayModel::adoptWindow(KlWindow callerWindow, int32_t softwareSwitch)
-{
+bool DisplayModel::adoptWindow(KlWindow callerWindow, int32_t softwareSwitch) {
     kplat::Rect client{};
-    if (callerWindow == nullptr || initialized
-        || !kplat::windowClientRect(static_cast<kplat::Window*>(callerWindow), &client))
+    if (callerWindow == nullptr || initialized ||
+        !kplat::windowClientRect(static_cast<kplat::Window*>(callerWindow), &client))
         return false;
     window = static_cast<kplat::Window*>(callerWindow);
     ownWindow = 0;
@@ -64,23 +58,17 @@ bool DisplayModel::adoptWindow(KlWindow callerWindow, int32_t softwareSwitch)
     return true;
 }
 
-bool DisplayModel::readClientArea()
-{
+bool DisplayModel::readClientArea() {
     kplat::Rect client{};
-    if (!kplat::windowClientRect(window, &client))
-        return false;
-    if (client.right - client.left <= 0)
-        client.right = client.left + 10;
-    if (client.bottom - client.top <= 0)
-        client.bottom = client.top + 10;
+    if (!kplat::windowClientRect(window, &client)) return false;
+    if (client.right - client.left <= 0) client.right = client.left + 10;
+    if (client.bottom - client.top <= 0) client.bottom = client.top + 10;
     area = client;
     return true;
 }
 
-int32_t DisplayModel::describe(KlDisplayMode* mode, int bitsPerPixel) const
-{
-    if (!initialized)
-        return 0;
+int32_t DisplayModel::describe(KlDisplayMode* mode, int bitsPerPixel) const {
+    if (!initialized) return 0;
     if (mode != nullptr) {
         mode->window = window;
         mode->fullscreen = fullscreen;
@@ -91,9 +79,7 @@ int32_t DisplayModel::describe(KlDisplayMode* mode, int bitsPerPixel) const
     return 1;
 }
 
-int32_t DisplayModel::setCaption(const char* text) const
-{
-    if (text == nullptr || window == nullptr)
-        return 0;
+int32_t DisplayModel::setCaption(const char* text) const {
+    if (text == nullptr || window == nullptr) return 0;
     return kplat::setWindowCaption(window, text) ? 1 : 0;
 }

@@ -15,7 +15,7 @@ struct DisplayModel {
     int ownWindow = 1;
     kplat::Window* window = nullptr;
     kplat::Rect area{0, 0, 0, 0};
-    int active = 0;  // kept by klRelease
+    int active = 0;                     // kept by klRelease
     KlFrameCallback onFrame = nullptr;  // null: the built-in one
     KlMouseCallback onMouse = nullptr;
     KlKeyCallback onKey = nullptr;

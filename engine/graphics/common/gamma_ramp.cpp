@@ -1,7 +1,6 @@
 #include "gamma_ramp.h"
 
-void buildGammaRamp(int32_t red, int32_t green, int32_t blue, uint16_t ramp[3][256])
-{
+void buildGammaRamp(int32_t red, int32_t green, int32_t blue, uint16_t ramp[3][256]) {
     const int32_t levels[3] = {red, green, blue};
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) {

@@ -15,25 +15,22 @@ std::FILE* openLog(const std::string& path, const char* mode) { return kplat::op
 
 // "%d" of a number (snprintf keeps the libraries free of std::to_chars's
 // exported tables).
-std::string decimal(int number)
-{
+std::string decimal(int number) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%d", number);
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
-int LogFile::setPath(const char* path)
-{
+int LogFile::setPath(const char* path) {
     if (path == nullptr) {
         path_.clear();
         return 0;
     }
     path_ = path;
     std::FILE* f = openLog(path_, "wb");
-    if (f == nullptr)
-        return 0;
+    if (f == nullptr) return 0;
     std::fclose(f);
     return 1;
 }
@@ -44,36 +41,26 @@ void LogFile::setPrefix(const char* prefix) { prefix_ = text(prefix); }
 
 void LogFile::setEnabled(bool enabled) { enabled_ = enabled; }
 
-void LogFile::write(const char* line) const
-{
-    appendLine(prefix_ + text(line) + "\n");
+void LogFile::write(const char* line) const { appendLine(prefix_ + text(line) + "\n"); }
+
+void LogFile::writeError(const char* step, const char* subject, const char* message) const {
+    appendLine(std::string("ERROR : ") + text(step) + "('" + text(subject) + "') : '" + text(message) + "'\n");
 }
 
-void LogFile::writeError(const char* step, const char* subject, const char* message) const
-{
-    appendLine(std::string("ERROR : ") + text(step) + "('" + text(subject) + "') : '" + text(message)
-               + "'\n");
-}
-
-void LogFile::writeShortError(const char* message) const
-{
+void LogFile::writeShortError(const char* message) const {
     appendLine(std::string("ERROR : '") + text(message) + "'\n");
 }
 
-void LogFile::writeNamedNumber(const char* name, int number) const
-{
+void LogFile::writeNamedNumber(const char* name, int number) const {
     appendLine(prefix_ + text(name) + " = " + decimal(number) + "\n");
 }
 
 void LogFile::writeNumber(int number) const { appendLine(prefix_ + decimal(number) + "\n"); }
 
-void LogFile::appendLine(const std::string& line) const
-{
-    if (!enabled_ || path_.empty())
-        return;
+void LogFile::appendLine(const std::string& line) const {
+    if (!enabled_ || path_.empty()) return;
     std::FILE* f = openLog(path_, "ab");
-    if (f == nullptr)
-        return;
+    if (f == nullptr) return;
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
 }

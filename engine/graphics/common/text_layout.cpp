@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-FontCell fontCellSize(int fontWidth, int fontHeight)
-{
+FontCell fontCellSize(int fontWidth, int fontHeight) {
     return FontCell{fontWidth / KL_FONT_COLUMNS, fontHeight / KL_FONT_ROWS};
 }
 
-int fontCellIndex(unsigned char code)
-{
-    if (code >= 32 && code <= 122)
-        return code - 32;
-    if (code >= 192)
-        return code - 101;
+int fontCellIndex(unsigned char code) {
+    if (code >= 32 && code <= 122) return code - 32;
+    if (code >= 192) return code - 101;
     return 0;
 }
 
 void layoutTextBox(const KlTextBox* box, int firstLine, const char* text, FontCell cell, int targetWidth,
-                   int targetHeight, bool wordWrap, TextLineSink sink, void* context)
-{
-    if (text == nullptr || text[0] == '\0' || cell.width <= 0 || cell.height <= 0)
-        return;
+                   int targetHeight, bool wordWrap, TextLineSink sink, void* context) {
+    if (text == nullptr || text[0] == '\0' || cell.width <= 0 || cell.height <= 0) return;
     const int maxColumns = targetWidth / cell.width;
     const int maxRows = targetHeight / cell.height;
     int x = 0;
@@ -33,8 +27,7 @@ void layoutTextBox(const KlTextBox* box, int firstLine, const char* text, FontCe
         columns = std::min(box->columns, maxColumns);
         rows = std::min(box->rows, maxRows);
     }
-    if (columns < 1 || rows < 1)
-        return;
+    if (columns < 1 || rows < 1) return;
 
     int line = firstLine;
     long long y = static_cast<long long>(top) + static_cast<long long>(firstLine) * cell.height;
@@ -49,8 +42,7 @@ void layoutTextBox(const KlTextBox* box, int firstLine, const char* text, FontCe
                 end = i;
                 break;
             }
-            if (c == ' ')
-                lastSpace = i;
+            if (c == ' ') lastSpace = i;
         }
 
         int length;
@@ -66,18 +58,14 @@ void layoutTextBox(const KlTextBox* box, int firstLine, const char* text, FontCe
             // (without word wrap) or of the word (with it).
             length = columns;
             const char* p = s + columns;
-            while (*p != '\0' && *p != '\n' && !(wordWrap && *p == ' '))
-                ++p;
+            while (*p != '\0' && *p != '\n' && !(wordWrap && *p == ' ')) ++p;
             next = *p == '\0' ? nullptr : p + 1;
         }
 
-        if (y >= INT32_MIN && y <= INT32_MAX)
-            sink(context, x, static_cast<int>(y), s, length);
+        if (y >= INT32_MIN && y <= INT32_MAX) sink(context, x, static_cast<int>(y), s, length);
 
-        if (next == nullptr || *next == '\0')
-            return;
-        if (++line >= rows)
-            return;
+        if (next == nullptr || *next == '\0') return;
+        if (++line >= rows) return;
         s = next;
         y += cell.height;
     }

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t reportVersion(bool imageLibraryBound, KlVersionInfo* info, const char* detail)
-{
-    if (!imageLibraryBound)
-        return 0;
+int32_t reportVersion(bool imageLibraryBound, KlVersionInfo* info, const char* detail) {
+    if (!imageLibraryBound) return 0;
     if (info != nullptr) {
         std::memset(info, 0, sizeof *info);
         info->version = KL_VERSION;

@@ -11,7 +11,6 @@
 int32_t reportVersion(bool imageLibraryBound, KlVersionInfo* info, const char* detail);
 
 // klColor: 0x00RRGGBB from the low 8 bits of each channel.
-inline uint32_t packColor(uint32_t red, uint32_t green, uint32_t blue)
-{
+inline uint32_t packColor(uint32_t red, uint32_t green, uint32_t blue) {
     return ((red & 255u) << 16) | ((green & 255u) << 8) | (blue & 255u);
 }

@@ -22,18 +22,15 @@ const LoadNames FILE_NAMES{"LoadBitmapFile", "klLoadBitmapFile", "Can't load ima
 const LoadNames RES_NAMES{"klLoadBitmapRes", "klLoadBitmapRes", "Can't load image.", "LoadBitmapRes"};
 
 // Decodes into the image library's current image; false on failure.
-bool decode(const char* name, int32_t source, const char* type, int* width, int* height)
-{
+bool decode(const char* name, int32_t source, const char* type, int* width, int* height) {
     const KBitmapApi& kb = k2d().kbitmap;
-    if (kb.loadBitmap == nullptr)
-        return false;
+    if (kb.loadBitmap == nullptr) return false;
     // The library writes 16-bit sizes; 32-bit cells leave room either way.
     uint32_t w = 0, h = 0;
     // Files are handed over as native paths, so that the image library needs
     // no knowledge of "\"-separated names in any letter case.
     const std::string file = source == KB_SOURCE_FILE ? kplat::resolvePath(name) : std::string(name);
-    if (file.empty())
-        return false;
+    if (file.empty()) return false;
     if (!kb.loadBitmap(file.c_str(), 0, source, type, reinterpret_cast<uint16_t*>(&w), reinterpret_cast<uint16_t*>(&h)))
         return false;
     *width = static_cast<int>(w & 0xFFFF);
@@ -43,8 +40,7 @@ bool decode(const char* name, int32_t source, const char* type, int* width, int*
 
 // Copies the current image out at (width, height), stretched when asked, and
 // frees it in the image library.
-bool fetch(uint8_t* buffer, int32_t format, bool stretch, int width, int height)
-{
+bool fetch(uint8_t* buffer, int32_t format, bool stretch, int width, int height) {
     const KBitmapApi& kb = k2d().kbitmap;
     const int32_t ok = stretch ? kb.getBitmapEx(buffer, format, width, height, 0) : kb.getBitmap(buffer, format);
     kb.freeBitmap();
@@ -52,8 +48,7 @@ bool fetch(uint8_t* buffer, int32_t format, bool stretch, int width, int height)
 }
 
 KlBitmap* loadBitmap(const std::string& name, int32_t source, const char* type, uint16_t width, uint16_t height,
-                     uint32_t colorKey, uint32_t flags, const LoadNames& names)
-{
+                     uint32_t colorKey, uint32_t flags, const LoadNames& names) {
     K2DState& s = k2d();
     int imageW = 0, imageH = 0;
     if (!decode(name.c_str(), source, type, &imageW, &imageH)) {
@@ -85,8 +80,7 @@ KlBitmap* loadBitmap(const std::string& name, int32_t source, const char* type, 
         return nullptr;
     }
     klSetBitmapColorKey(bitmap, colorKey);
-    if (flags & 1)
-        klBackupBitmap(bitmap);
+    if (flags & 1) klBackupBitmap(bitmap);
     char line[KL_MAX_PATH + 64];
     std::snprintf(line, sizeof line, "%s : %s : W:%d H:%d : VM:%s", names.logLine, name.c_str(), w, h,
                   (flags & 1) ? "True" : "False");
@@ -95,8 +89,7 @@ KlBitmap* loadBitmap(const std::string& name, int32_t source, const char* type, 
 }
 
 KlBitmap* loadAlpha(const std::string& name, int32_t source, const char* type, KlBitmap* target, uint16_t width,
-                    uint16_t height, const char* step)
-{
+                    uint16_t height, const char* step) {
     K2DState& s = k2d();
     int imageW = 0, imageH = 0;
     if (!decode(name.c_str(), source, type, &imageW, &imageH)) {
@@ -112,8 +105,7 @@ KlBitmap* loadAlpha(const std::string& name, int32_t source, const char* type, K
     const bool stretch = w != imageW || h != imageH;
     const std::size_t count = static_cast<std::size_t>(w) * h;
     uint8_t* map = count > 0 ? new (std::nothrow) uint8_t[count] : nullptr;
-    if (map == nullptr)
-        s.kbitmap.freeBitmap();
+    if (map == nullptr) s.kbitmap.freeBitmap();
     if (map == nullptr || !fetch(map, KB_FORMAT_GREY8, stretch, w, h)) {
         delete[] map;
         s.log.writeError(step, name.c_str(), "Can't copy alpha to buffer.");
@@ -146,10 +138,8 @@ KlBitmap* loadAlpha(const std::string& name, int32_t source, const char* type, K
 }
 
 // The full path of a file argument; an overlong one is logged and refused.
-bool fullPath(const char* path, const char* step, const char* error, std::string* out)
-{
-    if (path == nullptr)
-        return false;
+bool fullPath(const char* path, const char* step, const char* error, std::string* out) {
+    if (path == nullptr) return false;
     if (!resolveDataPath(k2d().projectDir, path, out)) {
         k2d().log.writeError(step, path, error);
         return false;
@@ -157,10 +147,8 @@ bool fullPath(const char* path, const char* step, const char* error, std::string
     return true;
 }
 
-bool usableName(const char* name, const char* step, const char* error)
-{
-    if (name == nullptr)
-        return false;
+bool usableName(const char* name, const char* step, const char* error) {
+    if (name == nullptr) return false;
     if (std::char_traits<char>::length(name) >= KL_MAX_PATH) {
         k2d().log.writeError(step, name, error);
         return false;
@@ -168,49 +156,38 @@ bool usableName(const char* name, const char* step, const char* error)
     return true;
 }
 
-int32_t resourceSource(int32_t rawResource)
-{
-    return rawResource ? KB_SOURCE_RAW_RESOURCE : KB_SOURCE_BITMAP_RESOURCE;
-}
+int32_t resourceSource(int32_t rawResource) { return rawResource ? KB_SOURCE_RAW_RESOURCE : KB_SOURCE_BITMAP_RESOURCE; }
 
 }  // namespace
 
 extern "C" {
 
 KL_API KlBitmap* klLoadBitmapFile(const char* path, uint16_t width, uint16_t height, uint32_t colorKey,
-                                  uint32_t flags)
-{
+                                  uint32_t flags) {
     std::string full;
-    if (!fullPath(path, FILE_NAMES.decodeStep, FILE_NAMES.decodeError, &full))
-        return nullptr;
+    if (!fullPath(path, FILE_NAMES.decodeStep, FILE_NAMES.decodeError, &full)) return nullptr;
     return loadBitmap(full, KB_SOURCE_FILE, nullptr, width, height, colorKey, flags, FILE_NAMES);
 }
 
 KL_API KlBitmap* klLoadBitmapRes(const char* name, int32_t rawResource, const char* type, uint16_t width,
-                                 uint16_t height, uint32_t colorKey, uint32_t flags)
-{
+                                 uint16_t height, uint32_t colorKey, uint32_t flags) {
     if (name == nullptr || type == nullptr) {
         k2d().log.writeError(RES_NAMES.decodeStep, name ? name : "", RES_NAMES.decodeError);
         return nullptr;
     }
-    if (!usableName(name, RES_NAMES.decodeStep, RES_NAMES.decodeError))
-        return nullptr;
+    if (!usableName(name, RES_NAMES.decodeStep, RES_NAMES.decodeError)) return nullptr;
     return loadBitmap(name, resourceSource(rawResource), type, width, height, colorKey, flags, RES_NAMES);
 }
 
-KL_API KlBitmap* klLoadBitmapAlphaFile(const char* path, KlBitmap* target, uint16_t width, uint16_t height)
-{
+KL_API KlBitmap* klLoadBitmapAlphaFile(const char* path, KlBitmap* target, uint16_t width, uint16_t height) {
     std::string full;
-    if (!fullPath(path, "LoadBitmapAlphaFile", "Can't load file.", &full))
-        return nullptr;
+    if (!fullPath(path, "LoadBitmapAlphaFile", "Can't load file.", &full)) return nullptr;
     return loadAlpha(full, KB_SOURCE_FILE, nullptr, target, width, height, "LoadBitmapAlphaFile");
 }
 
 KL_API KlBitmap* klLoadBitmapAlphaRes(const char* name, int32_t rawResource, const char* type, KlBitmap* target,
-                                      uint16_t width, uint16_t height)
-{
-    if (!usableName(name, "LoadBitmapAlphaRes", "Can't load file."))
-        return nullptr;
+                                      uint16_t width, uint16_t height) {
+    if (!usableName(name, "LoadBitmapAlphaRes", "Can't load file.")) return nullptr;
     return loadAlpha(name, resourceSource(rawResource), type, target, width, height, "LoadBitmapAlphaRes");
 }
 

@@ -13,29 +13,23 @@ struct Shifts {
     int r, g, b;
 };
 
-inline uint32_t tablePixel32(BlendTable t, uint32_t dp, uint32_t sp, Shifts sh)
-{
-    return (uint32_t(t[(dp >> sh.r) & 0xFF][(sp >> sh.r) & 0xFF]) << sh.r)
-           | (uint32_t(t[(dp >> sh.g) & 0xFF][(sp >> sh.g) & 0xFF]) << sh.g)
-           | (uint32_t(t[(dp >> sh.b) & 0xFF][(sp >> sh.b) & 0xFF]) << sh.b);
+inline uint32_t tablePixel32(BlendTable t, uint32_t dp, uint32_t sp, Shifts sh) {
+    return (uint32_t(t[(dp >> sh.r) & 0xFF][(sp >> sh.r) & 0xFF]) << sh.r) |
+           (uint32_t(t[(dp >> sh.g) & 0xFF][(sp >> sh.g) & 0xFF]) << sh.g) |
+           (uint32_t(t[(dp >> sh.b) & 0xFF][(sp >> sh.b) & 0xFF]) << sh.b);
 }
 
-inline uint16_t tablePixel16(BlendTable t, uint16_t dp, uint16_t sp, const ChannelTables& c)
-{
+inline uint16_t tablePixel16(BlendTable t, uint16_t dp, uint16_t sp, const ChannelTables& c) {
     const uint32_t se = c.expand[sp];
     const uint32_t de = c.expand[dp];
     return narrowPixel(c, t[de >> 16][se >> 16], t[(de >> 8) & 0xFF][(se >> 8) & 0xFF], t[de & 0xFF][se & 0xFF]);
 }
 
-inline BlendTable levelTable(const BlendTables& tables, uint8_t level)
-{
-    return tables.alpha[level > 31 ? 31 : level];
-}
+inline BlendTable levelTable(const BlendTables& tables, uint8_t level) { return tables.alpha[level > 31 ? 31 : level]; }
 
 // Pixels [from, to) of one row through the tables.
 template <bool Keyed>
-void tableRow32(uint32_t* d, const uint32_t* s, int from, int to, BlendTable t, Shifts sh, uint32_t key)
-{
+void tableRow32(uint32_t* d, const uint32_t* s, int from, int to, BlendTable t, Shifts sh, uint32_t key) {
     for (int x = from; x < to; ++x) {
         const uint32_t sp = s[x];
         const uint32_t out = tablePixel32(t, d[x], sp, sh);
@@ -47,8 +41,7 @@ void tableRow32(uint32_t* d, const uint32_t* s, int from, int to, BlendTable t, 
 }
 
 template <bool Keyed>
-void tableRow16(uint16_t* d, const uint16_t* s, int from, int to, BlendTable t, const ChannelTables& c, uint32_t key)
-{
+void tableRow16(uint16_t* d, const uint16_t* s, int from, int to, BlendTable t, const ChannelTables& c, uint32_t key) {
     for (int x = from; x < to; ++x) {
         const uint16_t sp = s[x];
         const uint16_t out = tablePixel16(t, d[x], sp, c);
@@ -59,53 +52,40 @@ void tableRow16(uint16_t* d, const uint16_t* s, int from, int to, BlendTable t, 
     }
 }
 
-void mapRow32(uint32_t* d, const uint32_t* s, const uint8_t* a, int from, int to, const BlendTables& t, Shifts sh)
-{
-    for (int x = from; x < to; ++x)
-        d[x] = tablePixel32(levelTable(t, a[x]), d[x], s[x], sh);
+void mapRow32(uint32_t* d, const uint32_t* s, const uint8_t* a, int from, int to, const BlendTables& t, Shifts sh) {
+    for (int x = from; x < to; ++x) d[x] = tablePixel32(levelTable(t, a[x]), d[x], s[x], sh);
 }
 
 void mapRow16(uint16_t* d, const uint16_t* s, const uint8_t* a, int from, int to, const BlendTables& t,
-              const ChannelTables& c)
-{
-    for (int x = from; x < to; ++x)
-        d[x] = tablePixel16(levelTable(t, a[x]), d[x], s[x], c);
+              const ChannelTables& c) {
+    for (int x = from; x < to; ++x) d[x] = tablePixel16(levelTable(t, a[x]), d[x], s[x], c);
 }
 
 template <typename Pixel>
-Pixel* destRow(const BlendBlock& k, int y)
-{
+Pixel* destRow(const BlendBlock& k, int y) {
     return reinterpret_cast<Pixel*>(k.dest + static_cast<std::ptrdiff_t>(y) * k.destPitch);
 }
 
 template <typename Pixel>
-const Pixel* sourceRow(const BlendBlock& k, int y)
-{
+const Pixel* sourceRow(const BlendBlock& k, int y) {
     return reinterpret_cast<const Pixel*>(k.source + static_cast<std::ptrdiff_t>(y) * k.sourcePitch);
 }
 
-bool isXrgb8888(const DisplayPixelFormat& f)
-{
+bool isXrgb8888(const DisplayPixelFormat& f) {
     return f.depth == 32 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF;
 }
 
-bool isRgb565(const DisplayPixelFormat& f)
-{
+bool isRgb565(const DisplayPixelFormat& f) {
     return f.depth == 16 && f.redMask == 0xF800 && f.greenMask == 0x07E0 && f.blueMask == 0x001F;
 }
 
 // True when the vector loops reproduce the mode's table exactly.
-bool vectorExact(const BlendTables& t, BlendMode mode)
-{
+bool vectorExact(const BlendTables& t, BlendMode mode) {
     switch (mode.kind) {
-    case BlendKind::Alpha:
-        return mode.level >= 1 && mode.level <= 31 && t.alphaExact[mode.level];
-    case BlendKind::Add:
-        return true;
-    case BlendKind::Multiply:
-        return t.multiplyExact;
-    case BlendKind::Multiply2x:
-        return t.multiply2xExact;
+        case BlendKind::Alpha: return mode.level >= 1 && mode.level <= 31 && t.alphaExact[mode.level];
+        case BlendKind::Add: return true;
+        case BlendKind::Multiply: return t.multiplyExact;
+        case BlendKind::Multiply2x: return t.multiply2xExact;
     }
     return false;
 }
@@ -122,8 +102,7 @@ struct LaneOp {
     __m128i product;       // multiply: productFactor - 65536
 };
 
-LaneOp laneOp(const BlendTables& t, BlendMode mode)
-{
+LaneOp laneOp(const BlendTables& t, BlendMode mode) {
     LaneOp op{mode.kind, _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
     if (mode.kind == BlendKind::Alpha) {
         op.destFactor = _mm_set1_epi16(static_cast<short>(t.alphaDest[mode.level]));
@@ -136,8 +115,7 @@ LaneOp laneOp(const BlendTables& t, BlendMode mode)
 
 // Kind is a template argument so that each mode gets a loop of its own.
 template <BlendKind Kind>
-inline __m128i lanes(const LaneOp& op, __m128i d, __m128i s)
-{
+inline __m128i lanes(const LaneOp& op, __m128i d, __m128i s) {
     if constexpr (Kind == BlendKind::Alpha) {
         return _mm_add_epi16(_mm_mulhi_epu16(d, op.destFactor), _mm_mulhi_epu16(s, op.sourceFactor));
     } else if constexpr (Kind == BlendKind::Add) {
@@ -153,14 +131,12 @@ inline __m128i lanes(const LaneOp& op, __m128i d, __m128i s)
     }
 }
 
-inline __m128i select(__m128i keep, __m128i d, __m128i out)
-{
+inline __m128i select(__m128i keep, __m128i d, __m128i out) {
     return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
 }
 
 template <BlendKind Kind, bool Keyed>
-void vectorBlend32(const BlendBlock& k, const LaneOp& op, BlendTable t, uint32_t key)
-{
+void vectorBlend32(const BlendBlock& k, const LaneOp& op, BlendTable t, uint32_t key) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
     const __m128i keyv = _mm_set1_epi32(static_cast<int>(key));
@@ -181,8 +157,7 @@ void vectorBlend32(const BlendBlock& k, const LaneOp& op, BlendTable t, uint32_t
                 out = _mm_packus_epi16(lo, hi);
             }
             out = _mm_and_si128(out, channels);
-            if constexpr (Keyed)
-                out = select(_mm_cmpeq_epi32(sv, keyv), dv, out);
+            if constexpr (Keyed) out = select(_mm_cmpeq_epi32(sv, keyv), dv, out);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
         }
         tableRow32<Keyed>(d, s, x, k.width, t, sh, key);
@@ -194,8 +169,7 @@ struct Channels565 {
     __m128i r, g, b;
 };
 
-inline Channels565 widen565(__m128i p)
-{
+inline Channels565 widen565(__m128i p) {
     const __m128i six = _mm_set1_epi16(0x3F);
     const __m128i five = _mm_set1_epi16(0x1F);
     return Channels565{_mm_slli_epi16(_mm_srli_epi16(p, 11), 3),
@@ -203,15 +177,13 @@ inline Channels565 widen565(__m128i p)
                        _mm_slli_epi16(_mm_and_si128(p, five), 3)};
 }
 
-inline __m128i narrow565(__m128i r, __m128i g, __m128i b)
-{
+inline __m128i narrow565(__m128i r, __m128i g, __m128i b) {
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
                         _mm_srli_epi16(b, 3));
 }
 
 template <BlendKind Kind, bool Keyed>
-void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const ChannelTables& c, uint32_t key)
-{
+void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const ChannelTables& c, uint32_t key) {
     const __m128i keyv = _mm_set1_epi16(static_cast<short>(key));
     for (int y = 0; y < k.height; ++y) {
         uint16_t* d = destRow<uint16_t>(k, y);
@@ -222,10 +194,9 @@ void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const Ch
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
             const Channels565 sc = widen565(sv);
             const Channels565 dc = widen565(dv);
-            __m128i out = narrow565(lanes<Kind>(op, dc.r, sc.r), lanes<Kind>(op, dc.g, sc.g),
-                                    lanes<Kind>(op, dc.b, sc.b));
-            if constexpr (Keyed)
-                out = select(_mm_cmpeq_epi16(sv, keyv), dv, out);
+            __m128i out =
+                narrow565(lanes<Kind>(op, dc.r, sc.r), lanes<Kind>(op, dc.g, sc.g), lanes<Kind>(op, dc.b, sc.b));
+            if constexpr (Keyed) out = select(_mm_cmpeq_epi16(sv, keyv), dv, out);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
         }
         tableRow16<Keyed>(d, s, x, k.width, t, c, key);
@@ -233,20 +204,17 @@ void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const Ch
 }
 
 // The factors of two pixels' levels, each spread over its four channel lanes.
-inline __m128i pairFactors(const uint64_t* table, uint8_t first, uint8_t second)
-{
+inline __m128i pairFactors(const uint64_t* table, uint8_t first, uint8_t second) {
     return _mm_set_epi64x(static_cast<long long>(table[second]), static_cast<long long>(table[first]));
 }
 
-inline __m128i mapLanes(const BlendTables& t, const uint8_t* a, __m128i d, __m128i s)
-{
+inline __m128i mapLanes(const BlendTables& t, const uint8_t* a, __m128i d, __m128i s) {
     const __m128i out = _mm_add_epi16(_mm_mulhi_epu16(d, pairFactors(t.mapDest4, a[0], a[1])),
                                       _mm_mulhi_epu16(s, pairFactors(t.mapSource4, a[0], a[1])));
     return select(pairFactors(t.mapKeep4, a[0], a[1]), d, out);
 }
 
-void vectorMap32(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch)
-{
+void vectorMap32(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
     const Shifts sh{16, 8, 0};
@@ -266,8 +234,7 @@ void vectorMap32(const BlendBlock& k, const BlendTables& t, const uint8_t* level
     }
 }
 
-inline __m128i eightFactors(const uint16_t* table, const uint8_t* a)
-{
+inline __m128i eightFactors(const uint16_t* table, const uint8_t* a) {
     return _mm_set_epi16(static_cast<short>(table[a[7]]), static_cast<short>(table[a[6]]),
                          static_cast<short>(table[a[5]]), static_cast<short>(table[a[4]]),
                          static_cast<short>(table[a[3]]), static_cast<short>(table[a[2]]),
@@ -275,8 +242,7 @@ inline __m128i eightFactors(const uint16_t* table, const uint8_t* a)
 }
 
 void vectorMap16(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch,
-                 const ChannelTables& c)
-{
+                 const ChannelTables& c) {
     for (int y = 0; y < k.height; ++y) {
         uint16_t* d = destRow<uint16_t>(k, y);
         const uint16_t* s = sourceRow<uint16_t>(k, y);
@@ -300,14 +266,12 @@ void vectorMap16(const BlendBlock& k, const BlendTables& t, const uint8_t* level
 }
 
 template <BlendKind Kind>
-void vector32(const BlendBlock& k, const LaneOp& op, BlendTable t, bool useKey, uint32_t key)
-{
+void vector32(const BlendBlock& k, const LaneOp& op, BlendTable t, bool useKey, uint32_t key) {
     useKey ? vectorBlend32<Kind, true>(k, op, t, key) : vectorBlend32<Kind, false>(k, op, t, key);
 }
 
 template <BlendKind Kind>
-void vector16(const BlendBlock& k, const LaneOp& op, BlendTable t, const ChannelTables& c, bool useKey, uint32_t key)
-{
+void vector16(const BlendBlock& k, const LaneOp& op, BlendTable t, const ChannelTables& c, bool useKey, uint32_t key) {
     useKey ? vectorBlend16<Kind, true>(k, op, t, c, key) : vectorBlend16<Kind, false>(k, op, t, c, key);
 }
 
@@ -315,37 +279,27 @@ void vector16(const BlendBlock& k, const LaneOp& op, BlendTable t, const Channel
 
 }  // namespace
 
-BlendTable blendTable(const BlendTables& t, BlendMode mode)
-{
+BlendTable blendTable(const BlendTables& t, BlendMode mode) {
     switch (mode.kind) {
-    case BlendKind::Add:
-        return t.add;
-    case BlendKind::Multiply:
-        return t.multiply;
-    case BlendKind::Multiply2x:
-        return t.multiply2x;
-    case BlendKind::Alpha:
-        break;
+        case BlendKind::Add: return t.add;
+        case BlendKind::Multiply: return t.multiply;
+        case BlendKind::Multiply2x: return t.multiply2x;
+        case BlendKind::Alpha: break;
     }
     return levelTable(t, static_cast<uint8_t>(mode.level < 0 ? 0 : mode.level));
 }
 
 void blend32(const BlendBlock& block, const BlendTables& tables, BlendMode mode, const DisplayPixelFormat& format,
-             bool useKey, uint32_t key)
-{
+             bool useKey, uint32_t key) {
     const BlendTable table = blendTable(tables, mode);
 #if K2D_VECTOR_BLITS
     if (isXrgb8888(format) && vectorExact(tables, mode)) {
         const LaneOp op = laneOp(tables, mode);
         switch (mode.kind) {
-        case BlendKind::Alpha:
-            return vector32<BlendKind::Alpha>(block, op, table, useKey, key);
-        case BlendKind::Add:
-            return vector32<BlendKind::Add>(block, op, table, useKey, key);
-        case BlendKind::Multiply:
-            return vector32<BlendKind::Multiply>(block, op, table, useKey, key);
-        case BlendKind::Multiply2x:
-            return vector32<BlendKind::Multiply2x>(block, op, table, useKey, key);
+            case BlendKind::Alpha: return vector32<BlendKind::Alpha>(block, op, table, useKey, key);
+            case BlendKind::Add: return vector32<BlendKind::Add>(block, op, table, useKey, key);
+            case BlendKind::Multiply: return vector32<BlendKind::Multiply>(block, op, table, useKey, key);
+            case BlendKind::Multiply2x: return vector32<BlendKind::Multiply2x>(block, op, table, useKey, key);
         }
     }
 #endif
@@ -359,21 +313,16 @@ void blend32(const BlendBlock& block, const BlendTables& tables, BlendMode mode,
 }
 
 void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode, const DisplayPixelFormat& format,
-             const ChannelTables& channels, bool useKey, uint32_t key)
-{
+             const ChannelTables& channels, bool useKey, uint32_t key) {
     const BlendTable table = blendTable(tables, mode);
 #if K2D_VECTOR_BLITS
     if (isRgb565(format) && vectorExact(tables, mode)) {
         const LaneOp op = laneOp(tables, mode);
         switch (mode.kind) {
-        case BlendKind::Alpha:
-            return vector16<BlendKind::Alpha>(block, op, table, channels, useKey, key);
-        case BlendKind::Add:
-            return vector16<BlendKind::Add>(block, op, table, channels, useKey, key);
-        case BlendKind::Multiply:
-            return vector16<BlendKind::Multiply>(block, op, table, channels, useKey, key);
-        case BlendKind::Multiply2x:
-            return vector16<BlendKind::Multiply2x>(block, op, table, channels, useKey, key);
+            case BlendKind::Alpha: return vector16<BlendKind::Alpha>(block, op, table, channels, useKey, key);
+            case BlendKind::Add: return vector16<BlendKind::Add>(block, op, table, channels, useKey, key);
+            case BlendKind::Multiply: return vector16<BlendKind::Multiply>(block, op, table, channels, useKey, key);
+            case BlendKind::Multiply2x: return vector16<BlendKind::Multiply2x>(block, op, table, channels, useKey, key);
         }
     }
 #else
@@ -388,11 +337,9 @@ void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode,
 }
 
 void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format)
-{
+                     const DisplayPixelFormat& format) {
 #if K2D_VECTOR_BLITS
-    if (isXrgb8888(format) && tables.mapExact)
-        return vectorMap32(block, tables, levels, levelPitch);
+    if (isXrgb8888(format) && tables.mapExact) return vectorMap32(block, tables, levels, levelPitch);
 #endif
     const Shifts sh{format.redShift, format.greenShift, format.blueShift};
     for (int y = 0; y < block.height; ++y)
@@ -401,11 +348,9 @@ void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const u
 }
 
 void blendAlphaMap16(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format, const ChannelTables& channels)
-{
+                     const DisplayPixelFormat& format, const ChannelTables& channels) {
 #if K2D_VECTOR_BLITS
-    if (isRgb565(format) && tables.mapExact)
-        return vectorMap16(block, tables, levels, levelPitch, channels);
+    if (isRgb565(format) && tables.mapExact) return vectorMap16(block, tables, levels, levelPitch, channels);
 #else
     (void)format;
 #endif

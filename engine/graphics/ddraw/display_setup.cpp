@@ -18,11 +18,9 @@ void fail(const char* step, const char* message) { k2d().log.writeError(step, ""
 
 // Releases the display objects, then the window when it is ours. The display
 // goes first so that nothing it drew with outlives the window.
-void releaseDisplayObjects()
-{
+void releaseDisplayObjects() {
     K2DState& s = k2d();
-    if (!s.fullscreen)
-        kplat::releaseSurface(s.backBuffer);  // fullscreen: the display owns it
+    if (!s.fullscreen) kplat::releaseSurface(s.backBuffer);  // fullscreen: the display owns it
     s.backBuffer = nullptr;
     s.primary = nullptr;
     s.gammaControl = false;
@@ -37,8 +35,7 @@ void releaseDisplayObjects()
     s.window = nullptr;
 }
 
-bool setUpDisplay(int width, int height)
-{
+bool setUpDisplay(int width, int height) {
     K2DState& s = k2d();
     s.display = kplat::createDisplay(s.software != 0);
     if (s.display == nullptr) {
@@ -77,8 +74,7 @@ bool setUpDisplay(int width, int height)
     }
     s.log.write("PrimarySurface : OK");
 
-    if (!createBackBuffer())
-        return false;
+    if (!createBackBuffer()) return false;
     s.log.write("SecondarySurface : OK");
     const kplat::SurfaceFormat f = kplat::surfaceFormat(s.backBuffer);
     s.format = analysePixelFormat(static_cast<uint32_t>(f.bitsPerPixel), f.redMask, f.greenMask, f.blueMask,
@@ -96,8 +92,7 @@ bool setUpDisplay(int width, int height)
     s.blend = buildBlendTables();
     if (s.format.depth == 16) {
         s.channels.reset(new (std::nothrow) ChannelTables);
-        if (s.channels)
-            buildChannelTables(s.format, s.channels.get());
+        if (s.channels) buildChannelTables(s.format, s.channels.get());
     }
     if (!s.blend || (s.format.depth == 16 && !s.channels)) {
         fail(STEP_INIT, "Can't create blend tables.");
@@ -108,8 +103,7 @@ bool setUpDisplay(int width, int height)
 
 // Ends a failed initialization: what was made is released at once, since
 // klRelease does nothing for a library that never became initialized.
-int32_t abandon()
-{
+int32_t abandon() {
     releaseDisplayObjects();
     k2d().resetToDefaults();
     return 0;
@@ -117,8 +111,7 @@ int32_t abandon()
 
 }  // namespace
 
-int32_t createBackBuffer()
-{
+int32_t createBackBuffer() {
     K2DState& s = k2d();
     if (s.fullscreen) {
         s.backBuffer = kplat::attachedBackBuffer(s.display);
@@ -129,8 +122,7 @@ int32_t createBackBuffer()
         const int h = s.areaHeight();
         const kplat::SurfaceFormat f = kplat::desktopFormat();
         s.backBuffer = kplat::createSurface(w, h, f, kplat::SurfaceMemory::Display);
-        if (s.backBuffer == nullptr)
-            s.backBuffer = kplat::createSurface(w, h, f, kplat::SurfaceMemory::System);
+        if (s.backBuffer == nullptr) s.backBuffer = kplat::createSurface(w, h, f, kplat::SurfaceMemory::System);
     }
     if (s.backBuffer == nullptr) {
         fail(STEP_BACK, "Can't create surface.");
@@ -142,74 +134,56 @@ int32_t createBackBuffer()
 extern "C" {
 
 KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t height, int32_t resizable,
-                                const KlCallbacks* callbacks)
-{
+                                const KlCallbacks* callbacks) {
     K2DState& s = k2d();
-    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
-        return 0;
+    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0) return 0;
     s.beginWindowMode(x, y, width, height, callbacks);
     attachOwnWindow(s, kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game"));
-    if (s.window == nullptr)
-        return abandon();
-    if (!setUpDisplay(width, height))
-        return abandon();
+    if (s.window == nullptr) return abandon();
+    if (!setUpDisplay(width, height)) return abandon();
     s.initialized = 1;
     return 1;
 }
 
-KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks)
-{
+KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks) {
     K2DState& s = k2d();
-    if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
-        return 0;
+    if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0) return 0;
     s.beginFullscreenMode(width, height, use32Bit, callbacks);
     attachOwnWindow(s, kplat::createFullscreenWindow(width, height, "Kestrel App"));
-    if (s.window == nullptr)
-        return abandon();
-    if (!setUpDisplay(width, height))
-        return abandon();
+    if (s.window == nullptr) return abandon();
+    if (!setUpDisplay(width, height)) return abandon();
     s.initialized = 1;
     return 1;
 }
 
-KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t software)
-{
+KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t software) {
     (void)reserved;
     K2DState& s = k2d();
-    if (!s.imageLibraryBound || !s.adoptWindow(window, software))
-        return 0;
-    if (!setUpDisplay(s.areaWidth(), s.areaHeight()))
-        return abandon();
+    if (!s.imageLibraryBound || !s.adoptWindow(window, software)) return 0;
+    if (!setUpDisplay(s.areaWidth(), s.areaHeight())) return abandon();
     s.initialized = 1;
     return 1;
 }
 
-KL_API int32_t klRelease(void)
-{
+KL_API int32_t klRelease(void) {
     K2DState& s = k2d();
-    if (!s.initialized)
-        return 0;
+    if (!s.initialized) return 0;
     releaseDisplayObjects();
     releaseAllBitmaps();
     s.resetToDefaults();
     return 1;
 }
 
-KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color)
-{
+KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color) {
     K2DState& s = k2d();
-    if (!clear || s.backBuffer == nullptr)
-        return 0;
-    if (kplat::isSurfaceLost(s.backBuffer))
-        kplat::restoreSurface(s.backBuffer);
+    if (!clear || s.backBuffer == nullptr) return 0;
+    if (kplat::isSurfaceLost(s.backBuffer)) kplat::restoreSurface(s.backBuffer);
     return kplat::fillRect(s.backBuffer, nullptr, colorToPixel(s.format, color));
 }
 
-KL_API int32_t klShowBuffer(void)
-{
+KL_API int32_t klShowBuffer(void) {
     K2DState& s = k2d();
-    if (!s.initialized)
-        return kplat::SURFACE_ERR_INVALID;
+    if (!s.initialized) return kplat::SURFACE_ERR_INVALID;
     if (s.fullscreen) {
         const int32_t status = kplat::flipPrimary(s.display, s.vsync != 0);
         if (status == kplat::SURFACE_ERR_LOST) {
@@ -219,43 +193,32 @@ KL_API int32_t klShowBuffer(void)
         return status;
     }
     const int32_t status = kplat::presentToWindow(s.display, s.backBuffer);
-    if (status == kplat::SURFACE_ERR_LOST)
-        return kplat::restoreSurface(s.backBuffer);  // the frame is dropped
+    if (status == kplat::SURFACE_ERR_LOST) return kplat::restoreSurface(s.backBuffer);  // the frame is dropped
     return status;
 }
 
-KL_API int32_t klUpdateWindow(void)
-{
+KL_API int32_t klUpdateWindow(void) {
     K2DState& s = k2d();
-    if (s.fullscreen)
-        return 1;
-    if (s.backBuffer == nullptr || s.window == nullptr)
-        return 0;
-    if (!s.readClientArea())
-        return 0;
+    if (s.fullscreen) return 1;
+    if (s.backBuffer == nullptr || s.window == nullptr) return 0;
+    if (!s.readClientArea()) return 0;
     return createBackBuffer();
 }
 
-KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue)
-{
+KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue) {
     K2DState& s = k2d();
     uint16_t ramp[3][256];
     buildGammaRamp(red, green, blue, ramp);
-    if (!s.gammaControl)
-        return 0;
+    if (!s.gammaControl) return 0;
     return kplat::setGammaRamp(s.display, ramp[0], ramp[1], ramp[2]);
 }
 
-KL_API int32_t klGetDisplayMode(KlDisplayMode* mode)
-{
+KL_API int32_t klGetDisplayMode(KlDisplayMode* mode) {
     const K2DState& s = k2d();
     return s.describe(mode, static_cast<int>(s.format.depth));
 }
 
-KL_API int32_t klSetWindowCaption(const char* text)
-{
-    return k2d().setCaption(text);
-}
+KL_API int32_t klSetWindowCaption(const char* text) { return k2d().setCaption(text); }
 
 KL_API int32_t klBeginMainLoop(void) { return runMainLoop(k2d()); }
 

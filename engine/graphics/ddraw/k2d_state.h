@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bitmap_list.h"
-#include "display_model.h"
 #include "blend_tables.h"
+#include "display_model.h"
 #include "k2dlib.h"
 #include "kbitmap_api.h"
 #include "kplat/display.h"

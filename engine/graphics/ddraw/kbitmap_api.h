@@ -22,8 +22,7 @@ constexpr int32_t KB_FORMAT_GREY8 = 19;
 using KbLoadBitmapFn = int32_t (*)(const char* name, int32_t reserved, int32_t source, const char* type,
                                    uint16_t* width, uint16_t* height);
 using KbGetBitmapFn = int32_t (*)(uint8_t* buffer, int32_t format);
-using KbGetBitmapExFn = int32_t (*)(uint8_t* buffer, int32_t format, int32_t width, int32_t height,
-                                    int32_t reserved);
+using KbGetBitmapExFn = int32_t (*)(uint8_t* buffer, int32_t format, int32_t width, int32_t height, int32_t reserved);
 using KbFreeBitmapFn = void (*)();
 using KbOtherFn = void (*)();
 

@@ -9,8 +9,7 @@
 #include "project_dir.h"
 #include "version_info.h"
 
-K2DState& k2d()
-{
+K2DState& k2d() {
     static K2DState state;
     return state;
 }
@@ -20,17 +19,14 @@ namespace {
 // The plain name also finds the library in the Engine folder beside the
 // program, through the libraries' own search path; that is the engine folder
 // all the same, and the project directory is its parent.
-bool foundInEngineFolder(const std::string& moduleFile)
-{
+bool foundInEngineFolder(const std::string& moduleFile) {
     const std::string folder = folderOf(moduleFile);
-    if (folder == kplat::programFolder())
-        return false;
+    if (folder == kplat::programFolder()) return false;
     const std::string name = kplat::fileNameOf(folder);
     return name.size() == 6 && strncasecmp(name.c_str(), "Engine", 6) == 0;
 }
 
-bool bindImageLibrary(KBitmapApi* api)
-{
+bool bindImageLibrary(KBitmapApi* api) {
     kplat::Module* module = kplat::loadModule("kbitmap.dll");
     bool fromEngine = false;
     if (module == nullptr) {
@@ -47,8 +43,8 @@ bool bindImageLibrary(KBitmapApi* api)
     api->freeBitmap = reinterpret_cast<KbFreeBitmapFn>(kplat::findSymbol(module, "kbFreeBitmap"));
     api->computeBufferSize = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbComputeBufferSize"));
     api->setBitmap = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbSetBitmap"));
-    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize
-        || !api->setBitmap) {
+    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize ||
+        !api->setBitmap) {
         kplat::unloadModule(module);
         *api = KBitmapApi{};
         showLibraryError("Invalid ' kbitmap.dll ' library version.");
@@ -61,12 +57,10 @@ bool bindImageLibrary(KBitmapApi* api)
 
 // The library cannot refuse to load from here; without its image library it
 // reports a version of 0 instead, which callers refuse like a failed load.
-__attribute__((constructor)) void loadLibrary()
-{
+__attribute__((constructor)) void loadLibrary() {
     K2DState& s = k2d();
     s.imageLibraryBound = bindImageLibrary(&s.kbitmap);
-    if (!s.imageLibraryBound)
-        return;
+    if (!s.imageLibraryBound) return;
     const std::string moduleFile = kplat::moduleFileName(s.kbitmap.module);
     const std::string folder = folderOf(moduleFile);
     s.log.setPath((folder + "\\kestrel_log.txt").c_str());
@@ -74,13 +68,11 @@ __attribute__((constructor)) void loadLibrary()
     s.log.write(("ProjectPath : " + s.projectDir).c_str());
 }
 
-__attribute__((destructor)) void unloadLibrary()
-{
+__attribute__((destructor)) void unloadLibrary() {
     klRelease();
     releaseAllBitmaps();  // alpha-only maps loaded before any display
     K2DState& s = k2d();
-    if (s.kbitmap.module != nullptr)
-        kplat::unloadModule(s.kbitmap.module);
+    if (s.kbitmap.module != nullptr) kplat::unloadModule(s.kbitmap.module);
     s.kbitmap = KBitmapApi{};
     s.imageLibraryBound = false;
 }
@@ -89,8 +81,7 @@ __attribute__((destructor)) void unloadLibrary()
 
 extern "C" {
 
-KL_API int32_t klGetVersion(KlVersionInfo* info)
-{
+KL_API int32_t klGetVersion(KlVersionInfo* info) {
     return reportVersion(k2d().imageLibraryBound, info, "Software renderer on kplat surfaces");
 }
 
@@ -100,25 +91,18 @@ KL_API int32_t klGetState(void) { return k2d().initialized; }
 
 KL_API int32_t klGetProjectDir(char* buffer, uint32_t size) { return copyProjectDir(k2d().projectDir, buffer, size); }
 
-KL_API void klWriteLog(const char* text)
-{
-    if (text != nullptr)
-        k2d().log.write(text);
+KL_API void klWriteLog(const char* text) {
+    if (text != nullptr) k2d().log.write(text);
 }
 
-KL_API void* klDX7GetParam(uint32_t which)
-{
+KL_API void* klDX7GetParam(uint32_t which) {
     K2DState& s = k2d();
     switch (which) {
-    case KL_PARAM_DEVICE:
-        return s.display;
-    case KL_PARAM_PRIMARY:
-        return s.primary;
-    case KL_PARAM_BACKBUFFER:
-    case KL_PARAM_BACKBUFFER2:
-        return s.backBuffer;
-    default:
-        return nullptr;
+        case KL_PARAM_DEVICE: return s.display;
+        case KL_PARAM_PRIMARY: return s.primary;
+        case KL_PARAM_BACKBUFFER:
+        case KL_PARAM_BACKBUFFER2: return s.backBuffer;
+        default: return nullptr;
     }
 }
 

@@ -37,7 +37,6 @@ struct ChannelTables {
 void buildChannelTables(const DisplayPixelFormat& format, ChannelTables* tables);
 
 // A 16-bit pixel from 8-bit channels through the narrowing tables.
-inline uint16_t narrowPixel(const ChannelTables& t, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint16_t narrowPixel(const ChannelTables& t, uint32_t r, uint32_t g, uint32_t b) {
     return static_cast<uint16_t>(t.narrowRed[r] | t.narrowGreen[g] | t.narrowBlue[b]);
 }

@@ -30,8 +30,8 @@ struct ImageLevel {
 // The ordered-dither rule of a 16-bit format: channel levels of the coarsest
 // channel, the quantiser and the threshold matrix.
 struct Dither {
-    int levels = 0;     // L = 2^(smallest channel bits)
-    double step = 0.0;  // d = 255 / (L - 1)
+    int levels = 0;          // L = 2^(smallest channel bits)
+    double step = 0.0;       // d = 255 / (L - 1)
     uint8_t quotient[256];   // q(v) = trunc(v / d)
     uint8_t remainder[256];  // s(v) = v - trunc(d * q(v))
     uint8_t threshold[16][16];
@@ -41,11 +41,9 @@ struct Dither {
 void buildDither(const DisplayPixelFormat& format, Dither* dither);
 
 // The dithered 8-bit value of channel value c at threshold t.
-inline uint8_t ditherChannel(const Dither& d, uint8_t c, uint8_t t)
-{
+inline uint8_t ditherChannel(const Dither& d, uint8_t c, uint8_t t) {
     int level = d.quotient[c] + (d.remainder[c] > t ? 1 : 0);
-    if (level > d.levels - 1)
-        level = d.levels - 1;
+    if (level > d.levels - 1) level = d.levels - 1;
     return d.paletteValue[level];
 }
 

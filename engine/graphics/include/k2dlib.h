@@ -31,12 +31,12 @@ extern "C" {
 #define KL_SIZE_FULL 33333
 
 /* The alpha argument of klDrawBitmap, klDrawText and klDrawTextEx. */
-#define KL_ALPHA_NONE 0          /* nothing is drawn */
-#define KL_ALPHA_OPAQUE 31       /* 1..30: constant alpha level/31; 31: plain copy */
-#define KL_BLEND_ALPHAMAP 256    /* per-pixel alpha from the source's alpha map */
-#define KL_BLEND_ADD 257         /* additive */
-#define KL_BLEND_MULTIPLY 258    /* multiply */
-#define KL_BLEND_MULTIPLY2X 259  /* doubled multiply */
+#define KL_ALPHA_NONE 0         /* nothing is drawn */
+#define KL_ALPHA_OPAQUE 31      /* 1..30: constant alpha level/31; 31: plain copy */
+#define KL_BLEND_ALPHAMAP 256   /* per-pixel alpha from the source's alpha map */
+#define KL_BLEND_ADD 257        /* additive */
+#define KL_BLEND_MULTIPLY 258   /* multiply */
+#define KL_BLEND_MULTIPLY2X 259 /* doubled multiply */
 
 /* klGetVersion's result; callers accept a backend reporting at least this. */
 #define KL_VERSION 512
@@ -75,19 +75,19 @@ typedef struct KlCallbacks {
 
 typedef struct KlDisplayMode {
     KlWindow window;
-    int32_t fullscreen;     /* 1 fullscreen, 0 window */
-    uint16_t bitsPerPixel;  /* back buffer depth (software) or colour bits (OpenGL) */
-    uint16_t width;         /* drawing area */
+    int32_t fullscreen;    /* 1 fullscreen, 0 window */
+    uint16_t bitsPerPixel; /* back buffer depth (software) or colour bits (OpenGL) */
+    uint16_t width;        /* drawing area */
     uint16_t height;
 } KlDisplayMode;
 
 /* Version record: fixed byte layout. */
 typedef struct KlVersionInfo {
-    uint32_t version;       /* offset 0: 512 */
-    char tag[4];            /* offset 4: "K2DL" */
-    uint32_t word;          /* offset 8: 0x07000700 */
-    char name[64];          /* offset 12: "Kestrel2D Library" */
-    char detail[180];       /* offset 76: a second NUL-terminated line */
+    uint32_t version; /* offset 0: 512 */
+    char tag[4];      /* offset 4: "K2DL" */
+    uint32_t word;    /* offset 8: 0x07000700 */
+    char name[64];    /* offset 12: "Kestrel2D Library" */
+    char detail[180]; /* offset 76: a second NUL-terminated line */
 } KlVersionInfo;
 
 /* Text box of klDrawTextEx: first character's pixel position, size in cells. */
@@ -120,8 +120,8 @@ KL_API KlBitmap* klLoadBitmapAlphaRes(const char* name, int32_t rawResource, con
 KL_API uint8_t* klLockBitmap(KlBitmap* bitmap);
 KL_API void klUnlockBitmap(KlBitmap* bitmap, int32_t writeBack);
 KL_API void klReleaseBitmap(KlBitmap* bitmap);
-KL_API int32_t klDrawBitmapAlpha(int32_t x, int32_t y, KlBitmap* source, KlBitmap* alphaMap, int32_t srcX,
-                                 int32_t srcY, int32_t width, int32_t height, KlBitmap* dest);
+KL_API int32_t klDrawBitmapAlpha(int32_t x, int32_t y, KlBitmap* source, KlBitmap* alphaMap, int32_t srcX, int32_t srcY,
+                                 int32_t width, int32_t height, KlBitmap* dest);
 KL_API int32_t klDrawBitmap(int32_t x, int32_t y, KlBitmap* source, int32_t srcX, int32_t srcY, int32_t width,
                             int32_t height, int32_t alpha, int32_t useColorKey, KlBitmap* dest);
 KL_API void klDrawPoint(int32_t x, int32_t y, uint32_t color, KlBitmap* dest);
@@ -165,8 +165,8 @@ typedef void (*KL_FN_klUnlockBitmap)(KlBitmap*, int32_t);
 typedef void (*KL_FN_klReleaseBitmap)(KlBitmap*);
 typedef int32_t (*KL_FN_klDrawBitmapAlpha)(int32_t, int32_t, KlBitmap*, KlBitmap*, int32_t, int32_t, int32_t, int32_t,
                                            KlBitmap*);
-typedef int32_t (*KL_FN_klDrawBitmap)(int32_t, int32_t, KlBitmap*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                      int32_t, KlBitmap*);
+typedef int32_t (*KL_FN_klDrawBitmap)(int32_t, int32_t, KlBitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                      KlBitmap*);
 typedef void (*KL_FN_klDrawPoint)(int32_t, int32_t, uint32_t, KlBitmap*);
 typedef void (*KL_FN_klDrawLine)(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*);
 typedef void (*KL_FN_klDrawRect)(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*);

@@ -12,8 +12,7 @@ namespace {
 const char* const STEP_GL = "InitializeOpenGL";
 
 // The shared data model and what the GL state adds to it.
-void resetState()
-{
+void resetState() {
     GLState& s = gls();
     s.DisplayModel::resetToDefaults();
     s.format = kplat::GlFormatInfo{};
@@ -24,8 +23,7 @@ void resetState()
 
 // Bitmaps and font lists go while the context is current, then the context,
 // and the window last.
-void releaseDisplayObjects()
-{
+void releaseDisplayObjects() {
     GLState& s = gls();
     if (s.context != nullptr) {
         releaseAllBitmaps();
@@ -42,8 +40,7 @@ void releaseDisplayObjects()
 
 // Asks the desktop for the format before the window exists: the window's
 // format is fixed when it is made.
-bool chooseFormat()
-{
+bool chooseFormat() {
     GLState& s = gls();
     const int colorBits = s.fullscreen && s.use32Bit ? 32 : 16;
     if (!kplat::chooseGlFormat(kplat::GlFormatRequest{colorBits, 8, 32})) {
@@ -53,8 +50,7 @@ bool chooseFormat()
     return true;
 }
 
-bool setUpContext()
-{
+bool setUpContext() {
     GLState& s = gls();
     s.context = kplat::createGlContext(s.window, &s.format);
     if (s.context == nullptr) {
@@ -95,35 +91,29 @@ bool setUpContext()
 
 // Ends a failed initialization: what was made is released at once, since
 // klRelease does nothing for a library that never became initialized.
-int32_t abandon()
-{
+int32_t abandon() {
     releaseDisplayObjects();
     resetState();
     return 0;
 }
 
-int32_t finishInit(kplat::Window* window)
-{
+int32_t finishInit(kplat::Window* window) {
     GLState& s = gls();
     attachOwnWindow(s, window);
-    if (window == nullptr)
-        return abandon();
-    if (!setUpContext())
-        return abandon();
+    if (window == nullptr) return abandon();
+    if (!setUpContext()) return abandon();
     s.initialized = 1;
     return 1;
 }
 
 }  // namespace
 
-void useLogicalViewport()
-{
+void useLogicalViewport() {
     const GLState& s = gls();
     glViewport(0, 0, s.areaWidth(), s.areaHeight());
 }
 
-void useFrameViewport()
-{
+void useFrameViewport() {
     const kplat::GlViewport vp = kplat::glFrameViewport(gls().context);
     glViewport(vp.x, vp.y, vp.width, vp.height);
 }
@@ -131,62 +121,49 @@ void useFrameViewport()
 extern "C" {
 
 KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t height, int32_t resizable,
-                                const KlCallbacks* callbacks)
-{
+                                const KlCallbacks* callbacks) {
     GLState& s = gls();
-    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0)
-        return 0;
+    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0) return 0;
     s.beginWindowMode(x, y, width, height, callbacks);
-    if (!chooseFormat())
-        return abandon();
+    if (!chooseFormat()) return abandon();
     return finishInit(
         kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game", kplat::WINDOW_OPENGL));
 }
 
-KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks)
-{
+KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks) {
     GLState& s = gls();
-    if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0)
-        return 0;
+    if (s.initialized || !s.imageLibraryBound || width == 0 || height == 0) return 0;
     s.beginFullscreenMode(width, height, use32Bit, callbacks);
     // The frame keeps the asked size; kplat shows it scaled on the desktop,
     // so the desktop's own mode never changes.
     s.log.write("InitializeFullScreenMode: Ok");
-    if (!chooseFormat())
-        return abandon();
+    if (!chooseFormat()) return abandon();
     return finishInit(kplat::createFullscreenWindow(width, height, "Kestrel App", kplat::WINDOW_OPENGL));
 }
 
 // A caller's window must have been made with kplat::WINDOW_OPENGL after a
 // matching format was chosen; a window without GL fails here.
-KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t software)
-{
+KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t software) {
     (void)reserved;
     GLState& s = gls();
-    if (!s.imageLibraryBound || !s.adoptWindow(window, software))
-        return 0;
-    if (!setUpContext())
-        return abandon();
+    if (!s.imageLibraryBound || !s.adoptWindow(window, software)) return 0;
+    if (!setUpContext()) return abandon();
     s.initialized = 1;
     return 1;
 }
 
-KL_API int32_t klRelease(void)
-{
+KL_API int32_t klRelease(void) {
     GLState& s = gls();
-    if (!s.initialized)
-        return 0;
+    if (!s.initialized) return 0;
     klSetGamma(0, 0, 0);
     releaseDisplayObjects();
     resetState();
     return 1;
 }
 
-KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color)
-{
+KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color) {
     GLState& s = gls();
-    if (!clear || s.context == nullptr)
-        return 0;
+    if (!clear || s.context == nullptr) return 0;
     if (color != s.lastClearColor) {
         glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 0.0f);
         s.lastClearColor = color;
@@ -195,23 +172,18 @@ KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color)
     return 1;
 }
 
-KL_API int32_t klShowBuffer(void)
-{
+KL_API int32_t klShowBuffer(void) {
     GLState& s = gls();
-    if (s.context == nullptr)
-        return 0;
+    if (s.context == nullptr) return 0;
     kplat::swapGlBuffers(s.context);  // flushes first
     return 1;
 }
 
-KL_API int32_t klUpdateWindow(void)
-{
+KL_API int32_t klUpdateWindow(void) {
     GLState& s = gls();
-    if (s.context == nullptr || s.window == nullptr)
-        return 0;
+    if (s.context == nullptr || s.window == nullptr) return 0;
     if (!s.fullscreen) {
-        if (!s.readClientArea())
-            return 0;
+        if (!s.readClientArea()) return 0;
         kplat::setLogicalSize(s.window, s.areaWidth(), s.areaHeight());
     }
     useFrameViewport();
@@ -224,26 +196,20 @@ KL_API int32_t klUpdateWindow(void)
     return 1;
 }
 
-KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue)
-{
+KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue) {
     GLState& s = gls();
     uint16_t ramp[3][256];
     buildGammaRamp(red, green, blue, ramp);
-    if (s.context == nullptr)
-        return 0;
+    if (s.context == nullptr) return 0;
     return kplat::setGlGammaRamp(s.context, ramp[0], ramp[1], ramp[2]) ? 1 : 0;
 }
 
-KL_API int32_t klGetDisplayMode(KlDisplayMode* mode)
-{
+KL_API int32_t klGetDisplayMode(KlDisplayMode* mode) {
     const GLState& s = gls();
     return s.describe(mode, s.format.colorBits);
 }
 
-KL_API int32_t klSetWindowCaption(const char* text)
-{
-    return gls().setCaption(text);
-}
+KL_API int32_t klSetWindowCaption(const char* text) { return gls().setCaption(text); }
 
 KL_API int32_t klBeginMainLoop(void) { return runMainLoop(gls()); }
 

@@ -21,9 +21,9 @@ struct GLBitmap : KlBitmap {
     TPixelMap* image = nullptr;  // the pixels, kept by the image library
     uint32_t flags = 0;          // the loaders' flags bit 1, stored and unused
     GLuint texture = 0;
-    bool allocated = false;      // the texture name exists
-    TextureLayout layout{};      // sizes, scaled flags, coordinate factors
-    bool alphaOnly = false;      // the texture holds only alpha
+    bool allocated = false;           // the texture name exists
+    TextureLayout layout{};           // sizes, scaled flags, coordinate factors
+    bool alphaOnly = false;           // the texture holds only alpha
     GLBitmap* alphaBitmap = nullptr;  // attached alpha bitmap (in the store too)
     GLBitmap* prev = nullptr;
     GLBitmap* next = nullptr;
@@ -43,7 +43,7 @@ struct GLState : DisplayModel {
     // Display objects.
     kplat::GlContext* context = nullptr;
     kplat::GlFormatInfo format{};
-    GLuint fontBase = 0;   // 256 display lists, one per byte value
+    GLuint fontBase = 0;  // 256 display lists, one per byte value
     int fontHeight = 0;
     int maxTextureSize = 0;
     uint32_t lastClearColor = 0;

@@ -9,8 +9,7 @@ void showLibraryError(const char* text) { kplat::showMessageBox("Error...", text
 
 }  // namespace
 
-bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api)
-{
+bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api) {
     *api = KbitmapglApi{};
     kplat::Module* module = kplat::loadModule(engineFolder + "\\kbitmapgl.dll");
     if (module == nullptr) {
@@ -18,8 +17,8 @@ bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api)
         return false;
     }
     bool complete = true;
-#define KB_FUNCTION(name)                                                                \
-    api->name = reinterpret_cast<KB_FN_##name>(kplat::findSymbol(module, #name));         \
+#define KB_FUNCTION(name)                                                         \
+    api->name = reinterpret_cast<KB_FN_##name>(kplat::findSymbol(module, #name)); \
     complete = complete && api->name != nullptr;
 #include "kbitmapgl_functions.inc"
 #undef KB_FUNCTION
@@ -33,9 +32,7 @@ bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api)
     return true;
 }
 
-void unbindKbitmapgl(KbitmapglApi* api)
-{
-    if (api->module != nullptr)
-        kplat::unloadModule(api->module);
+void unbindKbitmapgl(KbitmapglApi* api) {
+    if (api->module != nullptr) kplat::unloadModule(api->module);
     *api = KbitmapglApi{};
 }

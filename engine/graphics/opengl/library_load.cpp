@@ -5,8 +5,7 @@
 #include "project_dir.h"
 #include "version_info.h"
 
-GLState& gls()
-{
+GLState& gls() {
     static GLState state;
     return state;
 }
@@ -15,16 +14,14 @@ namespace {
 
 // The library cannot refuse to load from here; without its image library it
 // reports a version of 0 instead, which callers refuse like a failed load.
-__attribute__((constructor)) void loadLibrary()
-{
+__attribute__((constructor)) void loadLibrary() {
     GLState& s = gls();
     s.projectDir = kplat::programFolder();
     s.engineDir = s.projectDir + "\\Engine";
     s.log.setPath((s.engineDir + "\\k2d_log.txt").c_str());
     s.log.write(("ProjectPath : " + s.projectDir).c_str());
     s.imageLibraryBound = bindKbitmapgl(s.engineDir, &s.kb);
-    if (!s.imageLibraryBound)
-        return;
+    if (!s.imageLibraryBound) return;
     s.kb.kbSetValue(KB_VALUE_Y_FROM_TOP, 1);
     s.kb.kbSetValue(KB_VALUE_DITHER, 0);
     s.kb.kbSetValue(KB_VALUE_OUT_FORMAT, KB_FORMAT_RGBA32);
@@ -32,8 +29,7 @@ __attribute__((constructor)) void loadLibrary()
     s.kb.kbSetValue(KB_VALUE_RECT_MODE, 2);
 }
 
-__attribute__((destructor)) void unloadLibrary()
-{
+__attribute__((destructor)) void unloadLibrary() {
     klRelease();
     releaseAllBitmaps();
     unbindKbitmapgl(&gls().kb);
@@ -44,8 +40,7 @@ __attribute__((destructor)) void unloadLibrary()
 
 extern "C" {
 
-KL_API int32_t klGetVersion(KlVersionInfo* info)
-{
+KL_API int32_t klGetVersion(KlVersionInfo* info) {
     return reportVersion(gls().imageLibraryBound, info, "OpenGL 1.1 renderer");
 }
 
@@ -55,10 +50,8 @@ KL_API int32_t klGetState(void) { return gls().initialized; }
 
 KL_API int32_t klGetProjectDir(char* buffer, uint32_t size) { return copyProjectDir(gls().projectDir, buffer, size); }
 
-KL_API void klWriteLog(const char* text)
-{
-    if (text != nullptr)
-        gls().log.write(text);
+KL_API void klWriteLog(const char* text) {
+    if (text != nullptr) gls().log.write(text);
 }
 
 }  // extern "C"

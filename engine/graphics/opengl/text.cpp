@@ -6,12 +6,10 @@
 #include "kplat/system_font.h"
 #include "text_layout.h"
 
-bool buildFontLists()
-{
+bool buildFontLists() {
     GLState& s = gls();
     s.fontBase = glGenLists(256);
-    if (s.fontBase == 0)
-        return false;
+    if (s.fontBase == 0) return false;
     const int descent = kplat::systemFontHeight() - kplat::systemFontAscent();
     std::vector<GLubyte> bits;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -25,8 +23,7 @@ bool buildFontLists()
             const uint8_t* in = g->coverage + static_cast<std::size_t>(row) * g->width;
             GLubyte* out = bits.data() + static_cast<std::size_t>(g->height - 1 - row) * rowBytes;
             for (int col = 0; col < g->width; ++col)
-                if (in[col] >= 128)
-                    out[col / 8] |= static_cast<GLubyte>(0x80 >> (col % 8));
+                if (in[col] >= 128) out[col / 8] |= static_cast<GLubyte>(0x80 >> (col % 8));
         }
         // The raster position is the bottom of the line; the glyph's lowest
         // row sits (height - top) below the baseline, descent above it.
@@ -40,22 +37,17 @@ bool buildFontLists()
     return true;
 }
 
-void deleteFontLists()
-{
+void deleteFontLists() {
     GLState& s = gls();
-    if (s.fontBase != 0)
-        glDeleteLists(s.fontBase, 256);
+    if (s.fontBase != 0) glDeleteLists(s.fontBase, 256);
     s.fontBase = 0;
 }
 
-void callFontLists(int x, int y, const char* text, uint32_t color)
-{
+void callFontLists(int x, int y, const char* text, uint32_t color) {
     GLState& s = gls();
-    if (s.fontBase == 0 || text == nullptr || text[0] == '\0')
-        return;
+    if (s.fontBase == 0 || text == nullptr || text[0] == '\0') return;
     std::size_t length = 0;
-    while (text[length] != '\0')
-        ++length;
+    while (text[length] != '\0') ++length;
     glPushAttrib(GL_CURRENT_BIT | GL_LIST_BIT);
     glColor3ub((color >> 16) & 255, (color >> 8) & 255, color & 255);
     // The raster position goes to the bottom of the line at (x, y + font
@@ -79,11 +71,9 @@ struct TextTarget {
     KlBitmap* dest;
 };
 
-void drawCells(const TextTarget& t, int x, int y, const char* text, int length)
-{
+void drawCells(const TextTarget& t, int x, int y, const char* text, int length) {
     const FontCell cell = fontCellSize(t.font->width, t.font->height);
-    if (cell.width <= 0 || cell.height <= 0)
-        return;
+    if (cell.width <= 0 || cell.height <= 0) return;
     for (int i = 0; i < length && text[i] != '\0'; ++i) {
         const int index = fontCellIndex(static_cast<unsigned char>(text[i]));
         klDrawBitmap(x, y, t.font, (index % KL_FONT_COLUMNS) * cell.width, (index / KL_FONT_COLUMNS) * cell.height,
@@ -92,8 +82,7 @@ void drawCells(const TextTarget& t, int x, int y, const char* text, int length)
     }
 }
 
-void drawLaidOutLine(void* context, int x, int y, const char* text, int length)
-{
+void drawLaidOutLine(void* context, int x, int y, const char* text, int length) {
     drawCells(*static_cast<const TextTarget*>(context), x, y, text, length);
 }
 
@@ -101,10 +90,8 @@ void drawLaidOutLine(void* context, int x, int y, const char* text, int length)
 
 extern "C" {
 
-KL_API void klDrawTextGDI(int32_t x, int32_t y, const char* text, uint32_t color, KlBitmap* dest)
-{
-    if (text == nullptr || gls().context == nullptr)
-        return;
+KL_API void klDrawTextGDI(int32_t x, int32_t y, const char* text, uint32_t color, KlBitmap* dest) {
+    if (text == nullptr || gls().context == nullptr) return;
     if (dest != nullptr) {
         drawTextIntoBitmap(asRecord(dest), x, y, text, color);
         return;
@@ -113,19 +100,15 @@ KL_API void klDrawTextGDI(int32_t x, int32_t y, const char* text, uint32_t color
 }
 
 KL_API void klDrawText(int32_t x, int32_t y, const char* text, KlBitmap* font, int32_t alpha, int32_t useColorKey,
-                       KlBitmap* dest)
-{
-    if (text == nullptr || text[0] == '\0' || font == nullptr)
-        return;
+                       KlBitmap* dest) {
+    if (text == nullptr || text[0] == '\0' || font == nullptr) return;
     const TextTarget t{font, alpha, useColorKey, dest};
     drawCells(t, x, y, text, 1 << 30);
 }
 
 KL_API void klDrawTextEx(const KlTextBox* box, int32_t firstLine, const char* text, KlBitmap* font, int32_t wordWrap,
-                         int32_t alpha, int32_t useColorKey, KlBitmap* dest)
-{
-    if (text == nullptr || text[0] == '\0' || font == nullptr)
-        return;
+                         int32_t alpha, int32_t useColorKey, KlBitmap* dest) {
+    if (text == nullptr || text[0] == '\0' || font == nullptr) return;
     const GLState& s = gls();
     const int targetWidth = dest != nullptr ? dest->width : s.areaWidth();
     const int targetHeight = dest != nullptr ? dest->height : s.areaHeight();

@@ -1,15 +1,12 @@
 #include "texture_layout.h"
 
-int textureSide(int n, int maxSize)
-{
+int textureSide(int n, int maxSize) {
     int side = 1;
-    while (side < n && side < maxSize && side < (1 << 30))
-        side <<= 1;
+    while (side < n && side < maxSize && side < (1 << 30)) side <<= 1;
     return side > maxSize && maxSize > 0 ? maxSize : side;
 }
 
-TextureLayout computeTextureLayout(int width, int height, int maxSize)
-{
+TextureLayout computeTextureLayout(int width, int height, int maxSize) {
     TextureLayout t{};
     t.texWidth = textureSide(width, maxSize);
     t.texHeight = textureSide(height, maxSize);
@@ -24,8 +21,7 @@ TextureLayout computeTextureLayout(int width, int height, int maxSize)
     return t;
 }
 
-TexRect textureRect(const TextureLayout& layout, int height, int srcX, int srcY, int w, int h)
-{
+TexRect textureRect(const TextureLayout& layout, int height, int srcX, int srcY, int w, int h) {
     return TexRect{srcX * layout.invW, (static_cast<double>(srcX) + w) * layout.invW,
                    (static_cast<double>(height) - srcY) * layout.invH,
                    (static_cast<double>(height) - srcY - h) * layout.invH};

@@ -9,12 +9,12 @@
 struct TextureLayout {
     int texWidth;
     int texHeight;
-    bool scaledX;       // the image is wider than the largest texture
+    bool scaledX;  // the image is wider than the largest texture
     bool scaledY;
-    int uploadWidth;    // the size the image is stored at
+    int uploadWidth;  // the size the image is stored at
     int uploadHeight;
-    double invW;        // pixel x to texture s
-    double invH;        // pixel y to texture t
+    double invW;  // pixel x to texture s
+    double invH;  // pixel y to texture t
 };
 
 // The smallest power of two not below n (1 for n up to 1), at most maxSize.

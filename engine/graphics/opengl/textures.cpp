@@ -6,16 +6,13 @@
 
 #include "gl_state.h"
 
-void deleteTexture(GLBitmap* bitmap)
-{
-    if (bitmap->allocated)
-        glDeleteTextures(1, &bitmap->texture);
+void deleteTexture(GLBitmap* bitmap) {
+    if (bitmap->allocated) glDeleteTextures(1, &bitmap->texture);
     bitmap->texture = 0;
     bitmap->allocated = false;
 }
 
-int32_t buildTexture(GLBitmap* bitmap)
-{
+int32_t buildTexture(GLBitmap* bitmap) {
     GLState& s = gls();
     if (bitmap->image == nullptr || s.context == nullptr) {
         deleteTexture(bitmap);
@@ -49,8 +46,8 @@ int32_t buildTexture(GLBitmap* bitmap)
         // Grey rows bottom-up, each padded to 4 bytes as the library writes them.
         const int32_t size = s.kb.kbGetBufferSize(t.uploadWidth, t.uploadHeight, KB_FORMAT_GRAY8);
         std::vector<uint8_t> grey(size > 0 ? static_cast<std::size_t>(size) : 0);
-        if (size > 0
-            && s.kb.kbGetStretch(bitmap->image, grey.data(), t.uploadWidth, t.uploadHeight, KB_FORMAT_GRAY8) != 0) {
+        if (size > 0 &&
+            s.kb.kbGetStretch(bitmap->image, grey.data(), t.uploadWidth, t.uploadHeight, KB_FORMAT_GRAY8) != 0) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.uploadWidth, t.uploadHeight, GL_ALPHA, GL_UNSIGNED_BYTE,
                             grey.data());
@@ -63,8 +60,7 @@ int32_t buildTexture(GLBitmap* bitmap)
         } else if (memory != nullptr) {
             std::vector<uint8_t> scaled(static_cast<std::size_t>(t.uploadWidth) * t.uploadHeight * 4);
             if (gluScaleImage(GL_RGBA, width, height, GL_UNSIGNED_BYTE, memory, t.uploadWidth, t.uploadHeight,
-                              GL_UNSIGNED_BYTE, scaled.data())
-                == 0)
+                              GL_UNSIGNED_BYTE, scaled.data()) == 0)
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.uploadWidth, t.uploadHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                                 scaled.data());
         }

@@ -48,12 +48,12 @@ typedef struct TPixelMap {
 typedef uintptr_t KbFormat;
 
 #define KB_FORMAT_DEFAULT 0
-#define KB_FORMAT_RGB24 1   /* bytes red, green, blue */
-#define KB_FORMAT_RGBA32 2  /* the library's own pixel layout */
-#define KB_FORMAT_BGR24 3   /* bytes blue, green, red */
+#define KB_FORMAT_RGB24 1  /* bytes red, green, blue */
+#define KB_FORMAT_RGBA32 2 /* the library's own pixel layout */
+#define KB_FORMAT_BGR24 3  /* bytes blue, green, red */
 #define KB_FORMAT_RGB332 4
-#define KB_FORMAT_RGB555 5  /* red in the low bits */
-#define KB_FORMAT_BGR555 6  /* red in the high bits */
+#define KB_FORMAT_RGB555 5 /* red in the low bits */
+#define KB_FORMAT_BGR555 6 /* red in the high bits */
 #define KB_FORMAT_RGB565 7
 #define KB_FORMAT_BGR565 8
 #define KB_FORMAT_GRAY8 9   /* 10, 11, 12: 4, 2 and 1 bit grey */
@@ -73,32 +73,32 @@ typedef uintptr_t KbFormat;
 #define KB_RESOURCE_RAWDATA ((const char*)(uintptr_t)10)
 
 /* Value keys (kbSetValue, kbGetValue). */
-#define KB_VALUE_VERSION 0          /* text "1.0.0", read only */
-#define KB_VALUE_OPEN_FILTER 1      /* NUL-separated filter list, read only */
-#define KB_VALUE_SAVE_FILTER 2      /* NUL-separated filter list, read only */
-#define KB_VALUE_DETECT_BY_NAME 3   /* flag, default -1 */
-#define KB_VALUE_OUT_ALIGN 4        /* 1, 2, 4 or 8; default 4 */
-#define KB_VALUE_IN_ALIGN 5         /* 1, 2, 4 or 8; default 4 */
-#define KB_VALUE_OUT_LSB_FIRST 6    /* sub-byte pixels: first in the low bits */
+#define KB_VALUE_VERSION 0        /* text "1.0.0", read only */
+#define KB_VALUE_OPEN_FILTER 1    /* NUL-separated filter list, read only */
+#define KB_VALUE_SAVE_FILTER 2    /* NUL-separated filter list, read only */
+#define KB_VALUE_DETECT_BY_NAME 3 /* flag, default -1 */
+#define KB_VALUE_OUT_ALIGN 4      /* 1, 2, 4 or 8; default 4 */
+#define KB_VALUE_IN_ALIGN 5       /* 1, 2, 4 or 8; default 4 */
+#define KB_VALUE_OUT_LSB_FIRST 6  /* sub-byte pixels: first in the low bits */
 #define KB_VALUE_IN_LSB_FIRST 7
-#define KB_VALUE_OUT_TOP_DOWN 8     /* written buffers start with the top row */
+#define KB_VALUE_OUT_TOP_DOWN 8 /* written buffers start with the top row */
 #define KB_VALUE_IN_TOP_DOWN 9
-#define KB_VALUE_Y_FROM_TOP 10      /* y arguments count from the top row */
-#define KB_VALUE_OUT_FORMAT 11      /* default 1 */
-#define KB_VALUE_IN_FORMAT 12       /* default 1 */
-#define KB_VALUE_DITHER 13          /* flag, default -1 */
-#define KB_VALUE_DITHER_METHOD 14   /* 0..6, default 1 */
-#define KB_VALUE_BMP_OPTIONS 15     /* address of a KbBmpOptions record */
-#define KB_VALUE_THUMB_WIDTH 16     /* default 100 */
-#define KB_VALUE_THUMB_HEIGHT 17    /* default 100 */
-#define KB_VALUE_NEW_CONTENTS 20    /* 0 undefined, 1 bytes 0, 2 bytes 255, 3 as is */
+#define KB_VALUE_Y_FROM_TOP 10    /* y arguments count from the top row */
+#define KB_VALUE_OUT_FORMAT 11    /* default 1 */
+#define KB_VALUE_IN_FORMAT 12     /* default 1 */
+#define KB_VALUE_DITHER 13        /* flag, default -1 */
+#define KB_VALUE_DITHER_METHOD 14 /* 0..6, default 1 */
+#define KB_VALUE_BMP_OPTIONS 15   /* address of a KbBmpOptions record */
+#define KB_VALUE_THUMB_WIDTH 16   /* default 100 */
+#define KB_VALUE_THUMB_HEIGHT 17  /* default 100 */
+#define KB_VALUE_NEW_CONTENTS 20  /* 0 undefined, 1 bytes 0, 2 bytes 255, 3 as is */
 #define KB_VALUE_ROTATE_DEGREES 21
 #define KB_VALUE_ROTATE_REVERSE 22
-#define KB_VALUE_FILL_COLOR 23      /* default 0xFFFFFFFF */
-#define KB_VALUE_CHANNEL_MASK 24    /* 1 red, 2 green, 4 blue, 8 fourth byte; default 15 */
-#define KB_VALUE_RECT_MODE 25       /* 0 outline, 1 outline + fill colour, 2 filled */
-#define KB_VALUE_OPTIONS2 26        /* address of a 4-byte record */
-#define KB_VALUE_COLOR_ORDER 27     /* 0 pixel value, 1 0x00RRGGBB, 2 rotate right 8, 3 reversed */
+#define KB_VALUE_FILL_COLOR 23   /* default 0xFFFFFFFF */
+#define KB_VALUE_CHANNEL_MASK 24 /* 1 red, 2 green, 4 blue, 8 fourth byte; default 15 */
+#define KB_VALUE_RECT_MODE 25    /* 0 outline, 1 outline + fill colour, 2 filled */
+#define KB_VALUE_OPTIONS2 26     /* address of a 4-byte record */
+#define KB_VALUE_COLOR_ORDER 27  /* 0 pixel value, 1 0x00RRGGBB, 2 rotate right 8, 3 reversed */
 
 /* Error-diffusion methods (value 14, KbBmpOptions.method). */
 #define KB_DITHER_NEAREST 0
@@ -131,10 +131,10 @@ KB_API uint32_t kbGetPixel(TPixelMap* image, int32_t x, int32_t y);
 KB_API int32_t kbDraw(TPixelMap* destination, TPixelMap* source, int32_t x, int32_t y);
 
 /* Transforms. */
-KB_API int32_t kbEffect(TPixelMap* image, int32_t kind);  /* 0 fill with value 23, 1 invert */
+KB_API int32_t kbEffect(TPixelMap* image, int32_t kind); /* 0 fill with value 23, 1 invert */
 KB_API int32_t kbGrayscale(TPixelMap* image);
-KB_API int32_t kbRotate(TPixelMap* image, float angle);   /* radians, or degrees by value 21 */
-KB_API int32_t kbFlip(TPixelMap* image, int32_t mode);    /* 0 mirror, 1 upside down, 2 ccw, 3 cw, 4 half */
+KB_API int32_t kbRotate(TPixelMap* image, float angle); /* radians, or degrees by value 21 */
+KB_API int32_t kbFlip(TPixelMap* image, int32_t mode);  /* 0 mirror, 1 upside down, 2 ccw, 3 cw, 4 half */
 KB_API int32_t kbResample(TPixelMap* image, int32_t width, int32_t height);
 
 /* Files. kbSaveFile writes BMP for names ending in .bmp (other names: nothing,
@@ -150,7 +150,8 @@ KB_API TPixelMap* kbLoadBuffer(const void* data, int32_t size, int32_t type);
 KB_API int32_t kbDetectBufferType(const void* data, int32_t size);
 
 /* Buffers in a pixel format; the caller provides kbGetBufferSize bytes. */
-KB_API int32_t kbGetCrop(TPixelMap* image, void* buffer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, KbFormat format);
+KB_API int32_t kbGetCrop(TPixelMap* image, void* buffer, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         KbFormat format);
 KB_API int32_t kbCrop(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 KB_API int32_t kbGetStretch(TPixelMap* image, void* buffer, int32_t width, int32_t height, KbFormat format);
 KB_API int32_t kbGetResample(TPixelMap* image, void* buffer, int32_t width, int32_t height, KbFormat format);
@@ -161,14 +162,15 @@ KB_API int32_t kbGet(TPixelMap* image, void* buffer, KbFormat format);
 /* Formats. */
 KB_API KbFormat kbReleaseFormat(KbFormat format);
 KB_API KbFormat kbCreateGrayscaleFormat(int32_t bits, uint32_t grayMask, uint32_t alphaMask);
-KB_API KbFormat kbCreateColorFormat(int32_t bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask);
+KB_API KbFormat kbCreateColorFormat(int32_t bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                                    uint32_t alphaMask);
 
 /* Images. */
 KB_API int32_t kbGetThumbnailSize(TPixelMap* image, uint16_t* width, uint16_t* height);
 KB_API TPixelMap* kbGetSize(TPixelMap* image, uint16_t* width, uint16_t* height);
 KB_API int32_t kbGetBufferSize(int32_t width, int32_t height, KbFormat format);
 KB_API TPixelMap* kbDuplicate(TPixelMap* image);
-KB_API TPixelMap* kbRelease(TPixelMap* image);  /* returns the (now freed) argument */
+KB_API TPixelMap* kbRelease(TPixelMap* image); /* returns the (now freed) argument */
 KB_API TPixelMap* kbCreate(int32_t width, int32_t height);
 
 /* Dialogs and values. */

@@ -108,8 +108,7 @@ TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
 
     bool palette = h.bits <= 8;
     bool valid = h.core ? (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 24)
-                        : (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
-                           h.bits == 32);
+                        : (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32);
     if (!valid) return nullptr;
 
     std::unique_ptr<TPixelDescriptor> format;
@@ -128,7 +127,8 @@ TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
         size_t count = h.colorsUsed != 0 ? h.colorsUsed : (size_t(1) << h.bits);
         // A palette that the pixel offset cuts short ends there.
         size_t headerEnd = s.position() - base;
-        if (dataOffset != 0 && dataOffset > headerEnd && count > (dataOffset - headerEnd) / entrySize && h.colorsUsed == 0)
+        if (dataOffset != 0 && dataOffset > headerEnd && count > (dataOffset - headerEnd) / entrySize &&
+            h.colorsUsed == 0)
             count = (dataOffset - headerEnd) / entrySize;
         if (count * entrySize > s.remaining()) return nullptr;
         size_t used = count > 256 ? 256 : count;

@@ -113,12 +113,12 @@ bool bmpOptionsValid(const KbBmpOptions& o) {
     int bits = BITS_OF_DEPTH[o.depth];
     if (o.header == 1) return bits != 16 && bits != 32;  // the core header has no compression field
     switch (bits) {
-    case 1: return o.compression == 0;
-    case 4:
-    case 8: return o.compression == 0 || o.compression == 2;
-    case 16:
-    case 32: return o.compression == 0 || o.compression == 1;
-    default: return o.compression == 0;
+        case 1: return o.compression == 0;
+        case 4:
+        case 8: return o.compression == 0 || o.compression == 2;
+        case 16:
+        case 32: return o.compression == 0 || o.compression == 1;
+        default: return o.compression == 0;
     }
 }
 
@@ -149,7 +149,8 @@ bool bmpWrite(const TPixelMap& image, const KbBmpOptions& o, std::vector<uint8_t
             continue;
         }
         for (int x = 0; x < width; ++x)
-            indices[size_t(x)] = bits == 8 ? row[size_t(x)] : uint8_t((x & 1) ? row[size_t(x / 2)] & 15 : row[size_t(x / 2)] >> 4);
+            indices[size_t(x)] =
+                bits == 8 ? row[size_t(x)] : uint8_t((x & 1) ? row[size_t(x / 2)] & 15 : row[size_t(x / 2)] >> 4);
         compressRow(indices.data(), width, bits == 4, pixels);
     }
     if (rle) {

@@ -33,10 +33,10 @@ TPixelMap* decodeData(const uint8_t* data, size_t size, int32_t type) {
     if (data == nullptr) return nullptr;
     if (type == KB_FILE_NONE) type = detectByContents(data, size);
     switch (type) {
-    case KB_FILE_BMP: return bmpRead(data, size);
-    case KB_FILE_GIF: return gifRead(data, size);
-    case KB_FILE_JPEG: return jpegRead(data, size);
-    default: return nullptr;
+        case KB_FILE_BMP: return bmpRead(data, size);
+        case KB_FILE_GIF: return gifRead(data, size);
+        case KB_FILE_JPEG: return jpegRead(data, size);
+        default: return nullptr;
     }
 }
 

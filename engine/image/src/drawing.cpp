@@ -28,10 +28,14 @@ enum : int { INSIDE = 0, LEFT = 1, RIGHT = 2, BOTTOM = 4, TOP = 8 };
 
 int regionOf(const TPixelMap& image, int32_t x, int32_t y) {
     int code = INSIDE;
-    if (x < 0) code |= LEFT;
-    else if (x > image.width - 1) code |= RIGHT;
-    if (y < 0) code |= BOTTOM;
-    else if (y > image.height - 1) code |= TOP;
+    if (x < 0)
+        code |= LEFT;
+    else if (x > image.width - 1)
+        code |= RIGHT;
+    if (y < 0)
+        code |= BOTTOM;
+    else if (y > image.height - 1)
+        code |= TOP;
     return code;
 }
 

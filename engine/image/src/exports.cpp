@@ -258,7 +258,8 @@ KB_API int32_t kbGet(TPixelMap* image, void* buffer, KbFormat format) {
     if (!hasPixels(image) || buffer == nullptr) return KB_FALSE;
     const TPixelDescriptor* d = outputFormat(format);
     if (d == nullptr) return KB_FALSE;
-    return guarded(KB_FALSE, [&] { return result(encodeImage(*image, *d, static_cast<uint8_t*>(buffer), outputLayout())); });
+    return guarded(KB_FALSE,
+                   [&] { return result(encodeImage(*image, *d, static_cast<uint8_t*>(buffer), outputLayout())); });
 }
 
 KB_API KbFormat kbReleaseFormat(KbFormat format) {

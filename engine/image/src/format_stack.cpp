@@ -6,15 +6,15 @@ namespace kimage {
 
 TPixelDescriptor* makePredefined(int id) {
     switch (id) {
-    case 1: return makeColorDescriptor(24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
-    case 2: return makeColorDescriptor(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
-    case 3: return makeColorDescriptor(24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    case 4: return makeColorDescriptor(8, 0x07, 0x38, 0xC0, 0);
-    case 5: return makeColorDescriptor(16, 0x001F, 0x03E0, 0x7C00, 0);
-    case 6: return makeColorDescriptor(16, 0x7C00, 0x03E0, 0x001F, 0);
-    case 7: return makeColorDescriptor(16, 0x001F, 0x07E0, 0xF800, 0);
-    case 8: return makeColorDescriptor(16, 0xF800, 0x07E0, 0x001F, 0);
-    default: break;
+        case 1: return makeColorDescriptor(24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+        case 2: return makeColorDescriptor(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+        case 3: return makeColorDescriptor(24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+        case 4: return makeColorDescriptor(8, 0x07, 0x38, 0xC0, 0);
+        case 5: return makeColorDescriptor(16, 0x001F, 0x03E0, 0x7C00, 0);
+        case 6: return makeColorDescriptor(16, 0x7C00, 0x03E0, 0x001F, 0);
+        case 7: return makeColorDescriptor(16, 0x001F, 0x07E0, 0xF800, 0);
+        case 8: return makeColorDescriptor(16, 0xF800, 0x07E0, 0x001F, 0);
+        default: break;
     }
     if (id < 9 || id > KB_FORMAT_COUNT) return nullptr;
     // Ids 9 to 28 come in groups of four: 8, 4, 2 and 1 bits.
@@ -23,11 +23,11 @@ TPixelDescriptor* makePredefined(int id) {
     int bits = bitsOf[(id - 9) % 4];
     uint32_t mask = (1u << bits) - 1;
     switch (group) {
-    case 0: return makeGreyDescriptor(bits, mask, 0);
-    case 1: return makeColorDescriptor(bits, 0, 0, 0, mask);
-    case 2: return makeColorDescriptor(bits, mask, 0, 0, 0);
-    case 3: return makeColorDescriptor(bits, 0, mask, 0, 0);
-    default: return makeColorDescriptor(bits, 0, 0, mask, 0);
+        case 0: return makeGreyDescriptor(bits, mask, 0);
+        case 1: return makeColorDescriptor(bits, 0, 0, 0, mask);
+        case 2: return makeColorDescriptor(bits, mask, 0, 0, 0);
+        case 3: return makeColorDescriptor(bits, 0, mask, 0, 0);
+        default: return makeColorDescriptor(bits, 0, 0, mask, 0);
     }
 }
 

@@ -16,7 +16,8 @@ bool flip(TPixelMap& image, int32_t mode) {
         for (int32_t y = 0; y < h; ++y) std::reverse(rowOf(&image, y), rowOf(&image, y) + w);
     }
     if (mode == 1 || mode == 4) {
-        for (int32_t y = 0; y < h / 2; ++y) std::swap_ranges(rowOf(&image, y), rowOf(&image, y) + w, rowOf(&image, h - 1 - y));
+        for (int32_t y = 0; y < h / 2; ++y)
+            std::swap_ranges(rowOf(&image, y), rowOf(&image, y) + w, rowOf(&image, h - 1 - y));
     }
     if (mode == 2 || mode == 3) {
         TPixelMap* turned = createPixelMap(h, w);

@@ -37,15 +37,18 @@ namespace {
 
 // Control ids of the dialog.
 enum : int32_t {
-    ID_WINDOWS = 102, ID_OS2 = 103,
-    ID_DEPTH = 111,  // 111..116: 1, 4, 8, 16, 24, 32 bits
-    ID_PALETTE = 121,  // 121..123: standard, optimized, greyscale
+    ID_WINDOWS = 102,
+    ID_OS2 = 103,
+    ID_DEPTH = 111,        // 111..116: 1, 4, 8, 16, 24, 32 bits
+    ID_PALETTE = 121,      // 121..123: standard, optimized, greyscale
     ID_COMPRESSION = 131,  // 131..133: none, bit fields, RLE
-    ID_DITHER = 141, ID_METHOD_LABEL = 142, ID_METHOD = 143,
+    ID_DITHER = 141,
+    ID_METHOD_LABEL = 142,
+    ID_METHOD = 143,
     ID_DEFAULT = 150,
 };
 
-const char* const METHOD_NAMES[7] = {"Nearest color", "Floyd Steinberg", "Stucki", "Sierra",
+const char* const METHOD_NAMES[7] = {"Nearest color",          "Floyd Steinberg",   "Stucki", "Sierra",
                                      "Jarvis, Judice & Ninke", "Stevenson & Arche", "Burkes"};
 
 using kplat::ControlKind;

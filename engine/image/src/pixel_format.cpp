@@ -128,7 +128,8 @@ struct PaletteKind {
         int n = d.palette.count > 0 ? d.palette.count : 1;
         for (int i = 0; i < n; ++i) {
             uint32_t e = d.palette.entries[i];
-            int distance = absDiff(r, int(e & 0xFF)) + absDiff(g, int((e >> 8) & 0xFF)) + absDiff(b, int((e >> 16) & 0xFF));
+            int distance =
+                absDiff(r, int(e & 0xFF)) + absDiff(g, int((e >> 8) & 0xFF)) + absDiff(b, int((e >> 16) & 0xFF));
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = i;
@@ -200,14 +201,14 @@ void packValuesT(const uint32_t* values, uint8_t* dst, int width) {
 template <class Kind>
 bool prepareRows(TPixelDescriptor& d) {
     switch (d.bits) {
-#define KIMAGE_ROWS(B)                                           \
-    case B:                                                      \
-        d.decodeRow[0] = decodeRowT<B, false, Kind>;             \
-        d.decodeRow[1] = decodeRowT<B, true, Kind>;              \
-        d.encodeRow[0] = encodeRowT<B, false, Kind>;             \
-        d.encodeRow[1] = encodeRowT<B, true, Kind>;              \
-        d.packValues[0] = packValuesT<B, false>;                 \
-        d.packValues[1] = packValuesT<B, true>;                  \
+#define KIMAGE_ROWS(B)                               \
+    case B:                                          \
+        d.decodeRow[0] = decodeRowT<B, false, Kind>; \
+        d.decodeRow[1] = decodeRowT<B, true, Kind>;  \
+        d.encodeRow[0] = encodeRowT<B, false, Kind>; \
+        d.encodeRow[1] = encodeRowT<B, true, Kind>;  \
+        d.packValues[0] = packValuesT<B, false>;     \
+        d.packValues[1] = packValuesT<B, true>;      \
         break;
         KIMAGE_ROWS(1)
         KIMAGE_ROWS(2)
@@ -217,8 +218,7 @@ bool prepareRows(TPixelDescriptor& d) {
         KIMAGE_ROWS(24)
         KIMAGE_ROWS(32)
 #undef KIMAGE_ROWS
-    default:
-        return false;
+        default: return false;
     }
     d.decodeValue = Kind::decode;
     d.shownValue = Kind::shown;

@@ -48,9 +48,9 @@ using ValuePacker = void (*)(const uint32_t* values, uint8_t* dst, int width);
 
 struct ChannelInfo {
     uint32_t mask = 0;
-    int count = 0;  // bits from the lowest to the highest set bit
-    int shift = 0;  // position of the lowest set bit
-    int reduce = 0; // channels wider than 8 bits keep their top 8
+    int count = 0;   // bits from the lowest to the highest set bit
+    int shift = 0;   // position of the lowest set bit
+    int reduce = 0;  // channels wider than 8 bits keep their top 8
 };
 
 struct TPixelDescriptor {
@@ -66,7 +66,8 @@ struct TPixelDescriptor {
     uint8_t widenRed[256] = {}, widenGreen[256] = {}, widenBlue[256] = {}, widenAlpha[256] = {}, widenGrey[256] = {};
     // The same spread over 0..255, for the colour a value really shows.
     uint8_t scaleRed[256] = {}, scaleGreen[256] = {}, scaleBlue[256] = {}, scaleAlpha[256] = {}, scaleGrey[256] = {};
-    uint32_t narrowRed[256] = {}, narrowGreen[256] = {}, narrowBlue[256] = {}, narrowAlpha[256] = {}, narrowGrey[256] = {};
+    uint32_t narrowRed[256] = {}, narrowGreen[256] = {}, narrowBlue[256] = {}, narrowAlpha[256] = {},
+             narrowGrey[256] = {};
 
     // [0]: first pixel in the high bits of a byte, [1]: in the low bits.
     RowDecoder decodeRow[2] = {};

@@ -11,7 +11,9 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(kb.load()); }
     static ImageLibrary kb;
 
-    TPixelMap* load(const std::vector<uint8_t>& bytes) { return kb.kbLoadBuffer(bytes.data(), int32_t(bytes.size()), 0); }
+    TPixelMap* load(const std::vector<uint8_t>& bytes) {
+        return kb.kbLoadBuffer(bytes.data(), int32_t(bytes.size()), 0);
+    }
 };
 ImageLibrary BmpReader::kb;
 

@@ -54,9 +54,8 @@ TEST_F(BmpWriter, EveryOptionCombinationRoundTrips) {
     // Black and white with runs and single pixels: exact in every depth and
     // palette, so dithering has nothing to spread either. 13 wide: rows need
     // padding and RLE4 gets an odd count.
-    TPixelMap* bw = picture(13, 5, [](int x, int y) -> uint32_t {
-        return (x < 4 || (x + y) % 3 == 0) ? 0x00FFFFFFu : 0x00000000u;
-    });
+    TPixelMap* bw = picture(
+        13, 5, [](int x, int y) -> uint32_t { return (x < 4 || (x + y) % 3 == 0) ? 0x00FFFFFFu : 0x00000000u; });
     ASSERT_NE(bw, nullptr);
     int written = 0;
     for (uint8_t header = 0; header < 2; ++header)
@@ -135,7 +134,8 @@ TEST_F(BmpWriter, OptimizedPaletteHoldsTheImagesColours) {
                 const uint8_t* q = &file[54 + 4 * i];
                 palette.push_back(q[2] | (q[1] << 8) | (q[0] << 16));
             }
-            for (uint32_t c : colours) EXPECT_NE(std::find(palette.begin(), palette.begin() + 3, c), palette.begin() + 3);
+            for (uint32_t c : colours)
+                EXPECT_NE(std::find(palette.begin(), palette.begin() + 3, c), palette.begin() + 3);
             for (int i = 3; i < entries; ++i) EXPECT_EQ(palette[size_t(i)], 0u);
             TPixelMap* back = kb.kbLoadFile(path.c_str(), 0);
             ASSERT_NE(back, nullptr);

@@ -71,12 +71,12 @@ enum class Outcome { Match, Refused, Differs, OtherSize, Unverified, Decoded };
 
 const char* nameOf(Outcome o) {
     switch (o) {
-    case Outcome::Match: return "match";
-    case Outcome::Refused: return "refused";
-    case Outcome::Differs: return "differs";
-    case Outcome::OtherSize: return "other size";
-    case Outcome::Unverified: return "unverified";
-    default: return "decoded";
+        case Outcome::Match: return "match";
+        case Outcome::Refused: return "refused";
+        case Outcome::Differs: return "differs";
+        case Outcome::OtherSize: return "other size";
+        case Outcome::Unverified: return "unverified";
+        default: return "decoded";
     }
 }
 
@@ -96,8 +96,7 @@ bool withinTolerance(const std::vector<uint8_t>& ours, const std::vector<uint8_t
 Outcome compare(const Entry& e, const TPixelMap* image, bool gif) {
     if (image == nullptr) return Outcome::Refused;
     if (e.compare == "no-crash") return Outcome::Decoded;
-    if (std::to_string(image->width) != e.width || std::to_string(image->height) != e.height)
-        return Outcome::OtherSize;
+    if (std::to_string(image->width) != e.width || std::to_string(image->height) != e.height) return Outcome::OtherSize;
     if (e.compare == "loose" || e.compare == "reject") return Outcome::Decoded;
     const int tolerance = e.compare.find("tol1") != std::string::npos ? 1 : 0;
     const bool alpha = e.compare.rfind("rgb", 0) != 0 || e.compare == "rgba";

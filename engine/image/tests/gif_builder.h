@@ -7,9 +7,9 @@
 
 struct GifFrame {
     uint16_t width, height;
-    std::vector<uint8_t> indices;      // in stream order (interlaced order when interlaced)
+    std::vector<uint8_t> indices;  // in stream order (interlaced order when interlaced)
     bool interlaced = false;
-    std::vector<uint8_t> localPalette; // RGB triples, 2^n entries, or empty
+    std::vector<uint8_t> localPalette;  // RGB triples, 2^n entries, or empty
 };
 
 inline std::vector<uint8_t> lzwPlain(const std::vector<uint8_t>& indices) {

@@ -12,6 +12,7 @@
 #include "kbitmap.h"
 #include "kbitmapgl.h"
 
+// clang-format off
 #define KB_EXPORTS(X)                                                                                             \
     X(kbSetTransparentColor) X(kbDrawRect) X(kbDrawEllipse) X(kbDrawLine) X(kbSetPixel) X(kbGetPixel) X(kbDraw)  \
     X(kbEffect) X(kbGrayscale) X(kbRotate) X(kbFlip) X(kbResample) X(kbSaveFileEx) X(kbSaveFile) X(kbLoadFile)   \
@@ -20,9 +21,12 @@
     X(kbGet) X(kbReleaseFormat) X(kbCreateGrayscaleFormat) X(kbCreateColorFormat) X(kbGetThumbnailSize)         \
     X(kbGetSize) X(kbGetBufferSize) X(kbDuplicate) X(kbRelease) X(kbCreate) X(kbSelectOptions) X(kbSetValue)    \
     X(kbGetValue)
+// clang-format on
 
+// clang-format off
 #define KBM_EXPORTS(X) \
     X(kbLoadBitmap) X(kbGetBitmap) X(kbGetBitmapEx) X(kbFreeBitmap) X(kbComputeBufferSize) X(kbSetBitmap)
+// clang-format on
 
 struct ImageLibrary {
 #define KB_FIELD(name) KB_FN_##name name = nullptr;
@@ -34,8 +38,8 @@ struct ImageLibrary {
         handle = dlopen(BULWARK_ENGINE_DIR "/kbitmapgl.so", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
         bool ok = true;
-#define KB_BIND(name)                                                     \
-    name = reinterpret_cast<KB_FN_##name>(dlsym(handle, #name));          \
+#define KB_BIND(name)                                            \
+    name = reinterpret_cast<KB_FN_##name>(dlsym(handle, #name)); \
     ok = ok && name != nullptr;
         KB_EXPORTS(KB_BIND)
 #undef KB_BIND
@@ -53,8 +57,8 @@ struct SmallImageLibrary {
         handle = dlopen(BULWARK_ENGINE_DIR "/kbitmap.so", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
         bool ok = true;
-#define KBM_BIND(name)                                                    \
-    name = reinterpret_cast<KBM_FN_##name>(dlsym(handle, #name));         \
+#define KBM_BIND(name)                                            \
+    name = reinterpret_cast<KBM_FN_##name>(dlsym(handle, #name)); \
     ok = ok && name != nullptr;
         KBM_EXPORTS(KBM_BIND)
 #undef KBM_BIND
@@ -86,10 +90,10 @@ struct BmpSpec {
     uint16_t planes = 1, bits = 24;
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
-    std::vector<uint32_t> masks;       // inside a header of 52 bytes or more, else after it
-    std::vector<uint8_t> palette;      // raw entries
-    std::vector<uint8_t> pixels;       // raw pixel data
-    bool zeroOffset = false;           // file header's data offset 0
+    std::vector<uint32_t> masks;   // inside a header of 52 bytes or more, else after it
+    std::vector<uint8_t> palette;  // raw entries
+    std::vector<uint8_t> pixels;   // raw pixel data
+    bool zeroOffset = false;       // file header's data offset 0
 };
 
 inline void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {

@@ -26,7 +26,7 @@ std::vector<uint8_t> sampleBmp() {
     BmpSpec s;
     s.width = 3;
     s.height = 2;
-    s.pixels = {255, 255, 255, 128, 128, 128, 0, 0, 0, 0, 0, 0,  // bottom row + padding
+    s.pixels = {255, 255, 255, 128, 128, 128, 0,   0, 0, 0, 0, 0,  // bottom row + padding
                 0,   0,   255, 0,   255, 0,   255, 0, 0, 0, 0, 0};
     return buildBmp(s);
 }
@@ -42,8 +42,8 @@ TEST_F(Kbitmap, LoadsAFileAndCopiesBlueGreenRedRowsTopDown) {
     ASSERT_EQ(kbm.kbComputeBufferSize(3, 2, 2), 24);
     std::vector<uint8_t> buffer(24, 0xAA);
     ASSERT_NE(kbm.kbGetBitmap(buffer.data(), 2), 0);
-    EXPECT_EQ(buffer, (std::vector<uint8_t>{0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  //
-                                            255, 255, 255, 128, 128, 128, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{0,   0,   255, 0,   255, 0,   255, 0, 0, 0, 0, 0,  //
+                                            255, 255, 255, 128, 128, 128, 0,   0, 0, 0, 0, 0}));
 }
 
 TEST_F(Kbitmap, GreyFormatAndStretch) {

@@ -101,11 +101,10 @@ TEST_F(ImageReaders, GifRefusals) {
         std::vector<uint32_t> codes;
         bool loads;
     } codeCases[] = {
-        {{256, 0, 1, 2, 3, 257}, true},
-        {{256, 0, 1, 2, 3}, false},          // no end code
-        {{256, 0, 1, 2, 257}, false},        // end code before the last pixel
-        {{256, 0, 1, 2, 3, 1, 258, 257}, true},  // too many pixels
-        {{256, 0, 1, 2, 3, 256, 257}, true},  // a clear before the end
+        {{256, 0, 1, 2, 3, 257}, true},         {{256, 0, 1, 2, 3}, false},  // no end code
+        {{256, 0, 1, 2, 257}, false},                                        // end code before the last pixel
+        {{256, 0, 1, 2, 3, 1, 258, 257}, true},                              // too many pixels
+        {{256, 0, 1, 2, 3, 256, 257}, true},                                 // a clear before the end
     };
     for (const CodeCase& c : codeCases) {
         TPixelMap* image = load(withCodes(c.codes));
@@ -158,13 +157,13 @@ TEST_F(ImageReaders, DetectionByName) {
     struct Case {
         const char* name;
         int32_t type;
-    } cases[] = {{"PHOTO.JPE", 3}, {"a.jpeg", 3}, {"x.JPG", 3}, {"b.Bmp", 1}, {"c.gif", 2},
+    } cases[] = {{"PHOTO.JPE", 3}, {"a.jpeg", 3}, {"x.JPG", 3},         {"b.Bmp", 1},        {"c.gif", 2},
                  {"d.txt", 0},     {"noext", 0},  {"dir.bmp\\file", 0}, {"dir.gif/file", 0}, {"e.", 0}};
     for (const Case& c : cases) EXPECT_EQ(kb.kbDetectFileType(c.name), c.type) << c.name;
     std::string path = "detect_" + std::to_string(getpid()) + ".txt";
     GifFrame f{1, 1, {1}, false, {}};
     ASSERT_TRUE(writeFile(path, buildGif(1, 1, PALETTE, {f})));
-    EXPECT_EQ(kb.kbLoadFile(path.c_str(), 0), nullptr);  // by name: .txt is nothing
+    EXPECT_EQ(kb.kbLoadFile(path.c_str(), 0), nullptr);   // by name: .txt is nothing
     EXPECT_EQ(kb.kbLoadFile(".", KB_FILE_BMP), nullptr);  // a folder
     EXPECT_EQ(kb.kbLoadFile("no such file.gif", 0), nullptr);
     TPixelMap* typed = kb.kbLoadFile(path.c_str(), KB_FILE_GIF);

@@ -24,7 +24,8 @@ protected:
     }
     static int count(const TPixelMap* image, uint32_t value) {
         int n = 0;
-        for (int i = 0; i < image->width * image->height; ++i) n += reinterpret_cast<uint32_t*>(image->pixels)[i] == value;
+        for (int i = 0; i < image->width * image->height; ++i)
+            n += reinterpret_cast<uint32_t*>(image->pixels)[i] == value;
         return n;
     }
 
@@ -41,11 +42,9 @@ TEST_F(ImageTransforms, FlipsAndQuarterTurns) {
         int mode, w, h;
         std::vector<uint32_t> rows;  // stored order, bottom row first
     } cases[] = {
-        {0, 3, 2, {2, 1, 0, 18, 17, 16}},
-        {1, 3, 2, {16, 17, 18, 0, 1, 2}},
+        {0, 3, 2, {2, 1, 0, 18, 17, 16}}, {1, 3, 2, {16, 17, 18, 0, 1, 2}},
         {2, 2, 3, {16, 0, 17, 1, 18, 2}},  // counter-clockwise as seen: the left column becomes the bottom row
-        {3, 2, 3, {2, 18, 1, 17, 0, 16}},
-        {4, 3, 2, {18, 17, 16, 2, 1, 0}},
+        {3, 2, 3, {2, 18, 1, 17, 0, 16}}, {4, 3, 2, {18, 17, 16, 2, 1, 0}},
     };
     for (const Case& c : cases) {
         TPixelMap* image = numbered(3, 2);
@@ -207,12 +206,12 @@ TEST_F(ImageTransforms, LinesRectanglesAndEllipses) {
     TPixelMap* e = kb.kbCreate(12, 12);
     ASSERT_EQ(kb.kbDrawEllipse(e, 1, 2, 9, 8, 0x55), -1);
     int inside = count(e, 0x55);
-    EXPECT_GT(inside, 30);         // about pi * 4.5 * 3.5 = 49
-    EXPECT_LT(inside, 63);         // less than the box
-    EXPECT_EQ(at(e, 5, 5), 0x55u); // the centre
-    EXPECT_EQ(at(e, 1, 2), 0u);    // not the corners
+    EXPECT_GT(inside, 30);          // about pi * 4.5 * 3.5 = 49
+    EXPECT_LT(inside, 63);          // less than the box
+    EXPECT_EQ(at(e, 5, 5), 0x55u);  // the centre
+    EXPECT_EQ(at(e, 1, 2), 0u);     // not the corners
     EXPECT_EQ(at(e, 9, 8), 0u);
-    EXPECT_EQ(at(e, 1, 5), 0x55u); // the ends of the axes
+    EXPECT_EQ(at(e, 1, 5), 0x55u);  // the ends of the axes
     EXPECT_EQ(at(e, 9, 5), 0x55u);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)

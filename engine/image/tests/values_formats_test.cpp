@@ -30,7 +30,7 @@ TEST_F(ImageValues, DefaultsAndTexts) {
     struct Default {
         int32_t key;
         intptr_t value;
-    } defaults[] = {{3, -1}, {4, 4}, {5, 4}, {6, 0}, {8, 0}, {10, 0}, {11, 1}, {12, 1}, {13, -1},
+    } defaults[] = {{3, -1}, {4, 4},    {5, 4},    {6, 0},  {8, 0},   {10, 0},  {11, 1}, {12, 1}, {13, -1},
                     {14, 1}, {16, 100}, {17, 100}, {20, 0}, {23, -1}, {24, 15}, {25, 2}, {27, 0}};
     for (const Default& d : defaults) EXPECT_EQ(kb.kbGetValue(d.key), d.value) << "key " << d.key;
     const uint8_t* bmp = reinterpret_cast<const uint8_t*>(kb.kbGetValue(15));
@@ -90,7 +90,7 @@ TEST_F(ImageValues, BufferSizes) {
     EXPECT_EQ(kb.kbGetBufferSize(3, 2, 1), 24);
     EXPECT_EQ(kb.kbGetBufferSize(10, 1, 12), 4);
     EXPECT_EQ(kb.kbGetBufferSize(3, 1, 10), 4);  // 3 pixels of 4 bits: 2 bytes, aligned to 4
-    EXPECT_EQ(kb.kbGetBufferSize(3, 2, 99), 0);   // no such format
+    EXPECT_EQ(kb.kbGetBufferSize(3, 2, 99), 0);  // no such format
     kb.kbSetValue(4, 1);
     EXPECT_EQ(kb.kbGetBufferSize(3, 2, 1), 18);
     EXPECT_EQ(kb.kbGetBufferSize(3, 1, 10), 2);
@@ -103,20 +103,20 @@ TEST_F(ImageValues, PixelConversions) {
     kb.kbSetValue(13, 0);
     struct Case {
         KbFormat format;
-        uint32_t pixel;       // bytes red, green, blue, fourth
-        uint32_t encoded;     // the first buffer bytes as a number
-        uint32_t decodedBack; // what kbSet makes of `encoded`
+        uint32_t pixel;        // bytes red, green, blue, fourth
+        uint32_t encoded;      // the first buffer bytes as a number
+        uint32_t decodedBack;  // what kbSet makes of `encoded`
     } cases[] = {
-        {7, 0x00FFFFFF, 0xFFFF, 0x00F8FCF8},          // 5-6-5 white decodes with the low bits 0
-        {8, 0x000000FF, 0xF800, 0x000000F8},          // red high
+        {7, 0x00FFFFFF, 0xFFFF, 0x00F8FCF8},  // 5-6-5 white decodes with the low bits 0
+        {8, 0x000000FF, 0xF800, 0x000000F8},  // red high
         {5, 0x0000FF00, 0x03E0, 0x0000F800},
-        {4, 0x00FFFFFF, 0xFF, 0x00C0E0E0},            // 3-3-2: 2 bits of blue give 192
-        {9, 0x003264C8, 124, 0x007C7C7C},             // grey of (200, 100, 50)
+        {4, 0x00FFFFFF, 0xFF, 0x00C0E0E0},  // 3-3-2: 2 bits of blue give 192
+        {9, 0x003264C8, 124, 0x007C7C7C},   // grey of (200, 100, 50)
         {1, 0x00332211, 0x332211, 0x00332211},
         {3, 0x00332211, 0x112233, 0x00332211},
         {2, 0x80332211, 0x80332211, 0x80332211},
-        {13, 0x80000000, 0x80, 0x80000000},           // alpha only
-        {18, 0x000000F0, 0xF0 >> 4 << 4, 0x000000F0}, // 4-bit red, first pixel in the high bits
+        {13, 0x80000000, 0x80, 0x80000000},            // alpha only
+        {18, 0x000000F0, 0xF0 >> 4 << 4, 0x000000F0},  // 4-bit red, first pixel in the high bits
     };
     for (const Case& c : cases) {
         TPixelMap* image = imageOf(kb, 1, 1, {c.pixel});

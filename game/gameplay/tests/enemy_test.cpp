@@ -114,7 +114,9 @@ TEST_F(EnemyTest, Kind18FiresEveryThreeToEightStepsWithScatteredStartPoints) {
 }
 
 TEST_F(EnemyTest, StealthStaysFaintWithoutATargetAndFadesInWithOne) {
-    loadAndPlay(MapBuilder().start(11, 11).enemy(14, 2, 2, ENEMY_STEALTH | ENEMY_STATIONARY)
+    loadAndPlay(MapBuilder()
+                    .start(11, 11)
+                    .enemy(14, 2, 2, ENEMY_STEALTH | ENEMY_STATIONARY)
                     .enemy(14, 4, 4, ENEMY_STEALTH | ENEMY_TRANSLUCENT | ENEMY_STATIONARY));
     steps(30);
     EXPECT_EQ(enemy(0).alpha, 1);
@@ -161,7 +163,7 @@ TEST_F(EnemyTest, ATankDrivesTowardsASeenPlayerAndIsAlertedWhenBlocked) {
     EXPECT_EQ(tank.alerted, 0);
     steps(21);
     EXPECT_EQ(tank.cellX, 8);
-    EXPECT_EQ(tank.alerted, 1);  // arrived with the player in sight
+    EXPECT_EQ(tank.alerted, 1);   // arrived with the player in sight
     EXPECT_EQ(tank.state, Idle);  // the player's own cell blocks the way on
 }
 

@@ -21,8 +21,10 @@ void leave(void*) { ++GameplayTest::leaveCount; }
 void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue) {
     const char* pickups[] = {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"};
     for (int i = 0; i < PICKUP_COUNT; ++i) catalogue.pickup[i] = graphics.makeBitmap(pickups[i]);
-    for (int i = 0; i < PLAYER_TANK_BITMAPS; ++i) catalogue.playerTank[i] = graphics.makeBitmap("player_tank" + std::to_string(i + 1));
-    for (int i = 0; i < ENEMY_TANK_BITMAPS; ++i) catalogue.enemyTank[i] = graphics.makeBitmap("enemy_tank" + std::to_string(i + 1));
+    for (int i = 0; i < PLAYER_TANK_BITMAPS; ++i)
+        catalogue.playerTank[i] = graphics.makeBitmap("player_tank" + std::to_string(i + 1));
+    for (int i = 0; i < ENEMY_TANK_BITMAPS; ++i)
+        catalogue.enemyTank[i] = graphics.makeBitmap("enemy_tank" + std::to_string(i + 1));
     catalogue.cursor = graphics.makeBitmap("cursor");
     catalogue.portal = graphics.makeBitmap("portal");
     catalogue.expl01 = graphics.makeBitmap("expl01");

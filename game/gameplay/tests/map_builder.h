@@ -20,18 +20,39 @@ public:
         }
     }
 
-    MapBuilder& objective(uint8_t v) { objective_ = v; return *this; }
-    MapBuilder& exitRequired(uint8_t v) { exit_ = v; return *this; }
-    MapBuilder& tankModel(uint8_t v) { model_ = v; return *this; }
-    MapBuilder& tileset(std::string name) { tileset_ = std::move(name); return *this; }
+    MapBuilder& objective(uint8_t v) {
+        objective_ = v;
+        return *this;
+    }
+    MapBuilder& exitRequired(uint8_t v) {
+        exit_ = v;
+        return *this;
+    }
+    MapBuilder& tankModel(uint8_t v) {
+        model_ = v;
+        return *this;
+    }
+    MapBuilder& tileset(std::string name) {
+        tileset_ = std::move(name);
+        return *this;
+    }
     MapBuilder& tile(int x, int y, int kind, int variant = 0) {
         tiles[y * 14 + x] = static_cast<uint8_t>(kind | (variant << 2));
         return *this;
     }
-    MapBuilder& tileByte(int x, int y, uint8_t value) { tiles[y * 14 + x] = value; return *this; }
+    MapBuilder& tileByte(int x, int y, uint8_t value) {
+        tiles[y * 14 + x] = value;
+        return *this;
+    }
     MapBuilder& wall(int x, int y) { return tile(x, y, 1); }
-    MapBuilder& start(int x, int y) { starts.push_back({uint8_t(x), uint8_t(y), 0, 0, 0}); return *this; }
-    MapBuilder& item(int kind, int x, int y) { items.push_back({uint8_t(kind), uint8_t(x), uint8_t(y), 0, 0}); return *this; }
+    MapBuilder& start(int x, int y) {
+        starts.push_back({uint8_t(x), uint8_t(y), 0, 0, 0});
+        return *this;
+    }
+    MapBuilder& item(int kind, int x, int y) {
+        items.push_back({uint8_t(kind), uint8_t(x), uint8_t(y), 0, 0});
+        return *this;
+    }
     MapBuilder& structure(int kind, int x, int y, int column = 0) {
         structures.push_back({uint8_t(kind), uint8_t(x), uint8_t(y), uint8_t(column), 0});
         return *this;

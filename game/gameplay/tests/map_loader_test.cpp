@@ -18,7 +18,9 @@ TEST_F(MapLoaderTest, BuildsTheWorldFromTheFileInFileOrder) {
     map.tile(3, 4, 2, 7).tileByte(5, 5, 0x0D).start(2, 3).start(5, 6);
     map.item(9, 4, 4).item(11, 6, 6);
     map.structure(2, 7, 7, 3).structure(12, 8, 8).structure(33, 9, 9).structure(40, 10, 10).structure(5, 11, 11);
-    map.enemy(14, 2, 2, ENEMY_MARKED).enemy(15, 3, 2, ENEMY_STEALTH).enemy(16, 4, 2, ENEMY_TRANSLUCENT | ENEMY_STEALTH)
+    map.enemy(14, 2, 2, ENEMY_MARKED)
+        .enemy(15, 3, 2, ENEMY_STEALTH)
+        .enemy(16, 4, 2, ENEMY_TRANSLUCENT | ENEMY_STEALTH)
         .enemy(17, 5, 2, ENEMY_TRANSLUCENT | ENEMY_STATIONARY | ENEMY_DORMANT | ENEMY_BLOCKS_OBSTRUCT);
     const std::string path = map.writeFile("build_order.map");
 
@@ -65,9 +67,9 @@ TEST_F(MapLoaderTest, BuildsTheWorldFromTheFileInFileOrder) {
     EXPECT_TRUE(enemy(3).stationary && enemy(3).dormant && enemy(3).blocksObstruct && !enemy(3).marked);
 
     // The tileset's three pictures, then the background: the grid row by row and the panel.
-    EXPECT_EQ(gfx.loadedPaths, (std::vector<std::string>{"\\Tiles\\Desert\\floor_800.bmp",
-                                                         "\\Tiles\\Desert\\wall_800.bmp",
-                                                         "\\Tiles\\Desert\\object_800.bmp"}));
+    EXPECT_EQ(gfx.loadedPaths,
+              (std::vector<std::string>{"\\Tiles\\Desert\\floor_800.bmp", "\\Tiles\\Desert\\wall_800.bmp",
+                                        "\\Tiles\\Desert\\object_800.bmp"}));
     const auto loads = gfx.callsOf("klLoadBitmapFile");
     EXPECT_EQ(loads[2].color, 0xFF00FFu);
     EXPECT_EQ(loads[2].alpha, 1);  // flags

@@ -95,7 +95,12 @@ TEST_F(MissionTest, AMissionIsLostOnceTheDyingTankHasGone) {
 
 TEST_F(MissionTest, TheExitWantsAnExactlyAlignedTankOnAnyPortal) {
     MapBuilder map;
-    map.objective(CollectAllItems).exitRequired(1).start(2, 2).structure(12, 5, 5).structure(12, 7, 7).structure(12, 9, 2);
+    map.objective(CollectAllItems)
+        .exitRequired(1)
+        .start(2, 2)
+        .structure(12, 5, 5)
+        .structure(12, 7, 7)
+        .structure(12, 9, 2);
     loadAndPlay(map);
     player().x = 7 * 42 + 6;
     player().y = 7 * 42;
@@ -157,7 +162,8 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     EXPECT_EQ(sleeps, (std::vector<uint32_t>{300}));
     const auto helpDraws = gfx.callsOf("klDrawBitmap");
     ASSERT_EQ(helpDraws.size(), 8u);
-    EXPECT_EQ(helpDraws[0], (DrawCall{"klDrawBitmap", 0, 0, catalogue.helpBk, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, 31, 0}));
+    EXPECT_EQ(helpDraws[0],
+              (DrawCall{"klDrawBitmap", 0, 0, catalogue.helpBk, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, 31, 0}));
     EXPECT_EQ(helpDraws[7], (DrawCall{"klDrawBitmap", 680, 430, catalogue.pickup[6], 0, 0, 42, 42, 31, 1}));
     EXPECT_TRUE(texts().empty());
 
@@ -306,7 +312,8 @@ TEST_F(MissionTest, TheTeleportEffectPlaysForwardOnArrivalAndBackwardOnDeparture
 
 TEST_F(MissionTest, TheMarkersAndTheFrameRateText) {
     settings.showFps = 1;
-    loadAndPlay(MapBuilder().start(2, 2).objective(DestroyMarkedEnemies).enemy(14, 9, 9, ENEMY_MARKED).enemy(14, 10, 3));
+    loadAndPlay(
+        MapBuilder().start(2, 2).objective(DestroyMarkedEnemies).enemy(14, 9, 9, ENEMY_MARKED).enemy(14, 10, 3));
     for (int i = 0; i < 99; ++i) nextFrame();
     now = 2000;
     gfx.clear();

@@ -50,12 +50,9 @@ TEST_F(WeaponsTest, AnEmptiedWeaponFallsBackToTheBlasterOrTheBestBelowIt) {
         int32_t selected, reload;
     };
     const Case cases[] = {
-        {4, {-1, 3, 2, 5, 1}, 3, 6},
-        {4, {-1, 0, 0, 0, 1}, 0, 20},
-        {4, {-1, 0, 2, 0, 1}, 2, 40},
-        {3, {-1, 7, 0, 1, 3}, 1, 20},  // never back to the disruptor
-        {2, {-1, 0, 1, 0, 0}, 0, 20},
-        {1, {-1, 2, 0, 0, 0}, 1, 20},  // not empty yet
+        {4, {-1, 3, 2, 5, 1}, 3, 6},  {4, {-1, 0, 0, 0, 1}, 0, 20},
+        {4, {-1, 0, 2, 0, 1}, 2, 40}, {3, {-1, 7, 0, 1, 3}, 1, 20},  // never back to the disruptor
+        {2, {-1, 0, 1, 0, 0}, 0, 20}, {1, {-1, 2, 0, 0, 0}, 1, 20},  // not empty yet
     };
     loadAndPlay(MapBuilder().start(5, 5));
     for (const Case& c : cases) {
@@ -266,10 +263,10 @@ TEST_F(WeaponsTest, ParticlesAndExplosionsRunOutAndAreDrawnWhileAlive) {
     world().drawParticles();
     world().drawExplosions();
     ASSERT_EQ(gfx.calls.size(), 11u);
-    EXPECT_EQ(gfx.calls[0], (DrawCall{"klDrawBitmap", 198, 198, catalogue.explParticle01, 0, 0, KL_SIZE_FULL,
-                                      KL_SIZE_FULL, 31, 1}));
-    EXPECT_EQ(gfx.calls[10], (DrawCall{"klDrawBitmap", 89, 89, catalogue.expl03, 0, 0, 64, KL_SIZE_FULL,
-                                       KL_BLEND_ADD, 1}));
+    EXPECT_EQ(gfx.calls[0],
+              (DrawCall{"klDrawBitmap", 198, 198, catalogue.explParticle01, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, 31, 1}));
+    EXPECT_EQ(gfx.calls[10],
+              (DrawCall{"klDrawBitmap", 89, 89, catalogue.expl03, 0, 0, 64, KL_SIZE_FULL, KL_BLEND_ADD, 1}));
     for (int i = 0; i < 25; ++i) {
         world().stepParticles();
         world().stepExplosions();

@@ -39,8 +39,8 @@ uint64_t hashMission(const ActiveMission& m) {
     const World& w = *m.world();
     for (ListNode* n = w.enemies.head; n; n = n->next) {
         auto* e = static_cast<const EnemyTank*>(n);
-        for (int32_t v : {e->unitId, e->x, e->y, e->cellX, e->cellY, e->direction, e->state, e->hitPoints,
-                          e->alerted, e->reloadTimer, e->alpha, e->markerFrame, e->dormant}) {
+        for (int32_t v : {e->unitId, e->x, e->y, e->cellX, e->cellY, e->direction, e->state, e->hitPoints, e->alerted,
+                          e->reloadTimer, e->alpha, e->markerFrame, e->dormant}) {
             h.add(v);
         }
     }
@@ -120,22 +120,22 @@ MapBuilder victoryMap() {
 TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToVictory) {
     loadFromFile(victoryMap(), "whole_victory.map");
     play({
-        {3, {}},                          // the briefing
-        {1, {VK_KEY_SPACE}},              // the shell starts the mission
-        {31, {}},                         // the tank materialises
-        {40, {VK_KEY_RIGHT}},             // drive over the cannon item
-        {100, {VK_KEY_SPACE}},            // shoot the guard with the cannon
+        {3, {}},                // the briefing
+        {1, {VK_KEY_SPACE}},    // the shell starts the mission
+        {31, {}},               // the tank materialises
+        {40, {VK_KEY_RIGHT}},   // drive over the cannon item
+        {100, {VK_KEY_SPACE}},  // shoot the guard with the cannon
         {30, {}},
-        {260, {VK_KEY_RIGHT}},            // drive along the row onto the portal
-        {40, {}},                         // the departure
+        {260, {VK_KEY_RIGHT}},  // drive along the row onto the portal
+        {40, {}},               // the departure
     });
     EXPECT_EQ(mission->status, Victory);
     EXPECT_EQ(world().enemies.count, 2);  // only the marked tank had to go
     EXPECT_EQ(player().x, 10 * 42);
     EXPECT_EQ(player().y, 6 * 42);
     EXPECT_GT(player().hitPoints, 0);
-    EXPECT_LT(player().hitPoints, 400);                 // the guard hit back
-    EXPECT_LT(player().ammunition[1], 15);              // the cannon from the item did the work
+    EXPECT_LT(player().hitPoints, 400);     // the guard hit back
+    EXPECT_LT(player().ammunition[1], 15);  // the cannon from the item did the work
     EXPECT_EQ(audio.countPlayed(BUF_TANK_EXPLOSION), 1);
     EXPECT_EQ(audio.countPlayed(BUF_ITEM), 1);
     EXPECT_EQ(hashMission(*mission), 0x185cf338333e4e91ull) << std::hex << hashMission(*mission);

@@ -9,10 +9,10 @@
 namespace bulwark {
 
 struct ProgramResource {
-    const char* name;     // the resource name, or null for a numbered one
-    uint16_t number;      // the resource number when name is null
-    const uint8_t* bmp;   // a whole BMP file (file header included)
-    std::size_t size;     // in bytes
+    const char* name;    // the resource name, or null for a numbered one
+    uint16_t number;     // the resource number when name is null
+    const uint8_t* bmp;  // a whole BMP file (file header included)
+    std::size_t size;    // in bytes
 };
 
 inline constexpr int PROGRAM_RESOURCE_COUNT = 3;

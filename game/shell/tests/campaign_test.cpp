@@ -117,8 +117,7 @@ TEST_F(CampaignTest, AbsentKeysGiveTheSentinelTextsAndTheDefaultMusic) {
         {"[Level_01]\nName=Named\nObjective1=\n", "Named", "", "- def_template", "main_theme.km"},
         {"[Other]\n", "def_template", "- def_template", "- def_template", "main_theme.km"},
         // A music name that would leave the music folder is not followed.
-        {"[Level_01]\nName=N\nMusic=..\\..\\Engine\\x.km\n", "N", "- def_template", "- def_template",
-         "main_theme.km"},
+        {"[Level_01]\nName=N\nMusic=..\\..\\Engine\\x.km\n", "N", "- def_template", "- def_template", "main_theme.km"},
         {"[Level_01]\nName=N\nMusic=sub/x.km\n", "N", "- def_template", "- def_template", "main_theme.km"},
     };
     addMaps("Campaign_01", 1);

@@ -22,14 +22,33 @@ struct Expected {
 std::vector<Expected> expectedBitmaps() {
     const uint32_t M = 0xFF00FF;
     std::vector<Expected> e = {
-        {"\\cannon.bmp", M, 1}, {"\\missile.bmp", M, 1}, {"\\blaster.bmp", M, 1}, {"\\disruptor.bmp", M, 1},
-        {"\\shield.bmp", M, 1}, {"\\infocube.bmp", M, 1}, {"\\crystal.bmp", M, 1}, {"\\portal.bmp", M, 0},
-        {"\\expl01.jpg", 0, 0}, {"\\expl02.jpg", 0, 0}, {"\\expl03.jpg", 0, 0}, {"\\expl05.jpg", 0, 0},
-        {"\\missile_smoke.bmp", 0, 1}, {"\\missile_flame.bmp", 0, 0}, {"\\shield_fx.bmp", 0, 0},
-        {"\\weapon_fx.bmp", M, 1}, {"\\weapon_fx_disruptor.bmp", 0, 0}, {"\\weapon_fx_ripper.bmp", M, 1},
-        {"\\expl_particle01.bmp", 0, 1}, {"\\expl_particle02.bmp", 0, 1}, {"\\green_marker.bmp", 0, 0},
-        {"\\UI\\Main\\background.jpg", 0, 1}, {"\\UI\\Main\\campaign_sel.jpg", 0, 0}, {"\\UI\\help_bk.jpg", 0, 0},
-        {"\\UI\\Panel\\panel.jpg", 0, 0}, {"\\UI\\Panel\\icons.jpg", 0, 1}, {"\\UI\\Panel\\panel_tank.bmp", M, 1},
+        {"\\cannon.bmp", M, 1},
+        {"\\missile.bmp", M, 1},
+        {"\\blaster.bmp", M, 1},
+        {"\\disruptor.bmp", M, 1},
+        {"\\shield.bmp", M, 1},
+        {"\\infocube.bmp", M, 1},
+        {"\\crystal.bmp", M, 1},
+        {"\\portal.bmp", M, 0},
+        {"\\expl01.jpg", 0, 0},
+        {"\\expl02.jpg", 0, 0},
+        {"\\expl03.jpg", 0, 0},
+        {"\\expl05.jpg", 0, 0},
+        {"\\missile_smoke.bmp", 0, 1},
+        {"\\missile_flame.bmp", 0, 0},
+        {"\\shield_fx.bmp", 0, 0},
+        {"\\weapon_fx.bmp", M, 1},
+        {"\\weapon_fx_disruptor.bmp", 0, 0},
+        {"\\weapon_fx_ripper.bmp", M, 1},
+        {"\\expl_particle01.bmp", 0, 1},
+        {"\\expl_particle02.bmp", 0, 1},
+        {"\\green_marker.bmp", 0, 0},
+        {"\\UI\\Main\\background.jpg", 0, 1},
+        {"\\UI\\Main\\campaign_sel.jpg", 0, 0},
+        {"\\UI\\help_bk.jpg", 0, 0},
+        {"\\UI\\Panel\\panel.jpg", 0, 0},
+        {"\\UI\\Panel\\icons.jpg", 0, 1},
+        {"\\UI\\Panel\\panel_tank.bmp", M, 1},
         {"\\UI\\Panel\\digits.jpg", 0, 1},
     };
     char path[32];
@@ -89,8 +108,8 @@ TEST_F(CatalogueTest, MissingPicturesLeaveNullSlotsAndNoBindingLoadsNothing) {
 TEST_F(CatalogueTest, SoundsLoadInOrderKeepingTheirChannels) {
     EXPECT_EQ(LoadSounds(gCatalogue, gAudio, gGraphics), 1);
     const auto buffers = recorder().named("kaCreateSoundBuffer");
-    const char* paths[] = {"\\Sound\\button.km",    "\\Sound\\cannon.km",         "\\Sound\\missile.km",
-                           "\\Sound\\blaster.km",   "\\Sound\\disruptor.km",      "\\Sound\\tank_explosion.km",
+    const char* paths[] = {"\\Sound\\button.km",  "\\Sound\\cannon.km",    "\\Sound\\missile.km",
+                           "\\Sound\\blaster.km", "\\Sound\\disruptor.km", "\\Sound\\tank_explosion.km",
                            "\\Sound\\item.km"};
     ASSERT_EQ(buffers.size(), 7u);
     for (int i = 0; i < 7; ++i) {

@@ -17,7 +17,8 @@ struct Size {
 };
 
 int32_t le32(const std::vector<uint8_t>& b, std::size_t at) {
-    return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+    return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                (static_cast<uint32_t>(b[at + 3]) << 24));
 }
 
 // The size from the BMP file kplat rebuilds from the registered bitmap.

@@ -1,7 +1,7 @@
 #include "recording_doubles.h"
 
-#include <cstring>
 #include <unistd.h>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -25,8 +25,8 @@ std::deque<KlBitmap> gBitmaps;
 std::map<std::string, const KlBitmap*> gHandles;
 KlCallbacks gCallbacks{};
 
-void record(const char* name, std::vector<int64_t> args = {}, const char* text = nullptr,
-            const void* handle = nullptr, float gain = -1.0f) {
+void record(const char* name, std::vector<int64_t> args = {}, const char* text = nullptr, const void* handle = nullptr,
+            float gain = -1.0f) {
     gRecorder.calls.push_back({name, std::move(args), text ? text : "", handle, gain});
 }
 
@@ -49,23 +49,21 @@ int32_t release() {
 
 intptr_t windowProc(kplat::Window*, uint32_t message, uintptr_t wParam, intptr_t lParam, void*) {
     switch (message) {
-    case kplat::MSG_KEYDOWN:
-    case kplat::MSG_KEYUP:
-        if (gCallbacks.onKey) gCallbacks.onKey(message, static_cast<uint32_t>(wParam));
-        return 0;
-    case kplat::MSG_MOUSEMOVE:
-    case kplat::MSG_LBUTTONDOWN:
-    case kplat::MSG_LBUTTONUP:
-    case kplat::MSG_RBUTTONDOWN:
-    case kplat::MSG_RBUTTONUP:
-        if (gCallbacks.onMouse)
-            gCallbacks.onMouse(message, static_cast<uint32_t>(wParam), kplat::pointX(lParam), kplat::pointY(lParam));
-        return 0;
-    case kplat::MSG_CLOSE:
-        kplat::postQuitMessage(0);
-        return 0;
-    default:
-        return 0;
+        case kplat::MSG_KEYDOWN:
+        case kplat::MSG_KEYUP:
+            if (gCallbacks.onKey) gCallbacks.onKey(message, static_cast<uint32_t>(wParam));
+            return 0;
+        case kplat::MSG_MOUSEMOVE:
+        case kplat::MSG_LBUTTONDOWN:
+        case kplat::MSG_LBUTTONUP:
+        case kplat::MSG_RBUTTONDOWN:
+        case kplat::MSG_RBUTTONUP:
+            if (gCallbacks.onMouse)
+                gCallbacks.onMouse(message, static_cast<uint32_t>(wParam), kplat::pointX(lParam),
+                                   kplat::pointY(lParam));
+            return 0;
+        case kplat::MSG_CLOSE: kplat::postQuitMessage(0); return 0;
+        default: return 0;
     }
 }
 

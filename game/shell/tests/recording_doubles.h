@@ -19,8 +19,8 @@ namespace bulwark::test {
 
 struct Call {
     std::string name;
-    std::vector<int64_t> args;  // integer arguments in order (pointers left out)
-    std::string text;           // the path or text argument, when there is one
+    std::vector<int64_t> args;     // integer arguments in order (pointers left out)
+    std::string text;              // the path or text argument, when there is one
     const void* handle = nullptr;  // the bitmap or sound argument, when there is one
     float gain = -1.0f;            // the volume argument of the audio calls that take one
 };
@@ -31,7 +31,7 @@ struct Recorder {
     std::map<std::string, std::pair<int, int>> pictures;
     std::pair<int, int> defaultPicture{0, 0};  // nonzero: every other path loads at this size
     std::string projectDir;
-    int32_t streamStatus = 0;  // what kaGetStreamStatus answers
+    int32_t streamStatus = 0;    // what kaGetStreamStatus answers
     int32_t frameLimit = 20000;  // the main loop gives up after this many frames
 
     std::vector<Call> named(const std::string& name) const;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game_settings.h"
 #include "campaign.h"
+#include "game_settings.h"
 #include "ini_file.h"
 #include "kplat/dialog.h"
 #include "kplat/input_script.h"
@@ -38,9 +38,16 @@ TEST(IniRules, IntegersTakeBlanksSignAndLeadingDigits) {
     const struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"42", 42},   {"  42abc", 42}, {"-7", -7},          {"+3", 3},
-                 {"abc", 0},   {"", 0},         {"- 5", 0},          {"99999999999", INT_MAX},
-                 {"-99999999999", INT_MIN}, {"\t-50", -50}};
+    } cases[] = {{"42", 42},
+                 {"  42abc", 42},
+                 {"-7", -7},
+                 {"+3", 3},
+                 {"abc", 0},
+                 {"", 0},
+                 {"- 5", 0},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN},
+                 {"\t-50", -50}};
     for (const auto& c : cases) EXPECT_EQ(parseIniInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -52,8 +59,9 @@ TEST(IniRules, VolumeGainMapsZeroToHundredOntoPointEightToOne) {
 }
 
 TEST_F(SettingsTest, BooleansAreTrueOnlyForTrueInAnyCaseAndTheSentinelIsAbsent) {
-    writeConfig("[Display]\nA=True\nB=TRUE\nC=true\nD=no\nE=0\nF=yes\nG=\nH=def_template\n"
-                "[Audio]\nI=def_template\nJ=12x\n");
+    writeConfig(
+        "[Display]\nA=True\nB=TRUE\nC=true\nD=no\nE=0\nF=yes\nG=\nH=def_template\n"
+        "[Audio]\nI=def_template\nJ=12x\n");
     EXPECT_TRUE(gConfig.ReadBool("Display", "A", false));
     EXPECT_TRUE(gConfig.ReadBool("Display", "B", false));
     EXPECT_TRUE(gConfig.ReadBool("display", "c", false));

@@ -31,55 +31,55 @@ constexpr int32_t DIALOG_OK = 1;
 constexpr int32_t DIALOG_CANCEL = 2;
 
 enum class ControlKind : uint8_t {
-  CheckBox,           // state 0 or 1, toggled by the player
-  PushButton,         // ends the dialog with its id
-  DefaultPushButton,  // the same, and Enter presses it
-  GroupBox,           // a titled frame; its mnemonic moves the focus into it
-  RadioButton,        // state 0 or 1; one per group is set
-  ListBox,            // state: the selected item, -1 for none
-  Picture,            // an image, drawn centred in its rectangle
-  Text,               // a label; its mnemonic moves the focus to the next control
+    CheckBox,           // state 0 or 1, toggled by the player
+    PushButton,         // ends the dialog with its id
+    DefaultPushButton,  // the same, and Enter presses it
+    GroupBox,           // a titled frame; its mnemonic moves the focus into it
+    RadioButton,        // state 0 or 1; one per group is set
+    ListBox,            // state: the selected item, -1 for none
+    Picture,            // an image, drawn centred in its rectangle
+    Text,               // a label; its mnemonic moves the focus to the next control
 };
 
 struct DialogControl {
-  ControlKind kind;
-  int32_t id;                    // how callbacks address it; -1 for none
-  int16_t x, y, width, height;   // dialog units
-  const char* text;              // Latin-1 with '&' mnemonics; null for none
-  // Radio buttons: consecutive radio buttons form a group; true starts a new
-  // group at this one.
-  bool startsGroup = false;
-  // List boxes: the item texts (copied when the dialog starts).
-  const char* const* items = nullptr;
-  int32_t itemCount = 0;
-  // Pictures: a BMP without its 14-byte file header (an info header, an
-  // optional palette, the rows), 8, 24 or 32 bits uncompressed...
-  const uint8_t* bitmap = nullptr;
-  size_t bitmapSize = 0;
-  // ...or an image already decoded: width x height pixels 0xAARRGGBB, rows
-  // top-down. Both are read while the dialog starts and not kept.
-  const uint32_t* pixels = nullptr;
-  int32_t pixelsWidth = 0, pixelsHeight = 0;
+    ControlKind kind;
+    int32_t id;                   // how callbacks address it; -1 for none
+    int16_t x, y, width, height;  // dialog units
+    const char* text;             // Latin-1 with '&' mnemonics; null for none
+    // Radio buttons: consecutive radio buttons form a group; true starts a new
+    // group at this one.
+    bool startsGroup = false;
+    // List boxes: the item texts (copied when the dialog starts).
+    const char* const* items = nullptr;
+    int32_t itemCount = 0;
+    // Pictures: a BMP without its 14-byte file header (an info header, an
+    // optional palette, the rows), 8, 24 or 32 bits uncompressed...
+    const uint8_t* bitmap = nullptr;
+    size_t bitmapSize = 0;
+    // ...or an image already decoded: width x height pixels 0xAARRGGBB, rows
+    // top-down. Both are read while the dialog starts and not kept.
+    const uint32_t* pixels = nullptr;
+    int32_t pixelsWidth = 0, pixelsHeight = 0;
 };
 
 struct DialogTemplate {
-  const char* title;             // Latin-1; null or "" for none
-  int16_t width, height;         // dialog units
-  const DialogControl* controls;
-  int32_t controlCount;
+    const char* title;      // Latin-1; null or "" for none
+    int16_t width, height;  // dialog units
+    const DialogControl* controls;
+    int32_t controlCount;
 };
 
 // The running dialog, handed to the callbacks.
 struct Dialog;
 
 struct DialogCallbacks {
-  // Once before the dialog is shown: set the controls' first states.
-  void (*init)(Dialog* dialog, void* user) = nullptr;
-  // After the player changed a check box, radio button or list selection, or
-  // pressed a push button (before the dialog ends on it), with that control's
-  // id; DIALOG_CANCEL also for Escape and the close box.
-  void (*changed)(Dialog* dialog, int32_t id, void* user) = nullptr;
-  void* user = nullptr;
+    // Once before the dialog is shown: set the controls' first states.
+    void (*init)(Dialog* dialog, void* user) = nullptr;
+    // After the player changed a check box, radio button or list selection, or
+    // pressed a push button (before the dialog ends on it), with that control's
+    // id; DIALOG_CANCEL also for Escape and the close box.
+    void (*changed)(Dialog* dialog, int32_t id, void* user) = nullptr;
+    void* user = nullptr;
 };
 
 // Runs the dialog modally and returns the id that ended it. callbacks may be

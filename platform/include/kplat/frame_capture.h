@@ -16,8 +16,8 @@
 namespace kplat {
 
 enum class FrameFormat {
-  XRGB8888,  // 32 bits a pixel: a little-endian 0x00RRGGBB word
-  RGB565,    // 16 bits a pixel: a little-endian word, red in the top 5 bits
+    XRGB8888,  // 32 bits a pixel: a little-endian 0x00RRGGBB word
+    RGB565,    // 16 bits a pixel: a little-endian word, red in the top 5 bits
 };
 
 // True when KPLAT_CAPTURE_FRAMES names a folder.

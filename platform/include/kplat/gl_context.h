@@ -27,19 +27,19 @@ struct GlContext;  // opaque
 // What the caller asks for, in bits per pixel (colour: 16 or 32, the colour
 // buffer's size; alpha and depth: bits of those buffers).
 struct GlFormatRequest {
-  int32_t colorBits;
-  int32_t alphaBits;
-  int32_t depthBits;
+    int32_t colorBits;
+    int32_t alphaBits;
+    int32_t depthBits;
 };
 
 // The pixel format the context got.
 struct GlFormatInfo {
-  int32_t colorBits;   // whole colour buffer: red + green + blue + alpha bits
-  int32_t alphaBits;
-  int32_t depthBits;
-  bool doubleBuffer;
-  bool software;       // a software rasteriser (Mesa's llvmpipe, softpipe, swrast)
-  char renderer[128];  // GL_RENDERER text, cut to fit
+    int32_t colorBits;  // whole colour buffer: red + green + blue + alpha bits
+    int32_t alphaBits;
+    int32_t depthBits;
+    bool doubleBuffer;
+    bool software;       // a software rasteriser (Mesa's llvmpipe, softpipe, swrast)
+    char renderer[128];  // GL_RENDERER text, cut to fit
 };
 
 // Finds the pixel format closest to the request that the desktop can give a
@@ -71,7 +71,7 @@ KPLAT_API void swapGlBuffers(GlContext* context);
 // fullscreen the fixed back buffer's size at the drawable's bottom-left
 // corner, which swapGlBuffers then shows scaled into the letterbox.
 struct GlViewport {
-  int32_t x, y, width, height;
+    int32_t x, y, width, height;
 };
 KPLAT_API GlViewport glFrameViewport(GlContext* context);
 

@@ -37,10 +37,10 @@ KPLAT_API int showMessageBox(const char* caption, const char* text, MessageBoxIc
 // Test hooks ---------------------------------------------------------------
 
 struct MessageBoxCall {
-  std::string caption;
-  std::string text;
-  MessageBoxIcon icon;
-  MessageBoxButtons buttons;
+    std::string caption;
+    std::string text;
+    MessageBoxIcon icon;
+    MessageBoxButtons buttons;
 };
 
 // While set, every box is passed to hook instead of being shown or printed,

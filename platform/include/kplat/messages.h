@@ -23,7 +23,7 @@ constexpr uint32_t MSG_QUIT = 0x0012;         // wParam: the exit code; window n
 constexpr uint32_t MSG_ACTIVATEAPP = 0x001C;  // wParam 1: the application became active, 0: inactive
 constexpr uint32_t MSG_KEYDOWN = 0x0100;      // wParam: virtual key; lParam: see KEY_*
 constexpr uint32_t MSG_KEYUP = 0x0101;
-constexpr uint32_t MSG_MOUSEMOVE = 0x0200;    // wParam: MK_* flags; lParam: packPoint(x, y)
+constexpr uint32_t MSG_MOUSEMOVE = 0x0200;  // wParam: MK_* flags; lParam: packPoint(x, y)
 constexpr uint32_t MSG_LBUTTONDOWN = 0x0201;
 constexpr uint32_t MSG_LBUTTONUP = 0x0202;
 constexpr uint32_t MSG_RBUTTONDOWN = 0x0204;
@@ -50,18 +50,18 @@ constexpr intptr_t KEY_UP = intptr_t{1} << 31;
 // Mouse positions are in the window's back-buffer pixels (its logical size),
 // 0..width-1 and 0..height-1, packed as unsigned 16-bit halves.
 constexpr intptr_t packPoint(int x, int y) {
-  return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+    return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
 }
 constexpr int pointX(intptr_t lParam) { return static_cast<int>(lParam & 0xFFFF); }
 constexpr int pointY(intptr_t lParam) { return static_cast<int>((lParam >> 16) & 0xFFFF); }
 
 struct Message {
-  Window* window;     // the target window; null for MSG_QUIT
-  uint32_t message;   // MSG_*
-  uintptr_t wParam;
-  intptr_t lParam;
-  uint32_t time;      // tickCount() when it was queued, ms
+    Window* window;    // the target window; null for MSG_QUIT
+    uint32_t message;  // MSG_*
+    uintptr_t wParam;
+    intptr_t lParam;
+    uint32_t time;  // tickCount() when it was queued, ms
 };
 
 // Copies the first waiting message into *out (when out is not null) without

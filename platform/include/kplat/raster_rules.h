@@ -12,13 +12,11 @@
 namespace kplat {
 
 // Rounded a / b for b > 0, halves away from minus infinity.
-inline long long roundedDiv(long long a, long long b)
-{
+inline long long roundedDiv(long long a, long long b) {
     const long long n = 2 * a + b;
     const long long d = 2 * b;
     long long q = n / d;
-    if ((n % d != 0) && (n < 0))
-        --q;
+    if ((n % d != 0) && (n < 0)) --q;
     return q;
 }
 
@@ -28,14 +26,12 @@ inline long long roundedDiv(long long a, long long b)
 // only the steps whose major coordinate is inside are visited, so a line with
 // huge coordinates costs no more than one across the area.
 template <typename Plot>
-void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot)
-{
+void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot) {
     const long long dx = static_cast<long long>(x2) - x1;
     const long long dy = static_cast<long long>(y2) - y1;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long steps = xMajor ? std::llabs(dx) : std::llabs(dy);
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     const long long majorStart = xMajor ? x1 : y1;
     const long long majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const long long minorStart = xMajor ? y1 : x1;
@@ -54,8 +50,7 @@ void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot)
     for (long long i = first; i <= last; ++i) {
         const long long major = majorStart + i * majorSign;
         const long long minor = minorStart + roundedDiv(i * minorDelta, steps);
-        if (minor < 0 || minor >= minorSize)
-            continue;
+        if (minor < 0 || minor >= minorSize) continue;
         if (xMajor)
             plot(static_cast<int>(major), static_cast<int>(minor));
         else
@@ -67,14 +62,10 @@ void lineCells(int x1, int y1, int x2, int y2, int width, int height, Plot plot)
 // inscribed in (left, top, right, bottom): the pixels whose centres x + 0.5
 // lie inside it, rows limited to 0..height-1 and spans to -1..width.
 template <typename Span>
-void ellipseSpans(int left, int top, int right, int bottom, int width, int height, Span span)
-{
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (left == right || top == bottom)
-        return;
+void ellipseSpans(int left, int top, int right, int bottom, int width, int height, Span span) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left == right || top == bottom) return;
     const double cx = (static_cast<double>(left) + right) / 2.0;
     const double cy = (static_cast<double>(top) + bottom) / 2.0;
     const double rx = (static_cast<double>(right) - left) / 2.0;
@@ -84,13 +75,11 @@ void ellipseSpans(int left, int top, int right, int bottom, int width, int heigh
     for (int y = y0; y < y1; ++y) {
         const double v = (y + 0.5 - cy) / ry;
         const double inside = 1.0 - v * v;
-        if (inside < 0.0)
-            continue;
+        if (inside < 0.0) continue;
         const double half = rx * std::sqrt(inside);
         const double from = std::ceil(cx - half - 0.5);
         const double to = std::floor(cx + half - 0.5);
-        if (to < from)
-            continue;
+        if (to < from) continue;
         const double lo = std::max(from, -1.0);
         const double hi = std::min(to, static_cast<double>(width));
         span(y, static_cast<int>(lo), static_cast<int>(hi) + 1);

@@ -34,7 +34,7 @@ inline constexpr std::size_t BMP_FILE_HEADER_SIZE = 14;
 
 // A number as a resource name or type.
 inline ResourceName resourceNumber(std::uint16_t number) {
-  return reinterpret_cast<ResourceName>(static_cast<std::uintptr_t>(number));
+    return reinterpret_cast<ResourceName>(static_cast<std::uintptr_t>(number));
 }
 
 // True when name carries a number rather than pointing at a text.
@@ -43,8 +43,8 @@ inline bool isResourceNumber(ResourceName name) { return reinterpret_cast<std::u
 // Bytes of a found resource, owned by kplat; valid until the resource is
 // registered again or its module's resources are removed.
 struct ResourceData {
-  const std::uint8_t* bytes = nullptr;  // null when not found
-  std::size_t size = 0;                 // in bytes
+    const std::uint8_t* bytes = nullptr;  // null when not found
+    std::size_t size = 0;                 // in bytes
 };
 
 // Registers a copy of size bytes under (name, type) for module, replacing a

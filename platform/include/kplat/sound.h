@@ -101,7 +101,7 @@ struct SoundVector {
 // outsideVolume in hundredths of a decibel; distances in the listener's units.
 struct Sound3DParams {
     SoundVector position;
-    SoundVector velocity;           // units per second
+    SoundVector velocity;  // units per second
     uint32_t insideConeAngle = 360;
     uint32_t outsideConeAngle = 360;
     SoundVector coneOrientation{0.0f, 0.0f, 1.0f};
@@ -181,10 +181,9 @@ KPLAT_API SoundResult soundSetFormat(SoundBuffer* primary, uint32_t rate, uint16
 // buffer) for writing. The range wraps at the end of the buffer: the first
 // region runs to the end at most, the second (size 0 when not needed) from
 // the start. Pointers stay valid until soundUnlock.
-KPLAT_API SoundResult soundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** region1,
-                                uint32_t* bytes1, void** region2, uint32_t* bytes2, uint32_t flags);
-KPLAT_API SoundResult soundUnlock(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2,
-                                  uint32_t bytes2);
+KPLAT_API SoundResult soundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1,
+                                void** region2, uint32_t* bytes2, uint32_t flags);
+KPLAT_API SoundResult soundUnlock(SoundBuffer* buffer, void* region1, uint32_t bytes1, void* region2, uint32_t bytes2);
 // Plays from the current position to the end (SOUND_PLAY_LOOPING: for ever,
 // wrapping to the start). A buffer that plays to its end stops at position 0.
 KPLAT_API SoundResult soundPlay(SoundBuffer* buffer, uint32_t flags);
@@ -230,16 +229,15 @@ KPLAT_API SoundResult soundGet3DBuffer(SoundBuffer* buffer, Sound3DBuffer** buff
 // Sets the fields named by `fields` (SOUND_3D_*) from `values`, at once
 // (SOUND_3D_IMMEDIATE) or at the next soundCommitDeferred (SOUND_3D_DEFERRED).
 // Values out of range fail the whole call and change nothing.
-KPLAT_API SoundResult sound3DSet(Sound3DBuffer* buffer3d, const Sound3DParams& values, uint32_t fields,
-                                 uint32_t apply);
+KPLAT_API SoundResult sound3DSet(Sound3DBuffer* buffer3d, const Sound3DParams& values, uint32_t fields, uint32_t apply);
 // The settings last given, deferred ones included.
 KPLAT_API SoundResult sound3DGet(Sound3DBuffer* buffer3d, Sound3DParams* values);
 
 // The listener of a primary buffer made with SOUND_CAPS_CTRL_3D. It belongs to
 // the device, outlives the primary buffer and lives until soundReleaseDevice.
 KPLAT_API SoundResult soundGetListener(SoundBuffer* primary, SoundListener** listener);
-KPLAT_API SoundResult soundListenerSet(SoundListener* listener, const SoundListenerParams& values,
-                                       uint32_t fields, uint32_t apply);
+KPLAT_API SoundResult soundListenerSet(SoundListener* listener, const SoundListenerParams& values, uint32_t fields,
+                                       uint32_t apply);
 KPLAT_API SoundResult soundListenerGet(SoundListener* listener, SoundListenerParams* values);
 // Applies every deferred setting of the listener and of all 3D buffers together.
 KPLAT_API SoundResult soundCommitDeferred(SoundListener* listener);

@@ -19,18 +19,18 @@ namespace kplat {
 
 // One rendered character.
 struct GlyphBitmap {
-  int32_t width;     // bitmap columns
-  int32_t height;    // bitmap rows
-  int32_t left;      // from the pen position to the bitmap's left column
-  int32_t top;       // from the baseline up to the bitmap's top row
-  int32_t advance;   // pen movement to the next character
-  const uint8_t* coverage;  // width * height bytes, rows top-down, 0..255; owned by kplat
+    int32_t width;            // bitmap columns
+    int32_t height;           // bitmap rows
+    int32_t left;             // from the pen position to the bitmap's left column
+    int32_t top;              // from the baseline up to the bitmap's top row
+    int32_t advance;          // pen movement to the next character
+    const uint8_t* coverage;  // width * height bytes, rows top-down, 0..255; owned by kplat
 };
 
 // A text's size in pixels.
 struct TextExtent {
-  int32_t width;
-  int32_t height;
+    int32_t width;
+    int32_t height;
 };
 
 // Whether a font file was found and loaded. Without one the metrics below still
@@ -59,12 +59,12 @@ KPLAT_API TextExtent systemFontTextExtent(const char* text, int length = -1);
 // Writes the text's coverage into a caller's 8-bit buffer of width x height
 // bytes with rows pitch bytes apart: each pixel becomes the larger of its value
 // and the glyph's coverage. Nothing outside the buffer is touched.
-KPLAT_API void systemFontRenderCoverage(const char* text, int x, int y, uint8_t* buffer,
-                                        int width, int height, int pitch);
+KPLAT_API void systemFontRenderCoverage(const char* text, int x, int y, uint8_t* buffer, int width, int height,
+                                        int pitch);
 
 // A clipping rectangle: left and top inclusive, right and bottom exclusive.
 struct ClipRect {
-  int32_t left, top, right, bottom;
+    int32_t left, top, right, bottom;
 };
 
 // Blends the text in color (0x00RRGGBB) over a caller's 32-bit pixel buffer
@@ -72,8 +72,7 @@ struct ClipRect {
 // at least width * 4; other buffers are left alone), only inside clip
 // intersected with the buffer (clip null = the whole buffer). The top byte of
 // a touched pixel is kept.
-KPLAT_API void systemFontBlendText(const char* text, int x, int y, uint32_t color,
-                                   uint32_t* pixels, int width, int height, int pitchBytes,
-                                   const ClipRect* clip = nullptr);
+KPLAT_API void systemFontBlendText(const char* text, int x, int y, uint32_t color, uint32_t* pixels, int width,
+                                   int height, int pitchBytes, const ClipRect* clip = nullptr);
 
 }  // namespace kplat

@@ -22,13 +22,12 @@ struct Window;
 
 // Screen rectangle, pixels: left and top inclusive, right and bottom exclusive.
 struct Rect {
-  int32_t left, top, right, bottom;
+    int32_t left, top, right, bottom;
 };
 
 // The window procedure: gets every dispatched message of its window with the
 // user pointer given to setWindowProc. Its result goes back to dispatchMessage.
-using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam,
-                                intptr_t lParam, void* user);
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user);
 
 // Creation flags.
 constexpr uint32_t WINDOW_OPENGL = 0x1;  // the window will carry a GL context
@@ -36,13 +35,13 @@ constexpr uint32_t WINDOW_OPENGL = 0x1;  // the window will carry a GL context
 // A hidden window whose client area is (x, y, width, height) on the screen,
 // with a sizing border when resizable. The caption is Latin-1 text. The
 // logical size starts as width x height. Null on failure (reason on stderr).
-KPLAT_API Window* createWindow(int x, int y, int width, int height, bool resizable,
-                               const char* caption, uint32_t flags = 0);
+KPLAT_API Window* createWindow(int x, int y, int width, int height, bool resizable, const char* caption,
+                               uint32_t flags = 0);
 
 // A hidden borderless window covering the desktop that shows a back buffer of
 // backBufferWidth x backBufferHeight scaled to fit, centred, with black bars.
-KPLAT_API Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight,
-                                         const char* caption, uint32_t flags = 0);
+KPLAT_API Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight, const char* caption,
+                                         uint32_t flags = 0);
 
 // Hides and frees the window; its waiting messages lose their window (null).
 KPLAT_API void destroyWindow(Window* window);

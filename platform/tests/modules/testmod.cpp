@@ -9,7 +9,7 @@ TESTMOD_EXPORT int kplatTestValue() { return KPLAT_TESTMOD_VALUE; }
 
 // The library's own file, found from the address of one of its functions.
 TESTMOD_EXPORT const char* kplatTestOwnFile() {
-  static std::string file;
-  file = kplat::moduleFileName(kplat::moduleContaining(reinterpret_cast<const void*>(&kplatTestOwnFile)));
-  return file.c_str();
+    static std::string file;
+    file = kplat::moduleFileName(kplat::moduleContaining(reinterpret_cast<const void*>(&kplatTestOwnFile)));
+    return file.c_str();
 }

@@ -9,142 +9,149 @@ constexpr uint8_t MAGIC[4] = {'S', 'P', 'M', 'A'};
 constexpr size_t NAME_FIELD = 32;
 
 void putCount(std::vector<uint8_t>& out, size_t count) {
-  out.push_back(static_cast<uint8_t>(count & 0xFF));
-  out.push_back(static_cast<uint8_t>((count >> 8) & 0xFF));
+    out.push_back(static_cast<uint8_t>(count & 0xFF));
+    out.push_back(static_cast<uint8_t>((count >> 8) & 0xFF));
 }
 
 // A bounds-checked cursor over the file's bytes.
 class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  bool take(size_t n, const uint8_t*& p) {
-    if (bytes_.size() - pos_ < n) return false;
-    p = bytes_.data() + pos_;
-    pos_ += n;
-    return true;
-  }
-  bool count(size_t& n) {
-    const uint8_t* p = nullptr;
-    if (!take(2, p)) return false;
-    n = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1]) << 8);
-    return true;
-  }
-  size_t remaining() const { return bytes_.size() - pos_; }
-  size_t position() const { return pos_; }
+public:
+    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    bool take(size_t n, const uint8_t*& p) {
+        if (bytes_.size() - pos_ < n) return false;
+        p = bytes_.data() + pos_;
+        pos_ += n;
+        return true;
+    }
+    bool count(size_t& n) {
+        const uint8_t* p = nullptr;
+        if (!take(2, p)) return false;
+        n = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1]) << 8);
+        return true;
+    }
+    size_t remaining() const { return bytes_.size() - pos_; }
+    size_t position() const { return pos_; }
 
- private:
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
+private:
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
 };
 
 template <typename Record, typename Fill>
-bool readList(Reader& in, size_t recordSize, const char* what, std::vector<Record>& list,
-              std::string& error, Fill fill) {
-  size_t n = 0;
-  if (!in.count(n)) {
-    error = std::string("file ends before the ") + what + " count";
-    return false;
-  }
-  const uint8_t* p = nullptr;
-  if (!in.take(n * recordSize, p)) {
-    error = std::string("file ends inside the ") + what + " records";
-    return false;
-  }
-  list.resize(n);
-  for (size_t i = 0; i < n; ++i) fill(list[i], p + i * recordSize);
-  return true;
+bool readList(Reader& in, size_t recordSize, const char* what, std::vector<Record>& list, std::string& error,
+              Fill fill) {
+    size_t n = 0;
+    if (!in.count(n)) {
+        error = std::string("file ends before the ") + what + " count";
+        return false;
+    }
+    const uint8_t* p = nullptr;
+    if (!in.take(n * recordSize, p)) {
+        error = std::string("file ends inside the ") + what + " records";
+        return false;
+    }
+    list.resize(n);
+    for (size_t i = 0; i < n; ++i) fill(list[i], p + i * recordSize);
+    return true;
 }
 
 }  // namespace
 
 bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error) {
-  if (map.tileset.size() > MAX_TILESET_NAME) {
-    error = "tileset name longer than 31 characters";
-    return false;
-  }
-  if (map.tileset.find('\0') != std::string::npos) {
-    error = "tileset name holds a NUL character";
-    return false;
-  }
-  for (size_t n : {map.starts.size(), map.items.size(), map.structures.size(), map.enemies.size()}) {
-    if (n > 0xFFFF) {
-      error = "a record list holds more than 65535 records";
-      return false;
+    if (map.tileset.size() > MAX_TILESET_NAME) {
+        error = "tileset name longer than 31 characters";
+        return false;
     }
-  }
-  out.clear();
-  out.insert(out.end(), MAGIC, MAGIC + 4);
-  out.push_back(map.objective);
-  out.push_back(map.exitRequired);
-  out.push_back(map.tankModel);
-  out.push_back(map.reserved);
-  uint8_t name[NAME_FIELD] = {};
-  std::memcpy(name, map.tileset.data(), map.tileset.size());
-  out.insert(out.end(), name, name + NAME_FIELD);
-  out.insert(out.end(), map.tiles.begin(), map.tiles.end());
-  putCount(out, map.starts.size());
-  for (const auto& s : map.starts) out.insert(out.end(), {s.x, s.y});
-  putCount(out, map.items.size());
-  for (const auto& r : map.items) out.insert(out.end(), {r.kind, r.x, r.y, r.reserved1, r.reserved2});
-  putCount(out, map.structures.size());
-  for (const auto& r : map.structures) out.insert(out.end(), {r.kind, r.x, r.y, r.column, r.reserved});
-  putCount(out, map.enemies.size());
-  for (const auto& r : map.enemies) out.insert(out.end(), {r.kind, r.x, r.y, r.reserved, r.flags});
-  return true;
+    if (map.tileset.find('\0') != std::string::npos) {
+        error = "tileset name holds a NUL character";
+        return false;
+    }
+    for (size_t n : {map.starts.size(), map.items.size(), map.structures.size(), map.enemies.size()}) {
+        if (n > 0xFFFF) {
+            error = "a record list holds more than 65535 records";
+            return false;
+        }
+    }
+    out.clear();
+    out.insert(out.end(), MAGIC, MAGIC + 4);
+    out.push_back(map.objective);
+    out.push_back(map.exitRequired);
+    out.push_back(map.tankModel);
+    out.push_back(map.reserved);
+    uint8_t name[NAME_FIELD] = {};
+    std::memcpy(name, map.tileset.data(), map.tileset.size());
+    out.insert(out.end(), name, name + NAME_FIELD);
+    out.insert(out.end(), map.tiles.begin(), map.tiles.end());
+    putCount(out, map.starts.size());
+    for (const auto& s : map.starts) out.insert(out.end(), {s.x, s.y});
+    putCount(out, map.items.size());
+    for (const auto& r : map.items) out.insert(out.end(), {r.kind, r.x, r.y, r.reserved1, r.reserved2});
+    putCount(out, map.structures.size());
+    for (const auto& r : map.structures) out.insert(out.end(), {r.kind, r.x, r.y, r.column, r.reserved});
+    putCount(out, map.enemies.size());
+    for (const auto& r : map.enemies) out.insert(out.end(), {r.kind, r.x, r.y, r.reserved, r.flags});
+    return true;
 }
 
 bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error) {
-  Reader in(bytes);
-  MapData m;
-  const uint8_t* p = nullptr;
-  if (!in.take(4, p) || std::memcmp(p, MAGIC, 4) != 0) {
-    error = "not a map file (the magic \"SPMA\" is missing)";
-    return false;
-  }
-  if (!in.take(4, p)) {
-    error = "file ends inside the header";
-    return false;
-  }
-  m.objective = p[0];
-  m.exitRequired = p[1];
-  m.tankModel = p[2];
-  m.reserved = p[3];
-  if (!in.take(NAME_FIELD, p)) {
-    error = "file ends inside the tileset name";
-    return false;
-  }
-  const void* nul = std::memchr(p, 0, NAME_FIELD);
-  if (nul == nullptr) {
-    error = "tileset name is not NUL-terminated within 32 bytes";
-    return false;
-  }
-  m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(nul) - p);
-  // Bytes after the name would be lost on the way through the text form.
-  for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + NAME_FIELD; ++q)
-    if (*q != 0) {
-      error = "the tileset field holds bytes after its name";
-      return false;
+    Reader in(bytes);
+    MapData m;
+    const uint8_t* p = nullptr;
+    if (!in.take(4, p) || std::memcmp(p, MAGIC, 4) != 0) {
+        error = "not a map file (the magic \"SPMA\" is missing)";
+        return false;
     }
-  if (!in.take(TILE_COUNT, p)) {
-    error = "file ends inside the tile grid";
-    return false;
-  }
-  std::memcpy(m.tiles.data(), p, TILE_COUNT);
-  bool ok = readList(in, 2, "start point", m.starts, error,
-                     [](StartPoint& s, const uint8_t* r) { s = {r[0], r[1]}; }) &&
-            readList(in, 5, "item", m.items, error,
-                     [](ItemRecord& i, const uint8_t* r) { i = {r[0], r[1], r[2], r[3], r[4]}; }) &&
-            readList(in, 5, "structure", m.structures, error,
-                     [](StructureRecord& s, const uint8_t* r) { s = {r[0], r[1], r[2], r[3], r[4]}; }) &&
-            readList(in, 5, "enemy", m.enemies, error,
-                     [](EnemyRecord& e, const uint8_t* r) { e = {r[0], r[1], r[2], r[3], r[4]}; });
-  if (!ok) return false;
-  if (in.remaining() != 0) {
-    error = std::to_string(in.remaining()) + " unexpected bytes after the enemy records";
-    return false;
-  }
-  map = std::move(m);
-  return true;
+    if (!in.take(4, p)) {
+        error = "file ends inside the header";
+        return false;
+    }
+    m.objective = p[0];
+    m.exitRequired = p[1];
+    m.tankModel = p[2];
+    m.reserved = p[3];
+    if (!in.take(NAME_FIELD, p)) {
+        error = "file ends inside the tileset name";
+        return false;
+    }
+    const void* nul = std::memchr(p, 0, NAME_FIELD);
+    if (nul == nullptr) {
+        error = "tileset name is not NUL-terminated within 32 bytes";
+        return false;
+    }
+    m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(nul) - p);
+    // Bytes after the name would be lost on the way through the text form.
+    for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + NAME_FIELD; ++q)
+        if (*q != 0) {
+            error = "the tileset field holds bytes after its name";
+            return false;
+        }
+    if (!in.take(TILE_COUNT, p)) {
+        error = "file ends inside the tile grid";
+        return false;
+    }
+    std::memcpy(m.tiles.data(), p, TILE_COUNT);
+    bool ok = readList(in, 2, "start point", m.starts, error,
+                       [](StartPoint& s, const uint8_t* r) {
+                           s = {r[0], r[1]};
+                       }) &&
+              readList(in, 5, "item", m.items, error,
+                       [](ItemRecord& i, const uint8_t* r) {
+                           i = {r[0], r[1], r[2], r[3], r[4]};
+                       }) &&
+              readList(in, 5, "structure", m.structures, error,
+                       [](StructureRecord& s, const uint8_t* r) {
+                           s = {r[0], r[1], r[2], r[3], r[4]};
+                       }) &&
+              readList(in, 5, "enemy", m.enemies, error, [](EnemyRecord& e, const uint8_t* r) {
+                  e = {r[0], r[1], r[2], r[3], r[4]};
+              });
+    if (!ok) return false;
+    if (in.remaining() != 0) {
+        error = std::to_string(in.remaining()) + " unexpected bytes after the enemy records";
+        return false;
+    }
+    map = std::move(m);
+    return true;
 }
 
 }  // namespace mapc

@@ -5,12 +5,11 @@
 
 namespace {
 
-constexpr uint32_t kMask[33] = {
-    0x0u,        0x1u,        0x3u,        0x7u,        0xFu,        0x1Fu,       0x3Fu,
-    0x7Fu,       0xFFu,       0x1FFu,      0x3FFu,      0x7FFu,      0xFFFu,      0x1FFFu,
-    0x3FFFu,     0x7FFFu,     0xFFFFu,     0x1FFFFu,    0x3FFFFu,    0x7FFFFu,    0xFFFFFu,
-    0x1FFFFFu,   0x3FFFFFu,   0x7FFFFFu,   0xFFFFFFu,   0x1FFFFFFu,  0x3FFFFFFu,  0x7FFFFFFu,
-    0xFFFFFFFu,  0x1FFFFFFFu, 0x3FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu};
+constexpr uint32_t kMask[33] = {0x0u,       0x1u,        0x3u,        0x7u,        0xFu,       0x1Fu,      0x3Fu,
+                                0x7Fu,      0xFFu,       0x1FFu,      0x3FFu,      0x7FFu,     0xFFFu,     0x1FFFu,
+                                0x3FFFu,    0x7FFFu,     0xFFFFu,     0x1FFFFu,    0x3FFFFu,   0x7FFFFu,   0xFFFFFu,
+                                0x1FFFFFu,  0x3FFFFFu,   0x7FFFFFu,   0xFFFFFFu,   0x1FFFFFFu, 0x3FFFFFFu, 0x7FFFFFFu,
+                                0xFFFFFFFu, 0x1FFFFFFFu, 0x3FFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu};
 
 }  // namespace
 
@@ -110,8 +109,8 @@ void KBitstream::setSyncPattern(uint32_t header) {
 // and would make the file look undecodable.
 void KBitstream::skipId3v2Tag() {
     uint8_t tag[10];
-    if (!readRaw(tag, 10) || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3' || tag[3] == 0xFF ||
-        tag[4] == 0xFF || ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80)) {
+    if (!readRaw(tag, 10) || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3' || tag[3] == 0xFF || tag[4] == 0xFF ||
+        ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80)) {
         seekTo(0);
         return;
     }
@@ -128,7 +127,7 @@ bool KBitstream::findFrame(uint32_t& header) {
     for (;;) {
         bool start;
         if (b[0] == 0xFF && b[1] == 0xFF) {
-            start = false;   // never a frame start, whatever the first frame was
+            start = false;  // never a frame start, whatever the first frame was
         } else if (!m_haveSync) {
             start = b[0] == 0xFF && (b[1] & 0xF0) == 0xF0;
         } else {

@@ -20,7 +20,7 @@ using std::size_t;
 struct Source {
     const uint16_t* codes;
     const uint8_t* lens;
-    int size;   // x and y run 0..size-1 (quadruples: 16 symbols, size 0)
+    int size;  // x and y run 0..size-1 (quadruples: 16 symbols, size 0)
 };
 
 std::vector<uint32_t>& pool() {
@@ -76,11 +76,11 @@ size_t build(const Source& s, int& rootBits) {
 
 void buildHuffmanTables(Layer3Tables& t) {
     const Source sources[16] = {
-        {nullptr, nullptr, 0}, {kCodes1, kLens1, 2},   {kCodes2, kLens2, 3},   {kCodes3, kLens3, 3},
-        {nullptr, nullptr, 0}, {kCodes5, kLens5, 4},   {kCodes6, kLens6, 4},   {kCodes7, kLens7, 6},
-        {kCodes8, kLens8, 6},  {kCodes9, kLens9, 6},   {kCodes10, kLens10, 8}, {kCodes11, kLens11, 8},
-        {kCodes12, kLens12, 8}, {kCodes13, kLens13, 16}, {nullptr, nullptr, 0}, {kCodes15, kLens15, 16}};
-    static const int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        {nullptr, nullptr, 0},  {kCodes1, kLens1, 2},    {kCodes2, kLens2, 3},   {kCodes3, kLens3, 3},
+        {nullptr, nullptr, 0},  {kCodes5, kLens5, 4},    {kCodes6, kLens6, 4},   {kCodes7, kLens7, 6},
+        {kCodes8, kLens8, 6},   {kCodes9, kLens9, 6},    {kCodes10, kLens10, 8}, {kCodes11, kLens11, 8},
+        {kCodes12, kLens12, 8}, {kCodes13, kLens13, 16}, {nullptr, nullptr, 0},  {kCodes15, kLens15, 16}};
+    static const int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0,  0,
                                      1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13};
     std::vector<uint32_t>& p = pool();
     p.clear();

@@ -21,9 +21,9 @@ constexpr int kSlen[2][16] = {{0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4},
 
 // MPEG-2 scale-factor partitions: [table][long, short, mixed][partition].
 constexpr int kPartitions[6][3][4] = {
-    {{6, 5, 5, 5}, {9, 9, 9, 9}, {6, 9, 9, 9}},     {{6, 5, 7, 3}, {9, 9, 12, 6}, {6, 9, 12, 6}},
+    {{6, 5, 5, 5}, {9, 9, 9, 9}, {6, 9, 9, 9}},       {{6, 5, 7, 3}, {9, 9, 12, 6}, {6, 9, 12, 6}},
     {{11, 10, 0, 0}, {18, 18, 0, 0}, {15, 18, 0, 0}}, {{7, 7, 7, 0}, {12, 12, 12, 0}, {6, 15, 12, 0}},
-    {{6, 6, 6, 3}, {12, 9, 9, 6}, {6, 12, 9, 6}},   {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}}};
+    {{6, 6, 6, 3}, {12, 9, 9, 6}, {6, 12, 9, 6}},     {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}}};
 
 inline bool isShort(const KLayer3Decoder::Granule& g) { return g.windowSwitching && g.blockType == 2; }
 
@@ -31,7 +31,10 @@ inline bool isShort(const KLayer3Decoder::Granule& g) { return g.windowSwitching
 
 KLayer3Decoder::KLayer3Decoder(KBitstream& stream, KMpegHeader& header, KSynthesisFilter* filter0,
                                KSynthesisFilter* filter1, KPcmBuffer& output, int channelSelection)
-    : m_stream(stream), m_header(header), m_filter{filter0, filter1}, m_output(output),
+    : m_stream(stream),
+      m_header(header),
+      m_filter{filter0, filter1},
+      m_output(output),
       m_selection(channelSelection < 0 || channelSelection > 3 ? KMPEG_CHANNELS_BOTH : channelSelection) {
     kmpeg::tables();
     m_granules = header.version() == 1 ? 2 : 1;
@@ -111,7 +114,7 @@ void KLayer3Decoder::readScaleFactorsMpeg1(int gr, int ch) {
     }
     static const int kGroups[5] = {0, 6, 11, 16, 21};
     for (int group = 0; group < 4; ++group) {
-        if (gr == 1 && m_scfsi[ch][group]) continue;   // kept from the first granule
+        if (gr == 1 && m_scfsi[ch][group]) continue;  // kept from the first granule
         const int bits = group < 2 ? slen1 : slen2;
         for (int sfb = kGroups[group]; sfb < kGroups[group + 1]; ++sfb) m_sfLong[ch][sfb] = int(r.read(bits));
     }
@@ -243,7 +246,7 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
     const Layer3Tables& t = kmpeg::tables();
     const KBitReservoir& r = m_reservoir;
     int end = part2Start + g.part23Length;
-    if (end > dataEnd) end = dataEnd;   // never beyond this frame's main data
+    if (end > dataEnd) end = dataEnd;  // never beyond this frame's main data
     // Bit cache: the next bits left-aligned in a register, at least 32 valid,
     // refilled 32 at a time, so that the table lookups do not wait on a load.
     int pos = r.bitCount();
@@ -264,7 +267,7 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
     auto peek = [&]() -> uint32_t { return uint32_t(cache >> 32); };
     const int align = pos & 7;
     skip(align);
-    pos -= align;   // the alignment bits were counted once already
+    pos -= align;  // the alignment bits were counted once already
 
     const int* sfb = t.sfbLong[m_sfbRow];
     int region1, region2;
@@ -284,17 +287,17 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
     if (region2 < region1) region2 = region1;
 
     int i = 0;
-    int band = 0;   // band boundaries are even, so a pair never straddles one
+    int band = 0;  // band boundaries are even, so a pair never straddles one
     const int bounds[3] = {region1, region2, bigEnd};
     for (int region = 0; region < 3; ++region) {
         const kmpeg::HuffmanTable& h = t.pairs[g.tableSelect[region] & 31];
         const int stop = bounds[region];
         if (i >= stop) continue;
-        if (!h.exists) {   // tables 4 and 14: the bits that follow cannot be read
+        if (!h.exists) {  // tables 4 and 14: the bits that follow cannot be read
             m_reservoir.setBitCount(pos);
             return i;
         }
-        if (!h.root) {     // table 0: zeros, no bits
+        if (!h.root) {  // table 0: zeros, no bits
             for (; i < stop; ++i) xr[i] = 0.0f;
             continue;
         }
@@ -320,7 +323,7 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
                     const uint32_t negX = (after >> 31) & sx;
                     const uint32_t negY = ((after << sx) >> 31) & sy;
                     skip(len + int(sx + sy));
-                    if (pos > end) {   // the pair runs past the granule's data
+                    if (pos > end) {  // the pair runs past the granule's data
                         m_reservoir.setBitCount(before);
                         return i;
                     }
@@ -418,7 +421,7 @@ void KLayer3Decoder::bandFactors(const Granule& g, int ch) {
     int firstShort = 0;
     if (g.mixedBlock) {
         int bands = 0;
-        while (sfbL[bands] < 36) ++bands;   // 8 for MPEG-1, 6 for MPEG-2
+        while (sfbL[bands] < 36) ++bands;  // 8 for MPEG-1, 6 for MPEG-2
         longBands(bands);
         firstShort = 3;
     }
@@ -485,7 +488,7 @@ void KLayer3Decoder::stereo(const Granule& g, int channels) {
     };
     auto markLong = [&](int fromBand, int toBand) {
         for (int sfb = fromBand; sfb < toBand; ++sfb) {
-            const int src = sfb < 21 ? sfb : 20;   // the last band takes the one before
+            const int src = sfb < 21 ? sfb : 20;  // the last band takes the one before
             const int p = legal(m_sfLong[1][src], m_isMaxLong[src]);
             for (int i = sfbL[sfb]; i < sfbL[sfb + 1]; ++i) map.pos[i] = int8_t(p);
         }
@@ -495,11 +498,11 @@ void KLayer3Decoder::stereo(const Granule& g, int channels) {
         while (last >= 0 && r[last] == 0.0f) --last;
         int sfb = 0;
         while (sfb < 22 && sfbL[sfb + 1] <= last) ++sfb;
-        if (last >= 0) ++sfb;   // bands above the one holding the last nonzero line
+        if (last >= 0) ++sfb;  // bands above the one holding the last nonzero line
         markLong(sfb, 22);
     } else {
         const int firstShort = g.mixedBlock ? 3 : 0;
-        int highest = 0;   // highest first intensity band over the windows
+        int highest = 0;  // highest first intensity band over the windows
         for (int w = 0; w < 3; ++w) {
             int start = firstShort;
             for (int sfb = 12; sfb >= firstShort; --sfb) {
@@ -552,7 +555,7 @@ void KLayer3Decoder::stereo(const Granule& g, int channels) {
 // ---- one frame -------------------------------------------------------------
 
 bool KLayer3Decoder::decodeFrame() {
-    if (m_header.layer() != 3) return false;   // no Layer I/II decoder
+    if (m_header.layer() != 3) return false;  // no Layer I/II decoder
     const int channels = m_header.channels();
     const bool valid = readSideInfo(channels);
 
@@ -594,8 +597,10 @@ bool KLayer3Decoder::decodeFrame() {
     const bool downmix = twoIn && m_selection == KMPEG_CHANNELS_DOWNMIX;
     // Channels decoded through the hybrid and polyphase synthesis, and their filters.
     int decoded[2], count = 0;
-    if (!twoIn || m_selection == KMPEG_CHANNELS_LEFT || downmix) decoded[count++] = 0;
-    else if (m_selection == KMPEG_CHANNELS_RIGHT) decoded[count++] = 1;
+    if (!twoIn || m_selection == KMPEG_CHANNELS_LEFT || downmix)
+        decoded[count++] = 0;
+    else if (m_selection == KMPEG_CHANNELS_RIGHT)
+        decoded[count++] = 1;
     else {
         decoded[count++] = 0;
         decoded[count++] = 1;
@@ -604,8 +609,10 @@ bool KLayer3Decoder::decodeFrame() {
     for (int gr = 0; gr < m_granules; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
             const int part2Start = m_reservoir.bitCount();
-            if (mpeg1) readScaleFactorsMpeg1(gr, ch);
-            else readScaleFactorsMpeg2(ch, ch == 1 && (m_header.modeExtension() & 1) &&
+            if (mpeg1)
+                readScaleFactorsMpeg1(gr, ch);
+            else
+                readScaleFactorsMpeg2(ch, ch == 1 && (m_header.modeExtension() & 1) &&
                                               m_header.mode() == KMpegHeader::KMPEG_JOINT_STEREO);
             const Granule& g = m_granule[gr][ch];
             bandFactors(g, ch);

@@ -15,8 +15,7 @@ namespace {
 // 36-point IMDCT of 18 values, windowed, added to the overlap; the second half
 // becomes the new overlap. The symmetries x[17-i] = -x[i] and x[53-i] = x[i]
 // leave 18 outputs to compute.
-inline void imdctLong(const Layer3Tables& t, const float* in, const float* window, float* out,
-                      float* overlap) {
+inline void imdctLong(const Layer3Tables& t, const float* in, const float* window, float* out, float* overlap) {
     float y[18] = {};
     for (int k = 0; k < 18; ++k) {
         const float v = in[k];
@@ -70,8 +69,8 @@ __attribute__((always_inline)) inline void dct9(const Layer3Tables& t, const Lan
 // DCT-II w of X[k] 2 cos((2k+1) pi / 72) by z[0] = w[0] / 2 and
 // z[n] = w[n] - z[n-1]; the DCT-II of 18 from two of 9 (even outputs from the
 // sums of mirrored lines, odd ones from their scaled differences).
-__attribute__((always_inline)) inline void imdct36Lanes(const Layer3Tables& t, const float (*in)[32],
-                                                        float (*y)[32], int first) {
+__attribute__((always_inline)) inline void imdct36Lanes(const Layer3Tables& t, const float (*in)[32], float (*y)[32],
+                                                        int first) {
     Lanes4 a[9], b[9], A[9], B[9];
     for (int k = 0; k < 9; ++k) {
         Floats4 f0, f1;
@@ -94,8 +93,10 @@ __attribute__((always_inline)) inline void imdct36Lanes(const Layer3Tables& t, c
     for (int n = 1; n < 18; ++n) {
         const Lanes4 w = (n & 1) ? (n < 17 ? B[n / 2] + B[n / 2 + 1] : B[8]) : A[n / 2];
         z = w - z;
-        if (n < 9) store(17 - n, -z);
-        else store(n - 9, z);
+        if (n < 9)
+            store(17 - n, -z);
+        else
+            store(n - 9, z);
     }
 }
 
@@ -176,8 +177,10 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             }
         } else {
             const int type = (windowSwitching && mixedBlock && sb < 2) ? 0 : blockType;
-            if (type == 2) imdctShort(t, xr + 18 * sb, out, ov);
-            else imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
+            if (type == 2)
+                imdctShort(t, xr + 18 * sb, out, ov);
+            else
+                imdctLong(t, xr + 18 * sb, t.window[type], out, ov);
         }
         if (sb & 1)
             for (int i = 1; i < 18; i += 2) out[i] = -out[i];
@@ -207,7 +210,7 @@ void KLayer3Decoder::hybrid(const Granule& g, int ch, float* xr, int nonzero) {
             for (int w = 0; w < 3; ++w)
                 for (int f = 0; f < width; ++f) xr[base + 3 * f + w] = tmp[base + w * width + f];
         }
-        if (nonzero > 0) nonzero = 576;   // lines move across the granule
+        if (nonzero > 0) nonzero = 576;  // lines move across the granule
     }
 
     // Subbands holding nonzero lines; alias reduction reaches one subband further.

@@ -11,13 +11,12 @@ namespace {
 constexpr int kFrequency[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
 
 // kbit/s by version, layer (1..3) and bit-rate index 1..14.
-constexpr int kBitRate[2][3][15] = {
-    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
-    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
+constexpr int kBitRate[2][3][15] = {{{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                                     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+                                    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
 
 // Milliseconds per frame by layer (index 0 Layer I, 1 Layers II and III) and
 // sampling-frequency index; MPEG-2 frames hold half the samples at half the rate.
@@ -68,10 +67,14 @@ bool KMpegHeader::decode(uint32_t h) {
         m_subbands = 32;
     } else if (m_layer == 2) {
         const int perChannel = rate / 1000 / channels;
-        if (m_version == 0) m_subbands = 30;
-        else if (perChannel <= 48) m_subbands = hz == 32000 ? 12 : 8;
-        else if (perChannel <= 80) m_subbands = 27;
-        else m_subbands = hz == 48000 ? 27 : 30;
+        if (m_version == 0)
+            m_subbands = 30;
+        else if (perChannel <= 48)
+            m_subbands = hz == 32000 ? 12 : 8;
+        else if (perChannel <= 80)
+            m_subbands = 27;
+        else
+            m_subbands = hz == 48000 ? 27 : 30;
     } else {
         m_subbands = 32;
     }
@@ -105,14 +108,14 @@ bool KMpegHeader::read(KBitstream& stream) {
         m_firstFrameSeen = true;
     }
     if (!stream.readFrame(m_frameSize)) return false;
-    if (m_protection) stream.readBits(16);   // the CRC is not checked
+    if (m_protection) stream.readBits(16);  // the CRC is not checked
     if (m_frequencyIndex == 0) {
         if (first) {
             m_paddingTable.clear();
             try {
                 m_paddingTable.assign(size_t(frameCountEstimate(stream)), 0u);
             } catch (const std::bad_alloc&) {
-                m_paddingTable.clear();   // seeking then assumes no padding
+                m_paddingTable.clear();  // seeking then assumes no padding
             }
         }
         recordPadding(stream);

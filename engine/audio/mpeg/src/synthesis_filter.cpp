@@ -53,7 +53,7 @@ inline int16_t roundClip(float sum) {
     float s = sum < -40000.0f ? -40000.0f : sum;
     s = s > 40000.0f ? 40000.0f : s;
     int32_t i = int32_t(s);
-    const float remainder = s - float(i);   // exact for |s| < 2^23
+    const float remainder = s - float(i);  // exact for |s| < 2^23
     i += remainder >= 0.5f ? 1 : 0;
     i -= remainder <= -0.5f ? 1 : 0;
     i = i > 32767 ? 32767 : i;
@@ -78,8 +78,8 @@ namespace {
 
 // The V halves of slot `position` from the 32 DCT outputs x, then the windowed
 // sums rounded to 16 bits.
-__attribute__((always_inline)) inline void windowSlot(float (*v)[512], const float* x, int position,
-                                                      float outputScale, int16_t* out32) {
+__attribute__((always_inline)) inline void windowSlot(float (*v)[512], const float* x, int position, float outputScale,
+                                                      int16_t* out32) {
     const kmpeg::Layer3Tables& t = kmpeg::tables();
     float* first = v[0] + 32 * position;
     float* second = v[1] + 32 * position;
@@ -146,7 +146,7 @@ void synthesizeSlot(float (*v)[512], const float* input, int position, float out
 // Lee's DCT as above, on kLanes time slots at once: every step is a loop over
 // the slots, which the compiler turns into vector operations. Each slot sees
 // exactly the operations of dct<32>.
-constexpr int kLanes = 24;   // 18 time slots, rounded up to whole vectors
+constexpr int kLanes = 24;  // 18 time slots, rounded up to whole vectors
 
 // Normal builds inline every level (into the AVX2 clone too). Sanitizer
 // builds keep them separate: inlined all together, their scratch arrays make
@@ -192,8 +192,7 @@ inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const f
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 KMPEG_CLONES_AVX2
 #endif
-void synthesizeSlots(float (*v)[512], const float* samples, int& position, float outputScale,
-                       int16_t (*out)[32]) {
+void synthesizeSlots(float (*v)[512], const float* samples, int& position, float outputScale, int16_t (*out)[32]) {
     alignas(32) float in[32][kLanes];
     alignas(32) float x[32][kLanes];
     for (int ts = 0; ts < 18; ++ts)

@@ -14,8 +14,8 @@ namespace {
 
 struct Stream {
     const char* name;
-    size_t skip;            // decoded samples that the reference does not hold
-    bool channelChanges;    // the stream switches between mono and stereo
+    size_t skip;          // decoded samples that the reference does not hold
+    bool channelChanges;  // the stream switches between mono and stereo
 };
 
 void checkStream(const Stream& s, int maxAllowed, double rmsAllowed) {
@@ -37,11 +37,11 @@ void checkStream(const Stream& s, int maxAllowed, double rmsAllowed) {
 TEST(MpegConformance, Iso11172Layer3Streams) {
     // sin1k0db's first two frames refer to data before the file and yield
     // nothing, which is where its reference begins too.
-    const Stream streams[] = {
-        {"iso11172-4/compl", 0, false},    {"iso11172-4/he_32khz", 0, false}, {"iso11172-4/he_44khz", 0, false},
-        {"iso11172-4/he_48khz", 0, false}, {"iso11172-4/hecommon", 0, false}, {"iso11172-4/si", 0, false},
-        {"iso11172-4/si_block", 0, false}, {"iso11172-4/si_huff", 0, false},  {"iso11172-4/sin1k0db", 0, false},
-        {"iso11172-4/he_mode", 0, true}};
+    const Stream streams[] = {{"iso11172-4/compl", 0, false},    {"iso11172-4/he_32khz", 0, false},
+                              {"iso11172-4/he_44khz", 0, false}, {"iso11172-4/he_48khz", 0, false},
+                              {"iso11172-4/hecommon", 0, false}, {"iso11172-4/si", 0, false},
+                              {"iso11172-4/si_block", 0, false}, {"iso11172-4/si_huff", 0, false},
+                              {"iso11172-4/sin1k0db", 0, false}, {"iso11172-4/he_mode", 0, true}};
     for (const Stream& s : streams) checkStream(s, 1, 0.15);
 }
 

@@ -39,19 +39,17 @@ TEST(MpegFrames, HeaderValuesAndSizes) {
     FrameSpec mono48;
     mono48.frequencyIndex = 1;
     mono48.mode = 3;
-    mono48.bitRateIndex = 5;   // 64 kbit/s
+    mono48.bitRateIndex = 5;  // 64 kbit/s
     FrameSpec crc = FrameSpec();
     crc.crc = true;
     FrameSpec lsf;
     lsf.version = 0;
-    lsf.bitRateIndex = 8;      // 64 kbit/s
+    lsf.bitRateIndex = 8;  // 64 kbit/s
     FrameSpec padded;
     padded.padding = 1;
     const Case cases[] = {
-        {FrameSpec(), 44100, 128000, 413, 381, 1152},
-        {padded, 44100, 128000, 414, 382, 1152},
-        {crc, 44100, 128000, 413, 379, 1152},
-        {mono48, 48000, 64000, 188, 171, 1152},
+        {FrameSpec(), 44100, 128000, 413, 381, 1152}, {padded, 44100, 128000, 414, 382, 1152},
+        {crc, 44100, 128000, 413, 379, 1152},         {mono48, 48000, 64000, 188, 171, 1152},
         {lsf, 22050, 64000, 204, 187, 576},
     };
     for (const Case& c : cases) {
@@ -121,13 +119,13 @@ TEST(MpegFrames, RefusesWhatCannotBeDecoded) {
     FrameSpec layer1;
     layer1.layer = 1;
     std::vector<uint8_t> freeFormat = makeFrame(FrameSpec());
-    freeFormat[2] &= 0x0F;   // bit-rate index 0
+    freeFormat[2] &= 0x0F;  // bit-rate index 0
     std::vector<uint8_t> badRate = makeFrame(FrameSpec());
     badRate[2] |= 0xF0;
     std::vector<uint8_t> badFrequency = makeFrame(FrameSpec());
     badFrequency[2] |= 0x0C;
-    const std::vector<uint8_t> cases[] = {makeFrame(layer2), makeFrame(layer1), freeFormat, badRate,
-                                          badFrequency, {}, {0xFF, 0xFB, 0x90}};
+    const std::vector<uint8_t> cases[] = {makeFrame(layer2), makeFrame(layer1), freeFormat, badRate, badFrequency, {},
+                                          {0xFF, 0xFB, 0x90}};
     for (const auto& file : cases) {
         KBitstream s;
         KMpegHeader h;
@@ -161,8 +159,7 @@ TEST(MpegFrames, EstimatesAndCounters) {
     EXPECT_EQ(h.frameCountEstimate(s), 50);
     EXPECT_FLOAT_EQ(h.lengthEstimate(s), 50 * 26.12245f);
     EXPECT_EQ(h.pcmBytesPerFrame(2), 4608);
-    while (h.read(s)) {
-    }
+    while (h.read(s)) {}
     EXPECT_EQ(s.highestFrame(), 49);
     ASSERT_TRUE(s.rewind());
     EXPECT_EQ(s.currentFrame(), -1);
@@ -173,7 +170,7 @@ TEST(MpegFrames, EstimatesAndCounters) {
 
 TEST(MpegFrames, SeekEqualFramesJumps) {
     FrameSpec shape;
-    shape.frequencyIndex = 1;   // 48 kHz: every frame has the same length
+    shape.frequencyIndex = 1;  // 48 kHz: every frame has the same length
     std::vector<uint8_t> file = frames(40, shape);
     KBitstream s;
     KMpegHeader h;
@@ -182,7 +179,7 @@ TEST(MpegFrames, SeekEqualFramesJumps) {
     for (int k : {25, 3, 0, 39}) {
         ASSERT_TRUE(h.seek(s, k));
         EXPECT_EQ(s.currentFrame(), k - 1);
-        ASSERT_TRUE(h.read(s));   // the next read loads frame k
+        ASSERT_TRUE(h.read(s));  // the next read loads frame k
         EXPECT_EQ(s.frameByte(s.frameBytes() - 1), k);
     }
     EXPECT_FALSE(h.seek(s, 1000));
@@ -201,7 +198,7 @@ TEST(MpegFrames, SeekPaddedFramesReadsForwardThenJumps) {
     KMpegHeader h;
     ASSERT_TRUE(s.openMemory(file.data(), file.size()));
     ASSERT_TRUE(h.read(s));
-    ASSERT_TRUE(h.read(s));   // read to frame 1
+    ASSERT_TRUE(h.read(s));  // read to frame 1
     // Forward beyond what was read: reads on until frame 40 is loaded.
     ASSERT_TRUE(h.seek(s, 40));
     EXPECT_EQ(s.currentFrame(), 40);
@@ -227,10 +224,10 @@ TEST(MpegFrames, BitReaderMasksAndStopsAtTheEnd) {
     KMpegHeader h;
     ASSERT_TRUE(s.openMemory(file.data(), file.size()));
     ASSERT_TRUE(h.read(s));
-    EXPECT_EQ(s.readBits(3), 0x5u);     // 101
-    EXPECT_EQ(s.readBits(9), 0x50u);    // 0 0101 0000
+    EXPECT_EQ(s.readBits(3), 0x5u);   // 101
+    EXPECT_EQ(s.readBits(9), 0x50u);  // 0 0101 0000
     EXPECT_EQ(s.readBits(8), 0xFFu);
     EXPECT_EQ(s.readBits(0), 0u);
-    for (int i = 0; i < 200; ++i) s.readBits(32);   // far past the frame
+    for (int i = 0; i < 200; ++i) s.readBits(32);  // far past the frame
     EXPECT_EQ(s.readBits(32), 0u);
 }

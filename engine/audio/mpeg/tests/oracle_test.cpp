@@ -108,12 +108,9 @@ protected:
 
 TEST_F(MpegOracle, Mpeg1RatesAndModes) {
     const Case cases[] = {
-        {"m1_44_joint_cbr", 44100, 2, "-m j -b 128", 0},
-        {"m1_48_stereo_cbr", 48000, 2, "-m s -b 192", 0},
-        {"m1_32_mono_cbr", 32000, 1, "-m m -b 64", 0},
-        {"m1_44_dual", 44100, 2, "-m d -b 160", 0},
-        {"m1_44_joint_vbr", 44100, 2, "-m j -V 2", 0},
-        {"m1_48_mono_vbr_crc", 48000, 1, "-m m -V 5 -p", 0},
+        {"m1_44_joint_cbr", 44100, 2, "-m j -b 128", 0},     {"m1_48_stereo_cbr", 48000, 2, "-m s -b 192", 0},
+        {"m1_32_mono_cbr", 32000, 1, "-m m -b 64", 0},       {"m1_44_dual", 44100, 2, "-m d -b 160", 0},
+        {"m1_44_joint_vbr", 44100, 2, "-m j -V 2", 0},       {"m1_48_mono_vbr_crc", 48000, 1, "-m m -V 5 -p", 0},
         {"m1_44_stereo_crc", 44100, 2, "-m s -b 256 -p", 0},
     };
     for (const Case& c : cases) runCase(c);

@@ -11,9 +11,9 @@ TEST(MpegSynthesis, RoundsHalfAwayFromZeroAndClips) {
     struct Case {
         float sum;
         int16_t pcm;
-    } const cases[] = {{0.5f, 1},         {-0.5f, -1},        {0.49999997f, 0},   {-0.49999997f, 0},
-                       {1.5f, 2},         {-2.5f, -3},        {32766.6f, 32767},  {32767.4f, 32767},
-                       {32767.5f, 32767}, {40000.0f, 32767},  {-32768.4f, -32768}, {-32768.5f, -32768},
+    } const cases[] = {{0.5f, 1},         {-0.5f, -1},       {0.49999997f, 0},    {-0.49999997f, 0},
+                       {1.5f, 2},         {-2.5f, -3},       {32766.6f, 32767},   {32767.4f, 32767},
+                       {32767.5f, 32767}, {40000.0f, 32767}, {-32768.4f, -32768}, {-32768.5f, -32768},
                        {-1e9f, -32768},   {1e9f, 32767}};
     for (const Case& c : cases) EXPECT_EQ(KSynthesisFilter::toPcm(c.sum), c.pcm) << c.sum;
 }
@@ -49,7 +49,7 @@ TEST(MpegSynthesis, GranuleMatchesSlotBySlot) {
     KSynthesisFilter slots(0), granule(0);
     KPcmBuffer pcm;
     pcm.make(1, 1);
-    for (int round = 0; round < 3; ++round) {   // the state carries over
+    for (int round = 0; round < 3; ++round) {  // the state carries over
         int16_t expected[18][32];
         for (int ts = 0; ts < 18; ++ts) {
             std::memcpy(slots.input(), samples + 32 * ts, sizeof(float) * 32);
@@ -65,7 +65,7 @@ TEST(MpegSynthesis, GranuleMatchesSlotBySlot) {
 
 TEST(MpegPcmBuffer, SizesAndBlockWrap) {
     KPcmBuffer lsf;
-    lsf.make(2, 0);   // MPEG-2, two channels: 576 samples x 2 channels x 2 bytes
+    lsf.make(2, 0);  // MPEG-2, two channels: 576 samples x 2 channels x 2 bytes
     EXPECT_EQ(lsf.frameBytes(), 2304);
     EXPECT_EQ(lsf.blockBytes(), 30 * 2304);
     KPcmBuffer b;
@@ -80,14 +80,14 @@ TEST(MpegPcmBuffer, SizesAndBlockWrap) {
     b.put32(0, left);
     b.put32(1, right);
     const uint8_t* d = b.data();
-    EXPECT_EQ(int16_t(d[0] | d[1] << 8), 1);    // little-endian, left first
+    EXPECT_EQ(int16_t(d[0] | d[1] << 8), 1);  // little-endian, left first
     EXPECT_EQ(int16_t(d[2] | d[3] << 8), -1);
     EXPECT_EQ(int16_t(d[4] | d[5] << 8), 2);
     for (int i = 0; i < 30; ++i) b.completeFrame();
     EXPECT_EQ(b.framesCompleted(), 30);
-    b.put32(0, right);   // positions are back at the start
+    b.put32(0, right);  // positions are back at the start
     EXPECT_EQ(int16_t(d[0] | d[1] << 8), -1);
     b.empty();
     EXPECT_EQ(b.framesCompleted(), 0);
-    b.put32(5, left);    // no such channel: ignored
+    b.put32(5, left);  // no such channel: ignored
 }

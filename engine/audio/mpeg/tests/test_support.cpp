@@ -110,8 +110,8 @@ void writeWave(const std::string& path, int rate, int channels, const std::vecto
     writeBytes(path, b);
 }
 
-Difference compare(const std::vector<int16_t>& a, size_t aOffset, const std::vector<int16_t>& b,
-                   size_t bOffset, size_t count) {
+Difference compare(const std::vector<int16_t>& a, size_t aOffset, const std::vector<int16_t>& b, size_t bOffset,
+                   size_t count) {
     Difference d;
     double sum = 0;
     for (size_t i = 0; i < count && aOffset + i < a.size() && bOffset + i < b.size(); ++i) {

@@ -10,14 +10,14 @@ namespace kmpegtest {
 
 // A Layer III frame header for MPEG-1 44.1 kHz (frequency index 0) and so on.
 struct FrameSpec {
-    int version = 1;         // 1 MPEG-1, 0 MPEG-2
+    int version = 1;  // 1 MPEG-1, 0 MPEG-2
     int layer = 3;
-    int bitRateIndex = 9;    // 128 kbit/s for MPEG-1 Layer III
+    int bitRateIndex = 9;  // 128 kbit/s for MPEG-1 Layer III
     int frequencyIndex = 0;
     int padding = 0;
-    int mode = 0;            // 3 single channel
+    int mode = 0;  // 3 single channel
     bool crc = false;
-    uint8_t marker = 0;      // written into the frame's last byte
+    uint8_t marker = 0;  // written into the frame's last byte
 };
 // The whole frame (header included), payload zero but for the marker.
 std::vector<uint8_t> makeFrame(const FrameSpec& shape);
@@ -45,8 +45,8 @@ struct Difference {
     size_t compared = 0;
 };
 // Compares a[aOffset + i] with b[bOffset + i] for i < count.
-Difference compare(const std::vector<int16_t>& a, size_t aOffset, const std::vector<int16_t>& b,
-                   size_t bOffset, size_t count);
+Difference compare(const std::vector<int16_t>& a, size_t aOffset, const std::vector<int16_t>& b, size_t bOffset,
+                   size_t count);
 
 std::string testdata(const std::string& relative);
 

@@ -6,14 +6,12 @@
 
 namespace fs = std::filesystem;
 
-void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
+void writeBmp(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
     const int stride = (width * 3 + 3) & ~3;
     const uint32_t size = 54 + stride * height;
     std::vector<uint8_t> out(size, 0);
     auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < n; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     out[0] = 'B';
     out[1] = 'M';
@@ -34,13 +32,11 @@ void writeBmp(const std::string& path, int width, int height, const std::vector<
             px[2] = static_cast<uint8_t>(c >> 16);
         }
     const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty())
-        fs::create_directories(folder);
+    if (!folder.empty()) fs::create_directories(folder);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
-std::string readFileText(const std::string& path)
-{
+std::string readFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

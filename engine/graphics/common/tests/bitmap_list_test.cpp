@@ -12,8 +12,7 @@ struct Node {
     Node* next = nullptr;
 };
 
-TEST(BitmapList, AppendsAtTheTailAndReleasesLastFirst)
-{
+TEST(BitmapList, AppendsAtTheTailAndReleasesLastFirst) {
     Node a{1}, b{2}, c{3}, foreign{4};
     BitmapList<Node> list;
     list.append(&a);
@@ -38,12 +37,10 @@ TEST(BitmapList, AppendsAtTheTailAndReleasesLastFirst)
 
 // The backends' free functions look at the rest of the store (the GL one
 // clears references to the record), so the record must be out of it already.
-TEST(BitmapList, FreeAllHandsOverUnlinkedRecordsLastFirst)
-{
+TEST(BitmapList, FreeAllHandsOverUnlinkedRecordsLastFirst) {
     Node a{1}, b{2}, c{3};
     BitmapList<Node> list;
-    for (Node* n : {&a, &b, &c})
-        list.append(n);
+    for (Node* n : {&a, &b, &c}) list.append(n);
     std::vector<int> order;
     list.freeAll([&](Node* n) {
         order.push_back(n->id);

@@ -35,15 +35,13 @@ const ClipCase CASES[] = {
     {"extreme negatives", INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 10, 10, false, {}},
 };
 
-TEST(BlitClip, CasesFromTheTable)
-{
+TEST(BlitClip, CasesFromTheTable) {
     for (const ClipCase& c : CASES) {
         SCOPED_TRACE(c.name);
         ClippedBlit out{-1, -1, -1, -1, -1, -1};
         const bool drawn = clipBlit(100, 80, 64, 20, c.x, c.y, c.srcX, c.srcY, c.width, c.height, &out);
         ASSERT_EQ(drawn, c.drawn);
-        if (!drawn)
-            continue;
+        if (!drawn) continue;
         EXPECT_EQ(out.destX, c.expected.destX);
         EXPECT_EQ(out.destY, c.expected.destY);
         EXPECT_EQ(out.srcLeft, c.expected.srcLeft);
@@ -59,8 +57,7 @@ TEST(BlitClip, CasesFromTheTable)
     }
 }
 
-TEST(BlitClip, LimitToSourceOnlyCutsAtTheSourceEdges)
-{
+TEST(BlitClip, LimitToSourceOnlyCutsAtTheSourceEdges) {
     int w = 0, h = 0;
     ASSERT_TRUE(limitToSource(64, 20, 10, 5, KL_SIZE_FULL, 100, &w, &h));
     EXPECT_EQ(w, 54);

@@ -14,19 +14,16 @@ namespace {
 
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path()
-               / ("klogfile_" + std::to_string(::getpid()) + "_"
-                  + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("klogfile_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "kestrel_log.txt").string();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string contents() const
-    {
+    std::string contents() const {
         std::ifstream in(path_, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -37,8 +34,7 @@ protected:
     std::string path_;
 };
 
-TEST_F(LogFileTest, EveryLineFormHasItsExactFormat)
-{
+TEST_F(LogFileTest, EveryLineFormHasItsExactFormat) {
     LogFile log;
     ASSERT_EQ(log.setPath(path_.c_str()), 1);
     log.setPrefix("kaudio: ");
@@ -55,8 +51,7 @@ TEST_F(LogFileTest, EveryLineFormHasItsExactFormat)
               "kaudio: 42\n");
 }
 
-TEST_F(LogFileTest, SetPathTruncatesAndSetPathOnlyAppends)
-{
+TEST_F(LogFileTest, SetPathTruncatesAndSetPathOnlyAppends) {
     {
         std::ofstream old(path_);
         old << "previous run\n";
@@ -73,10 +68,9 @@ TEST_F(LogFileTest, SetPathTruncatesAndSetPathOnlyAppends)
     EXPECT_EQ(contents(), "graphics\nERROR : 'audio'\n");
 }
 
-TEST_F(LogFileTest, DisabledOrPathlessLogWritesNothing)
-{
+TEST_F(LogFileTest, DisabledOrPathlessLogWritesNothing) {
     LogFile none;
-    none.write("lost"); // no path: no file, no crash
+    none.write("lost");  // no path: no file, no crash
 
     LogFile log;
     ASSERT_EQ(log.setPath(path_.c_str()), 1);
@@ -90,8 +84,7 @@ TEST_F(LogFileTest, DisabledOrPathlessLogWritesNothing)
     EXPECT_EQ(contents(), "\nERROR : ('') : ''\n");
 }
 
-TEST_F(LogFileTest, UnopenableLogIsASilentNoOpButKeepsItsPath)
-{
+TEST_F(LogFileTest, UnopenableLogIsASilentNoOpButKeepsItsPath) {
     const std::string bad = (dir_ / "missing" / "kestrel_log.txt").string();
     LogFile log;
     EXPECT_EQ(log.setPath(bad.c_str()), 0);
@@ -108,4 +101,4 @@ TEST_F(LogFileTest, UnopenableLogIsASilentNoOpButKeepsItsPath)
     EXPECT_EQ(contents(), "kept\n");
 }
 
-} // namespace
+}  // namespace

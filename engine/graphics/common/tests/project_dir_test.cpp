@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(ProjectDir, FromTheImageLibrarysFolder)
-{
+TEST(ProjectDir, FromTheImageLibrarysFolder) {
     EXPECT_EQ(projectDirFromModule("C:\\Game\\kbitmap.dll", false), "C:\\Game");
     EXPECT_EQ(projectDirFromModule("C:\\Game\\Engine\\kbitmap.dll", true), "C:\\Game");
     EXPECT_EQ(projectDirFromModule("/opt/game/Engine/kbitmap.so", true), "/opt/game");
@@ -15,8 +14,7 @@ TEST(ProjectDir, FromTheImageLibrarysFolder)
     EXPECT_EQ(folderOf("kbitmap.so"), "");
 }
 
-TEST(ProjectDir, CopyNeedsRoomForTheNul)
-{
+TEST(ProjectDir, CopyNeedsRoomForTheNul) {
     const std::string dir = "C:\\Game";  // 7 characters
     char buffer[16];
     std::memset(buffer, 'x', sizeof buffer);
@@ -27,8 +25,7 @@ TEST(ProjectDir, CopyNeedsRoomForTheNul)
     EXPECT_STREQ(buffer, "C:\\Game");
 }
 
-TEST(ProjectDir, DataPaths)
-{
+TEST(ProjectDir, DataPaths) {
     std::string out = "untouched";
     ASSERT_TRUE(resolveDataPath("C:\\Game", "\\Sprites\\a.bmp", &out));
     EXPECT_EQ(out, "C:\\Game\\Data\\Sprites\\a.bmp");

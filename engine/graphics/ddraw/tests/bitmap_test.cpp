@@ -10,16 +10,14 @@ namespace {
 // The surface behind a bitmap, drawn onto the back buffer at (0, 0) to read it.
 class K2DBitmaps : public K2DTest {
 protected:
-    uint32_t shownPixel(KlBitmap* b, int x, int y)
-    {
+    uint32_t shownPixel(KlBitmap* b, int x, int y) {
         k.klPrepareBuffer(1, 0x123456);
         k.klDrawBitmap(0, 0, b, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
         return rawPixel(backBuffer(), x, y);
     }
 };
 
-TEST_F(K2DBitmaps, CreateRefusesEmptySizesAndKeysBlack)
-{
+TEST_F(K2DBitmaps, CreateRefusesEmptySizesAndKeysBlack) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 32, 32, 0, nullptr), 1);
     EXPECT_EQ(k.klCreateBitmap(0, 10, 0), nullptr);
     EXPECT_EQ(k.klCreateBitmap(10, 0, 1), nullptr);
@@ -33,15 +31,14 @@ TEST_F(K2DBitmaps, CreateRefusesEmptySizesAndKeysBlack)
     KlBitmap* alphaOnly = k.klCreateBitmapAlpha(4, 4, nullptr);
     ASSERT_NE(alphaOnly, nullptr);
     EXPECT_EQ(k.klSetBitmapColorKey(alphaOnly, 0), 0);  // no surface
-    EXPECT_EQ(k.klCreateBitmapAlpha(1, 1, b), b);         // the target's size wins
+    EXPECT_EQ(k.klCreateBitmapAlpha(1, 1, b), b);       // the target's size wins
     k.klReleaseBitmap(nullptr);
     k.klReleaseBitmap(alphaOnly);
     k.klReleaseBitmap(alphaOnly);  // already gone: ignored
     // b is left for klRelease to free.
 }
 
-TEST_F(K2DBitmaps, LockAndUnlock565)
-{
+TEST_F(K2DBitmaps, LockAndUnlock565) {
     ASSERT_EQ(k.klInitFullscreenMode(64, 48, 0, nullptr), 1);
     k.klPrepareBuffer(1, 0xFFFFFF);
     EXPECT_EQ(rawPixel(backBuffer(), 5, 5), 0xFFFFu);
@@ -73,8 +70,7 @@ TEST_F(K2DBitmaps, LockAndUnlock565)
     k.klUnlockBitmap(b, 1);  // no lock copy: nothing
 }
 
-TEST_F(K2DBitmaps, LockAndUnlock32WithAnAlphaMap)
-{
+TEST_F(K2DBitmaps, LockAndUnlock32WithAnAlphaMap) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 32, 32, 0, nullptr), 1);
     KlBitmap* b = k.klCreateBitmap(2, 2, 0);
     ASSERT_EQ(k.klCreateBitmapAlpha(0, 0, b), b);
@@ -92,12 +88,10 @@ TEST_F(K2DBitmaps, LockAndUnlock32WithAnAlphaMap)
     EXPECT_EQ(shownPixel(b, 0, 0), 0x010203u);
 }
 
-TEST_F(K2DBitmaps, LoadsFilesWithTheirSizeOrStretched)
-{
+TEST_F(K2DBitmaps, LoadsFilesWithTheirSizeOrStretched) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 128, 64, 0, nullptr), 1);
     std::vector<uint32_t> pixels(4 * 2);
-    for (int i = 0; i < 8; ++i)
-        pixels[i] = 0x101010u * (i + 1);
+    for (int i = 0; i < 8; ++i) pixels[i] = 0x101010u * (i + 1);
     writeBmp(path("Data/Sprites/a.bmp"), 4, 2, pixels);
     KlBitmap* own = k.klLoadBitmapFile("\\Sprites\\a.bmp", 0, 0, 0xFF00FF, 0);
     ASSERT_NE(own, nullptr);
@@ -119,8 +113,7 @@ TEST_F(K2DBitmaps, LoadsFilesWithTheirSizeOrStretched)
     EXPECT_NE(logText().find("ERROR : klLoadBitmapRes('LOGO') : 'Can't load image.'"), std::string::npos);
 }
 
-TEST_F(K2DBitmaps, AlphaMapsFromGreyPictures)
-{
+TEST_F(K2DBitmaps, AlphaMapsFromGreyPictures) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 32, 32, 0, nullptr), 1);
     writeBmp(path("grey.bmp"), 4, 1, {0xFFFFFF, 0x808080, 0xF7F7F7, 0x080808});
     KlBitmap* map = k.klLoadBitmapAlphaFile(path("grey.bmp").c_str(), nullptr, 0, 0);
@@ -145,8 +138,7 @@ TEST_F(K2DBitmaps, AlphaMapsFromGreyPictures)
               std::string::npos);
 }
 
-TEST_F(K2DBitmaps, LostDisplayMemoryBitmapsComeBackFromTheirBackup)
-{
+TEST_F(K2DBitmaps, LostDisplayMemoryBitmapsComeBackFromTheirBackup) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 16, 16, 0, nullptr), 1);
     writeBmp(path("red.bmp"), 2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
     KlBitmap* video = k.klLoadBitmapFile(path("red.bmp").c_str(), 0, 0, 0, 1);
@@ -163,8 +155,7 @@ TEST_F(K2DBitmaps, LostDisplayMemoryBitmapsComeBackFromTheirBackup)
     EXPECT_EQ(k.klShowBuffer(), 0);  // the lost back buffer is restored on the way
 }
 
-TEST_F(K2DBitmaps, DitheringA16BitGradient)
-{
+TEST_F(K2DBitmaps, DitheringA16BitGradient) {
     ASSERT_EQ(k.klInitFullscreenMode(64, 48, 0, nullptr), 1);
     std::vector<uint32_t> grey(16 * 16, 0x646464);
     writeBmp(path("grey.bmp"), 16, 16, grey);
@@ -176,8 +167,7 @@ TEST_F(K2DBitmaps, DitheringA16BitGradient)
     uint32_t first = shownPixel(flat, 0, 0);
     k.klDrawBitmap(0, 0, dithered, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            differing += (rawPixel(backBuffer(), x, y) & 0x1F) != (first & 0x1F);
+        for (int x = 0; x < 16; ++x) differing += (rawPixel(backBuffer(), x, y) & 0x1F) != (first & 0x1F);
     // Blue 100 lies between the levels 12 and 13: the matrix lifts some
     // pixels to 13 and leaves the others.
     EXPECT_EQ(first & 0x1F, 12u);
@@ -185,11 +175,9 @@ TEST_F(K2DBitmaps, DitheringA16BitGradient)
     EXPECT_LT(differing, 256);
 }
 
-TEST_F(K2DBitmaps, ReleaseFreesBitmapsTheCallerKept)
-{
+TEST_F(K2DBitmaps, ReleaseFreesBitmapsTheCallerKept) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 16, 16, 0, nullptr), 1);
-    for (int i = 0; i < 5; ++i)
-        ASSERT_NE(k.klCreateBitmap(8, 8, i & 1), nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_NE(k.klCreateBitmap(8, 8, i & 1), nullptr);
     ASSERT_NE(k.klCreateBitmapAlpha(8, 8, nullptr), nullptr);
     EXPECT_EQ(k.klRelease(), 1);  // the sanitizer build reports anything left
 }

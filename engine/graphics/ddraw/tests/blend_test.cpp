@@ -13,14 +13,12 @@ const BlendMode MULTIPLY{BlendKind::Multiply, 0};
 
 class BlendTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         tables_ = buildBlendTables().release();
         channels_ = new ChannelTables;
         buildChannelTables(F565, channels_);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete tables_;
         delete channels_;
     }
@@ -30,8 +28,7 @@ protected:
     static inline const DisplayPixelFormat F8888 = analysePixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0, false);
 };
 
-TEST_F(BlendTest, TableArithmetic)
-{
+TEST_F(BlendTest, TableArithmetic) {
     const BlendTables& t = *tables_;
     struct {
         const char* name;
@@ -54,19 +51,17 @@ TEST_F(BlendTest, TableArithmetic)
     }
     for (int a = 0; a < 32; ++a)
         for (int d = 0; d < 256; d += 15)
-            for (int s = 0; s < 256; s += 15)
-                ASSERT_LE(t.alpha[a][d][s], 255);
+            for (int s = 0; s < 256; s += 15) ASSERT_LE(t.alpha[a][d][s], 255);
 }
 
-TEST_F(BlendTest, ConstantBlend32KeepsOnlyTheChannelsAndHonoursTheKey)
-{
+TEST_F(BlendTest, ConstantBlend32KeepsOnlyTheChannelsAndHonoursTheKey) {
     // 5 x 2 source over destination, rows of different pitches.
     std::vector<uint32_t> src = {0x00C8C8C8, 0x00FF00FF, 0x00C8C8C8, 0xFF000000, 0x00010203, 0x00123456,
-                                 0, 0, 0, 0,  // row pitch 8 pixels for the source (padding)
-                                 0, 0};
+                                 0,          0,          0,          0,  // row pitch 8 pixels for the source (padding)
+                                 0,          0};
     std::vector<uint32_t> dst(2 * 6, 0xAA646464);
-    BlendBlock block{reinterpret_cast<uint8_t*>(dst.data()), 6 * 4, reinterpret_cast<const uint8_t*>(src.data()),
-                     6 * 4, 5, 2};
+    BlendBlock block{
+        reinterpret_cast<uint8_t*>(dst.data()), 6 * 4, reinterpret_cast<const uint8_t*>(src.data()), 6 * 4, 5, 2};
     blend32(block, *tables_, ADD, F8888, true, 0x00FF00FF);
     EXPECT_EQ(dst[0], 0x00FFFFFFu);  // 200 + 100 saturates; bits 24..31 dropped
     EXPECT_EQ(dst[1], 0xAA646464u);  // the colour key leaves the destination
@@ -78,12 +73,10 @@ TEST_F(BlendTest, ConstantBlend32KeepsOnlyTheChannelsAndHonoursTheKey)
     EXPECT_EQ(dst[1], 0x00640064u);  // without the key the key colour blends too
 }
 
-TEST_F(BlendTest, ConstantBlend16GoesThroughTheChannelTables)
-{
+TEST_F(BlendTest, ConstantBlend16GoesThroughTheChannelTables) {
     std::vector<uint16_t> src = {0xFFFF, 0x0000, 0xF800, 0x1234};
     std::vector<uint16_t> dst = {0x0000, 0xFFFF, 0x07E0, 0x5555};
-    BlendBlock block{reinterpret_cast<uint8_t*>(dst.data()), 8, reinterpret_cast<const uint8_t*>(src.data()), 8, 4,
-                     1};
+    BlendBlock block{reinterpret_cast<uint8_t*>(dst.data()), 8, reinterpret_cast<const uint8_t*>(src.data()), 8, 4, 1};
     blend16(block, *tables_, BlendMode{BlendKind::Alpha, 16}, F565, *channels_, true, 0x1234);
     // white (248, 252, 248) at 16/31 over black: 127, 130, 127 -> 0x7C0F
     EXPECT_EQ(dst[0], narrowPixel(*channels_, tables_->alpha[16][0][248], tables_->alpha[16][0][252],
@@ -95,21 +88,20 @@ TEST_F(BlendTest, ConstantBlend16GoesThroughTheChannelTables)
     EXPECT_EQ(dst[2], 0xFFE0);  // red + green
 }
 
-TEST_F(BlendTest, AlphaMapLevelsPerPixel)
-{
+TEST_F(BlendTest, AlphaMapLevelsPerPixel) {
     std::vector<uint32_t> src(4, 0x00FFFFFF);
     std::vector<uint32_t> dst(4, 0x00000000);
     const uint8_t levels[4] = {0, 16, 31, 200};  // out-of-range levels count as 31
-    BlendBlock block{reinterpret_cast<uint8_t*>(dst.data()), 16, reinterpret_cast<const uint8_t*>(src.data()), 16, 4,
-                     1};
+    BlendBlock block{
+        reinterpret_cast<uint8_t*>(dst.data()), 16, reinterpret_cast<const uint8_t*>(src.data()), 16, 4, 1};
     blendAlphaMap32(block, *tables_, levels, 4, F8888);
     EXPECT_EQ(dst[0], 0u);
     EXPECT_EQ(dst[1], 0x838383u);
     EXPECT_EQ(dst[2], 0xFEFEFEu);
     EXPECT_EQ(dst[3], 0xFEFEFEu);
     std::vector<uint16_t> src16(4, 0xFFFF), dst16(4, 0);
-    BlendBlock block16{reinterpret_cast<uint8_t*>(dst16.data()), 8, reinterpret_cast<const uint8_t*>(src16.data()),
-                       8, 4, 1};
+    BlendBlock block16{
+        reinterpret_cast<uint8_t*>(dst16.data()), 8, reinterpret_cast<const uint8_t*>(src16.data()), 8, 4, 1};
     blendAlphaMap16(block16, *tables_, levels, 4, F565, *channels_);
     EXPECT_EQ(dst16[0], 0);
     EXPECT_EQ(dst16[1], 0x7C0F);
@@ -117,13 +109,11 @@ TEST_F(BlendTest, AlphaMapLevelsPerPixel)
 
 // The vector loops must give exactly what the tables give, for every mode, in
 // both depths, keyed or not, with rows that don't fill whole vectors.
-TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly)
-{
+TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly) {
     const BlendTables& t = *tables_;
     EXPECT_TRUE(t.multiplyExact);
     EXPECT_TRUE(t.mapExact);
-    for (int a = 1; a < 31; ++a)
-        EXPECT_TRUE(t.alphaExact[a]) << a;
+    for (int a = 1; a < 31; ++a) EXPECT_TRUE(t.alphaExact[a]) << a;
 
     const int w = 37, h = 5;
     std::mt19937 rng(1);
@@ -143,10 +133,9 @@ TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly)
         for (int i = 0; i < w * h; ++i) {
             const BlendTable tt = perPixel ? t.alpha[perPixel[i] > 31 ? 31 : perPixel[i]] : table;
             const uint32_t s = src32[i], d = dst32[i];
-            uint32_t e = (uint32_t(tt[(d >> 16) & 255][(s >> 16) & 255]) << 16)
-                         | (uint32_t(tt[(d >> 8) & 255][(s >> 8) & 255]) << 8) | tt[d & 255][s & 255];
-            if (keyed && s == 0x00FF00FF)
-                e = d;
+            uint32_t e = (uint32_t(tt[(d >> 16) & 255][(s >> 16) & 255]) << 16) |
+                         (uint32_t(tt[(d >> 8) & 255][(s >> 8) & 255]) << 8) | tt[d & 255][s & 255];
+            if (keyed && s == 0x00FF00FF) e = d;
             ASSERT_EQ(got[i], e) << "pixel " << i;
         }
     };
@@ -156,17 +145,16 @@ TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly)
             const uint32_t se = channels_->expand[src16[i]], de = channels_->expand[dst16[i]];
             uint16_t e = narrowPixel(*channels_, tt[de >> 16][se >> 16], tt[(de >> 8) & 255][(se >> 8) & 255],
                                      tt[de & 255][se & 255]);
-            if (keyed && src16[i] == 0xF81F)
-                e = dst16[i];
+            if (keyed && src16[i] == 0xF81F) e = dst16[i];
             ASSERT_EQ(got[i], e) << "pixel " << i;
         }
     };
     std::vector<BlendMode> modes = {ADD, MULTIPLY, BlendMode{BlendKind::Multiply2x, 0}};
-    for (int a = 1; a <= 30; ++a)
-        modes.push_back(BlendMode{BlendKind::Alpha, a});
+    for (int a = 1; a <= 30; ++a) modes.push_back(BlendMode{BlendKind::Alpha, a});
     for (const BlendMode& mode : modes)
         for (bool keyed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "kind " << int(mode.kind) << " level " << mode.level << " keyed " << keyed);
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << int(mode.kind) << " level " << mode.level << " keyed " << keyed);
             std::vector<uint32_t> out32 = dst32;
             blend32(BlendBlock{reinterpret_cast<uint8_t*>(out32.data()), w * 4,
                                reinterpret_cast<const uint8_t*>(src32.data()), w * 4, w, h},
@@ -191,12 +179,12 @@ TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly)
 }
 
 // Other layouts take the table loops and still blend each channel in place.
-TEST_F(BlendTest, OtherLayoutsUseTheTables)
-{
+TEST_F(BlendTest, OtherLayoutsUseTheTables) {
     const DisplayPixelFormat bgr = analysePixelFormat(32, 0xFF, 0xFF00, 0xFF0000, 0, false);
     std::vector<uint32_t> src = {0x0000C8}, dst = {0x000064};  // red 200 over red 100
-    blend32(BlendBlock{reinterpret_cast<uint8_t*>(dst.data()), 4, reinterpret_cast<const uint8_t*>(src.data()), 4, 1, 1},
-            *tables_, ADD, bgr, false, 0);
+    blend32(
+        BlendBlock{reinterpret_cast<uint8_t*>(dst.data()), 4, reinterpret_cast<const uint8_t*>(src.data()), 4, 1, 1},
+        *tables_, ADD, bgr, false, 0);
     EXPECT_EQ(dst[0], 0x0000FFu);
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 using K2DDesktop16 = K2DTest;
 
-TEST_F(K2DDesktop16, WindowModeUsesTheDesktopsFormat)
-{
+TEST_F(K2DDesktop16, WindowModeUsesTheDesktopsFormat) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 16, 8, 0, nullptr), 1);
     EXPECT_NE(logText().find("PixelFormat : FMT16_RGB565\n"), std::string::npos);
     KlDisplayMode mode{};
@@ -17,8 +16,7 @@ TEST_F(K2DDesktop16, WindowModeUsesTheDesktopsFormat)
     EXPECT_EQ(mode.bitsPerPixel, 16);
     KlBitmap* b = k.klCreateBitmap(4, 4, 0);
     uint8_t* copy = k.klLockBitmap(b);
-    for (int i = 0; i < 16; ++i)
-        copy[i * 4] = copy[i * 4 + 1] = copy[i * 4 + 2] = 200;
+    for (int i = 0; i < 16; ++i) copy[i * 4] = copy[i * 4 + 1] = copy[i * 4 + 2] = 200;
     k.klUnlockBitmap(b, 1);
     k.klPrepareBuffer(1, 0x646464);
     k.klDrawBitmap(0, 0, b, 0, 0, 4, 4, KL_BLEND_ADD, 0, nullptr);
@@ -32,10 +30,8 @@ TEST_F(K2DDesktop16, WindowModeUsesTheDesktopsFormat)
     EXPECT_EQ(frame[w * h - 1], 0x606460u);  // 0x646464 in 565, widened
 }
 
-TEST_F(K2DDesktop16, SystemFontTextIn565)
-{
-    if (!kplat::systemFontAvailable())
-        GTEST_SKIP() << "no system font";
+TEST_F(K2DDesktop16, SystemFontTextIn565) {
+    if (!kplat::systemFontAvailable()) GTEST_SKIP() << "no system font";
     ASSERT_EQ(k.klInitWindowMode(0, 0, 60, 20, 0, nullptr), 1);
     k.klPrepareBuffer(1, 0);
     k.klDrawTextGDI(1, 1, "HH", 0xFF0000, nullptr);

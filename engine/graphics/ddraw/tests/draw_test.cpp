@@ -9,8 +9,7 @@ namespace {
 
 class K2DDraw : public K2DTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         K2DTest::SetUp();
         ASSERT_EQ(k.klInitWindowMode(0, 0, 100, 40, 0, nullptr), 1);
         k.klPrepareBuffer(1, 0x000000);
@@ -18,8 +17,7 @@ protected:
 
     // A bitmap whose pixels come from a function of (x, y), through a lock copy.
     template <typename F>
-    KlBitmap* bitmap(int w, int h, F colour)
-    {
+    KlBitmap* bitmap(int w, int h, F colour) {
         KlBitmap* b = k.klCreateBitmap(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0);
         uint8_t* copy = k.klLockBitmap(b);
         for (int y = 0; y < h; ++y)
@@ -33,8 +31,7 @@ protected:
         k.klUnlockBitmap(b, 1);
         return b;
     }
-    KlBitmap* flat(int w, int h, uint32_t c)
-    {
+    KlBitmap* flat(int w, int h, uint32_t c) {
         return bitmap(w, h, [c](int, int) { return c; });
     }
     uint32_t at(int x, int y) { return rawPixel(backBuffer(), x, y); }
@@ -43,8 +40,7 @@ protected:
 // Column x of the source has the colour x + 1 in blue.
 uint32_t columnColour(int x, int) { return static_cast<uint32_t>(x + 1); }
 
-TEST_F(K2DDraw, ClippingMovesAndCutsTheCopy)
-{
+TEST_F(K2DDraw, ClippingMovesAndCutsTheCopy) {
     KlBitmap* narrow = bitmap(20, 4, columnColour);
     KlBitmap* wide = bitmap(64, 4, columnColour);
     struct {
@@ -71,8 +67,7 @@ TEST_F(K2DDraw, ClippingMovesAndCutsTheCopy)
     }
 }
 
-TEST_F(K2DDraw, AlphaArgumentsAndColourKey)
-{
+TEST_F(K2DDraw, AlphaArgumentsAndColourKey) {
     KlBitmap* sprite = bitmap(4, 1, [](int x, int) { return x == 1 ? 0xFF00FFu : 0x00C8C8C8u; });
     ASSERT_EQ(k.klSetBitmapColorKey(sprite, 0xFF00FF), 1);
     struct {
@@ -105,14 +100,12 @@ TEST_F(K2DDraw, AlphaArgumentsAndColourKey)
     EXPECT_EQ(k.klDrawBitmap(0, 0, nullptr, 0, 0, 2, 2, 31, 0, nullptr), 0);
 }
 
-TEST_F(K2DDraw, AlphaMapsPerPixel)
-{
+TEST_F(K2DDraw, AlphaMapsPerPixel) {
     KlBitmap* white = flat(4, 1, 0xFFFFFF);
     KlBitmap* map = k.klCreateBitmapAlpha(4, 1, nullptr);
     uint8_t* copy = k.klLockBitmap(map);
     const uint8_t levels[4] = {0, 16, 31, 8};
-    for (int i = 0; i < 4; ++i)
-        copy[i * 4 + 3] = levels[i];
+    for (int i = 0; i < 4; ++i) copy[i * 4 + 3] = levels[i];
     k.klUnlockBitmap(map, 1);
     k.klDrawBitmapAlpha(0, 0, white, map, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, nullptr);
     EXPECT_EQ(at(0, 0), 0u);
@@ -125,8 +118,7 @@ TEST_F(K2DDraw, AlphaMapsPerPixel)
     // The source's own map serves alpha 256 and a null map argument.
     ASSERT_EQ(k.klCreateBitmapAlpha(0, 0, white), white);
     copy = k.klLockBitmap(white);
-    for (int i = 0; i < 4; ++i)
-        copy[i * 4 + 3] = 16;
+    for (int i = 0; i < 4; ++i) copy[i * 4 + 3] = 16;
     k.klUnlockBitmap(white, 1);
     k.klPrepareBuffer(1, 0);
     k.klDrawBitmap(0, 0, white, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_BLEND_ALPHAMAP, 0, nullptr);
@@ -141,8 +133,7 @@ TEST_F(K2DDraw, AlphaMapsPerPixel)
     EXPECT_EQ(at(0, 0), 0u);
 }
 
-TEST_F(K2DDraw, DrawingIntoABitmap)
-{
+TEST_F(K2DDraw, DrawingIntoABitmap) {
     KlBitmap* dest = flat(8, 8, 0x000000);
     KlBitmap* red = flat(2, 2, 0xFF0000);
     k.klDrawBitmap(6, 6, red, 0, 0, 2, 2, KL_BLEND_ADD, 0, dest);
@@ -157,8 +148,7 @@ TEST_F(K2DDraw, DrawingIntoABitmap)
     EXPECT_EQ(at(9, 9), 0x111111u);
 }
 
-TEST_F(K2DDraw, PrimitivesTakeColoursAs0x00RRGGBB)
-{
+TEST_F(K2DDraw, PrimitivesTakeColoursAs0x00RRGGBB) {
     k.klDrawPoint(1, 1, 0xFF0000, nullptr);
     EXPECT_EQ(at(1, 1), 0xFF0000u);
     k.klDrawLine(0, 5, 10, 5, 0x00FF00, nullptr);
@@ -175,10 +165,8 @@ TEST_F(K2DDraw, PrimitivesTakeColoursAs0x00RRGGBB)
     EXPECT_EQ(at(99, 39), 0x010101u);
 }
 
-TEST_F(K2DDraw, SystemFontTextIsDrawnInItsColour)
-{
-    if (!kplat::systemFontAvailable())
-        GTEST_SKIP() << "no system font";
+TEST_F(K2DDraw, SystemFontTextIsDrawnInItsColour) {
+    if (!kplat::systemFontAvailable()) GTEST_SKIP() << "no system font";
     k.klDrawTextGDI(2, 2, "HH", 0xFF0000, nullptr);
     k.klDrawTextGDI(2, 2, nullptr, 0xFF0000, nullptr);
     int red = 0;
@@ -196,16 +184,14 @@ TEST_F(K2DDraw, SystemFontTextIsDrawnInItsColour)
 // A font of 2 x 2 cells whose cell i has the colour i + 1.
 class K2DFont : public K2DDraw {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         K2DDraw::SetUp();
         font_ = bitmap(31 * 2, 5 * 2, [](int x, int y) { return static_cast<uint32_t>((y / 2) * 31 + x / 2 + 1); });
     }
     KlBitmap* font_ = nullptr;
 };
 
-TEST_F(K2DFont, CharactersSelectTheirCells)
-{
+TEST_F(K2DFont, CharactersSelectTheirCells) {
     k.klDrawText(0, 0, "A\xC8\n ", font_, KL_ALPHA_OPAQUE, 0, nullptr);
     EXPECT_EQ(at(0, 0), 34u);   // 'A' is cell 33
     EXPECT_EQ(at(2, 0), 100u);  // code 200 is cell 99
@@ -220,8 +206,7 @@ TEST_F(K2DFont, CharactersSelectTheirCells)
     EXPECT_EQ(at(0, 0), 0u);
 }
 
-TEST_F(K2DFont, TextBoxWrapsWords)
-{
+TEST_F(K2DFont, TextBoxWrapsWords) {
     const KlTextBox box{4, 2, 10, 3};
     k.klDrawTextEx(&box, 0, "abcd efghijk", font_, 1, KL_ALPHA_OPAQUE, 0, nullptr);
     const uint32_t a = 'a' - 32 + 1, e = 'e' - 32 + 1;

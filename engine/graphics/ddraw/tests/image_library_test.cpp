@@ -14,23 +14,18 @@ namespace {
 
 class K2DImageLibrary : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         kplat::setMessageBoxHook([this](const kplat::MessageBoxCall& call) {
             boxes_.push_back(call);
             return kplat::MESSAGE_BOX_OK;
         });
     }
-    void TearDown() override
-    {
-        if (library_ != nullptr)
-            kplat::unloadModule(library_);
-        if (imageLibrary_ != nullptr)
-            kplat::unloadModule(imageLibrary_);
+    void TearDown() override {
+        if (library_ != nullptr) kplat::unloadModule(library_);
+        if (imageLibrary_ != nullptr) kplat::unloadModule(imageLibrary_);
         kplat::setMessageBoxHook({});
     }
-    void loadBackend()
-    {
+    void loadBackend() {
         library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlib.dll");
         ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
         getVersion_ = reinterpret_cast<KL_FN_klGetVersion>(kplat::findSymbol(library_, "klGetVersion"));
@@ -46,8 +41,7 @@ protected:
     KL_FN_klInitWindowMode initWindowMode_ = nullptr;
 };
 
-TEST_F(K2DImageLibrary, MissingLibrary)
-{
+TEST_F(K2DImageLibrary, MissingLibrary) {
     loadBackend();  // nothing named kbitmap beside this test or below its folder
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Error...");
@@ -57,8 +51,7 @@ TEST_F(K2DImageLibrary, MissingLibrary)
     EXPECT_EQ(initWindowMode_(0, 0, 32, 32, 0, nullptr), 0);
 }
 
-TEST_F(K2DImageLibrary, LibraryWithoutAllSixFunctions)
-{
+TEST_F(K2DImageLibrary, LibraryWithoutAllSixFunctions) {
     imageLibrary_ = kplat::loadModule(KBITMAP_INCOMPLETE);
     ASSERT_NE(imageLibrary_, nullptr) << kplat::lastModuleError();
     loadBackend();

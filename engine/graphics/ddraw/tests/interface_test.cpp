@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(K2DExports, ExactlyTheInterfacesFunctions)
-{
+TEST(K2DExports, ExactlyTheInterfacesFunctions) {
     const ExportCount exports = countExports(BULWARK_ENGINE_DIR "/k2dlib.so");
     ASSERT_TRUE(exports.listed);
     EXPECT_EQ(exports.functions, 37);
@@ -18,8 +17,7 @@ TEST(K2DExports, ExactlyTheInterfacesFunctions)
 
 using K2DInterface = K2DTest;
 
-TEST_F(K2DInterface, VersionRecordAndColours)
-{
+TEST_F(K2DInterface, VersionRecordAndColours) {
     EXPECT_EQ(k.klGetVersion(nullptr), 512);
     KlVersionInfo info;
     std::memset(&info, 0xCC, sizeof info);
@@ -34,12 +32,10 @@ TEST_F(K2DInterface, VersionRecordAndColours)
     struct {
         uint32_t r, g, b, color;
     } colours[] = {{0x1FF, 0x100, 0x80, 0xFF0080}, {0, 0, 0, 0}, {255, 255, 255, 0xFFFFFF}, {1, 2, 3, 0x010203}};
-    for (const auto& c : colours)
-        EXPECT_EQ(k.klColor(c.r, c.g, c.b), c.color);
+    for (const auto& c : colours) EXPECT_EQ(k.klColor(c.r, c.g, c.b), c.color);
 }
 
-TEST_F(K2DInterface, StateTransitions)
-{
+TEST_F(K2DInterface, StateTransitions) {
     EXPECT_EQ(k.klGetState(), 0);
     EXPECT_EQ(k.klGetDisplayMode(nullptr), 0);
     EXPECT_EQ(k.klRelease(), 0);  // not initialized: nothing to do
@@ -81,8 +77,7 @@ TEST_F(K2DInterface, StateTransitions)
     EXPECT_EQ(k.klUpdateWindow(), 1);
 }
 
-TEST_F(K2DInterface, ProjectDirectoryNeedsRoomForItsNul)
-{
+TEST_F(K2DInterface, ProjectDirectoryNeedsRoomForItsNul) {
     const std::string dir = dir_.string();
     std::vector<char> buffer(dir.size() + 8, 'x');
     EXPECT_EQ(k.klGetProjectDir(buffer.data(), static_cast<uint32_t>(dir.size())), 0);
@@ -92,21 +87,22 @@ TEST_F(K2DInterface, ProjectDirectoryNeedsRoomForItsNul)
     EXPECT_EQ(std::string(buffer.data()), dir);
 }
 
-TEST_F(K2DInterface, LogOfANormalStartAndAFailedLoad)
-{
+TEST_F(K2DInterface, LogOfANormalStartAndAFailedLoad) {
     ASSERT_EQ(k.klInitFullscreenMode(64, 48, 0, nullptr), 1);
     k.klWriteLog("game line");
     k.klWriteLog(nullptr);
     EXPECT_EQ(k.klLoadBitmapFile("\\x.bmp", 0, 0, 0, 0), nullptr);
     const std::string full = dir_.string() + "\\Data\\x.bmp";
-    const std::string expected = "ProjectPath : " + dir_.string() + "\n"
+    const std::string expected = "ProjectPath : " + dir_.string() +
+                                 "\n"
                                  "DisplayMode : 64x48 16bit\n"
                                  "GammaControl : OK\n"
                                  "PrimarySurface : OK\n"
                                  "SecondarySurface : OK\n"
                                  "PixelFormat : FMT16_RGB565\n"
                                  "game line\n"
-                                 "ERROR : LoadBitmapFile('" + full + "') : 'Can't load image file.'\n";
+                                 "ERROR : LoadBitmapFile('" +
+                                 full + "') : 'Can't load image file.'\n";
     EXPECT_EQ(logText(), expected);
 
     // Loading the library again starts a new log.
@@ -116,12 +112,12 @@ TEST_F(K2DInterface, LogOfANormalStartAndAFailedLoad)
     EXPECT_EQ(logText(), "ProjectPath : " + dir_.string() + "\n");
     // A window-mode start logs no display mode and no gamma line.
     ASSERT_EQ(k.klInitWindowMode(0, 0, 40, 30, 1, nullptr), 1);
-    EXPECT_EQ(logText(), "ProjectPath : " + dir_.string() + "\nPrimarySurface : OK\nSecondarySurface : OK\n"
-                         "PixelFormat : FMT32_RGB888\n");
+    EXPECT_EQ(logText(), "ProjectPath : " + dir_.string() +
+                             "\nPrimarySurface : OK\nSecondarySurface : OK\n"
+                             "PixelFormat : FMT32_RGB888\n");
 }
 
-TEST_F(K2DInterface, FullscreenModeThatCannotBeSetFallsBackTo640x480)
-{
+TEST_F(K2DInterface, FullscreenModeThatCannotBeSetFallsBackTo640x480) {
     ASSERT_EQ(k.klInitFullscreenMode(5000, 5000, 1, nullptr), 1);
     EXPECT_NE(logText().find("ERROR : InitializeDirectX('') : 'Can't set selected display mode. Try default "
                              "640x480 16bit'\n"),
@@ -130,8 +126,7 @@ TEST_F(K2DInterface, FullscreenModeThatCannotBeSetFallsBackTo640x480)
     EXPECT_EQ(kplat::surfaceFormat(backBuffer()).bitsPerPixel, 16);
 }
 
-TEST_F(K2DInterface, OverlongPathsFailWithTheirErrorLine)
-{
+TEST_F(K2DInterface, OverlongPathsFailWithTheirErrorLine) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, 16, 16, 0, nullptr), 1);
     const std::string longPath = "\\" + std::string(300, 'a') + ".bmp";
     EXPECT_EQ(k.klLoadBitmapFile(longPath.c_str(), 0, 0, 0, 0), nullptr);

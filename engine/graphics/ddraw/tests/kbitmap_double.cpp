@@ -17,40 +17,32 @@ struct Image {
 } g_image;
 bool g_loaded = false;
 
-uint32_t le(const uint8_t* p, int n)
-{
+uint32_t le(const uint8_t* p, int n) {
     uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
 }
 
-bool readBmp(const char* path, Image* out)
-{
+bool readBmp(const char* path, Image* out) {
     std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     std::vector<uint8_t> data;
     uint8_t chunk[4096];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && data.size() < (64u << 20))
         data.insert(data.end(), chunk, chunk + n);
     std::fclose(f);
-    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
-        return false;
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
     const uint32_t offset = le(&data[10], 4);
     const int32_t w = static_cast<int32_t>(le(&data[18], 4));
     int32_t h = static_cast<int32_t>(le(&data[22], 4));
     const int bits = static_cast<int>(le(&data[28], 2));
     const uint32_t compression = le(&data[30], 4);
     const bool topDown = h < 0;
-    if (topDown)
-        h = -h;
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || compression != 0 || (bits != 24 && bits != 8))
-        return false;
+    if (topDown) h = -h;
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || compression != 0 || (bits != 24 && bits != 8)) return false;
     const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
-    if (offset > data.size() || data.size() - offset < stride * h)
-        return false;
+    if (offset > data.size() || data.size() - offset < stride * h) return false;
     const uint8_t* palette = data.data() + 14 + le(&data[14], 4);
     out->width = w;
     out->height = h;
@@ -63,8 +55,7 @@ bool readBmp(const char* path, Image* out)
                 std::memcpy(px, row + 3 * x, 3);
             } else {
                 const uint8_t* entry = palette + 4 * row[x];
-                if (entry + 3 > data.data() + data.size())
-                    return false;
+                if (entry + 3 > data.data() + data.size()) return false;
                 std::memcpy(px, entry, 3);
             }
         }
@@ -72,10 +63,8 @@ bool readBmp(const char* path, Image* out)
     return true;
 }
 
-int32_t copyOut(uint8_t* buffer, int32_t format, int w, int h)
-{
-    if (!g_loaded || buffer == nullptr || w <= 0 || h <= 0)
-        return 0;
+int32_t copyOut(uint8_t* buffer, int32_t format, int w, int h) {
+    if (!g_loaded || buffer == nullptr || w <= 0 || h <= 0) return 0;
     const std::size_t stride = (3u * w + 3u) & ~3u;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -96,31 +85,24 @@ int32_t copyOut(uint8_t* buffer, int32_t format, int w, int h)
 }  // namespace
 
 KB_EXPORT int32_t kbLoadBitmap(const char* name, int32_t, int32_t source, const char*, uint16_t* width,
-                               uint16_t* height)
-{
+                               uint16_t* height) {
     g_loaded = false;
-    if (name == nullptr || source != 0 || !readBmp(name, &g_image))
-        return 0;
+    if (name == nullptr || source != 0 || !readBmp(name, &g_image)) return 0;
     g_loaded = true;
-    if (width != nullptr)
-        *width = static_cast<uint16_t>(g_image.width);
-    if (height != nullptr)
-        *height = static_cast<uint16_t>(g_image.height);
+    if (width != nullptr) *width = static_cast<uint16_t>(g_image.width);
+    if (height != nullptr) *height = static_cast<uint16_t>(g_image.height);
     return 1;
 }
 
-KB_EXPORT int32_t kbGetBitmap(uint8_t* buffer, int32_t format)
-{
+KB_EXPORT int32_t kbGetBitmap(uint8_t* buffer, int32_t format) {
     return copyOut(buffer, format, g_image.width, g_image.height);
 }
 
-KB_EXPORT int32_t kbGetBitmapEx(uint8_t* buffer, int32_t format, int32_t width, int32_t height, int32_t)
-{
+KB_EXPORT int32_t kbGetBitmapEx(uint8_t* buffer, int32_t format, int32_t width, int32_t height, int32_t) {
     return copyOut(buffer, format, width, height);
 }
 
-KB_EXPORT void kbFreeBitmap()
-{
+KB_EXPORT void kbFreeBitmap() {
     g_loaded = false;
     g_image = Image{};
 }

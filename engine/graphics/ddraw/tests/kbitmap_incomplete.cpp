@@ -2,7 +2,6 @@
 #include <cstdint>
 
 extern "C" __attribute__((visibility("default"))) int32_t kbLoadBitmap(const char*, int32_t, int32_t, const char*,
-                                                                       uint16_t*, uint16_t*)
-{
+                                                                       uint16_t*, uint16_t*) {
     return 0;
 }

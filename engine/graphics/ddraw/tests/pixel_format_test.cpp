@@ -9,8 +9,7 @@ namespace {
 const DisplayPixelFormat F565 = analysePixelFormat(16, 0xF800, 0x07E0, 0x001F, 0, false);
 const DisplayPixelFormat F8888 = analysePixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false);
 
-TEST(DisplayPixelFormat, ShiftsAndBitsFromMasks)
-{
+TEST(DisplayPixelFormat, ShiftsAndBitsFromMasks) {
     EXPECT_EQ(F565.redShift, 11);
     EXPECT_EQ(F565.redBits, 5);
     EXPECT_EQ(F565.greenShift, 5);
@@ -27,18 +26,17 @@ TEST(DisplayPixelFormat, ShiftsAndBitsFromMasks)
     EXPECT_EQ(none.redShift, 0);
 }
 
-TEST(DisplayPixelFormat, ColourConversion)
-{
+TEST(DisplayPixelFormat, ColourConversion) {
     const DisplayPixelFormat argb1555 = analysePixelFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000, true);
     const DisplayPixelFormat argb = analysePixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true);
     struct {
         const DisplayPixelFormat* format;
         uint32_t color, pixel;
     } cases[] = {
-        {&F565, 0x00FFFFFF, 0xFFFF},      {&F565, 0x00808080, 0x8410},  {&F565, 0x00FF0000, 0xF800},
-        {&F565, 0x00000000, 0x0000},      {&F565, 0x80070307, 0x0000},  // alpha ignored without alpha bits
-        {&F8888, 0x00123456, 0x123456},   {&F8888, 0xFF123456, 0x123456},
-        {&argb, 0x80123456, 0x80123456},  {&argb1555, 0x80FFFFFF, 0xFFFF}, {&argb1555, 0x00FFFFFF, 0x7FFF},
+        {&F565, 0x00FFFFFF, 0xFFFF},     {&F565, 0x00808080, 0x8410},     {&F565, 0x00FF0000, 0xF800},
+        {&F565, 0x00000000, 0x0000},     {&F565, 0x80070307, 0x0000},  // alpha ignored without alpha bits
+        {&F8888, 0x00123456, 0x123456},  {&F8888, 0xFF123456, 0x123456},  {&argb, 0x80123456, 0x80123456},
+        {&argb1555, 0x80FFFFFF, 0xFFFF}, {&argb1555, 0x00FFFFFF, 0x7FFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.color);
@@ -49,8 +47,7 @@ TEST(DisplayPixelFormat, ColourConversion)
     EXPECT_EQ(colorToPixel(other, 0xFFFFFF), 0u);
 }
 
-TEST(ChannelTables, WidenAndNarrow565)
-{
+TEST(ChannelTables, WidenAndNarrow565) {
     auto t = std::make_unique<ChannelTables>();
     buildChannelTables(F565, t.get());
     EXPECT_EQ(t->widenRed[31], 248);

@@ -13,20 +13,17 @@ struct SurfaceDeleter {
     void operator()(kplat::Surface* s) const { kplat::releaseSurface(s); }
 };
 
-uint32_t pixelAt(kplat::Surface* s, int x, int y)
-{
+uint32_t pixelAt(kplat::Surface* s, int x, int y) {
     uint8_t* p = nullptr;
     int pitch = 0;
     kplat::lockSurface(s, nullptr, &p, &pitch);
-    const uint32_t v = kplat::surfaceFormat(s).bitsPerPixel == 32
-                           ? reinterpret_cast<uint32_t*>(p + pitch * y)[x]
-                           : reinterpret_cast<uint16_t*>(p + pitch * y)[x];
+    const uint32_t v = kplat::surfaceFormat(s).bitsPerPixel == 32 ? reinterpret_cast<uint32_t*>(p + pitch * y)[x]
+                                                                  : reinterpret_cast<uint16_t*>(p + pitch * y)[x];
     kplat::unlockSurface(s);
     return v;
 }
 
-void fill(ImageLevel& level, uint8_t b, uint8_t g, uint8_t r)
-{
+void fill(ImageLevel& level, uint8_t b, uint8_t g, uint8_t r) {
     for (int y = 0; y < level.height; ++y)
         for (int x = 0; x < level.width; ++x) {
             uint8_t* p = level.pixels.data() + level.stride * y + 3 * x;
@@ -36,15 +33,13 @@ void fill(ImageLevel& level, uint8_t b, uint8_t g, uint8_t r)
         }
 }
 
-TEST(Staging, RowStrideIsPaddedToFourBytes)
-{
+TEST(Staging, RowStrideIsPaddedToFourBytes) {
     EXPECT_EQ(rowStride24(1), 4u);
     EXPECT_EQ(rowStride24(3), 12u);
     EXPECT_EQ(rowStride24(5), 16u);
 }
 
-TEST(Staging, CopiesIntoBothDepthsAndOnlyTheCommonPart)
-{
+TEST(Staging, CopiesIntoBothDepthsAndOnlyTheCommonPart) {
     ImageLevel level;
     ASSERT_TRUE(level.allocate(5, 3));
     fill(level, 0x10, 0x20, 0x30);
@@ -63,8 +58,7 @@ TEST(Staging, CopiesIntoBothDepthsAndOnlyTheCommonPart)
     EXPECT_FALSE(copyLevelToSurface(ImageLevel{}, s16.get(), F565, false));
 }
 
-TEST(Staging, DitherMatrixAndQuantiser565)
-{
+TEST(Staging, DitherMatrixAndQuantiser565) {
     auto d = std::make_unique<Dither>();
     buildDither(F565, d.get());
     EXPECT_EQ(d->levels, 32);
@@ -73,8 +67,7 @@ TEST(Staging, DitherMatrixAndQuantiser565)
     // T[4r+p][4k+q] from K[r][k] / 16 + K[p][q]: the largest is K = 15 twice.
     EXPECT_EQ(d->threshold[2 * 4 + 2][2 * 4 + 2], static_cast<int>((d->step - 1) * 0.0625 * (15 * 0.0625 + 15) + 0.5));
     // 255 / (255 / 31) rounds just below 31; the remainder lifts it back.
-    for (int t = 0; t < 8; ++t)
-        EXPECT_EQ(ditherChannel(*d, 255, static_cast<uint8_t>(t)), 255);
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(ditherChannel(*d, 255, static_cast<uint8_t>(t)), 255);
     EXPECT_EQ(ditherChannel(*d, 0, 0), 0);
     EXPECT_EQ(d->quotient[100], 12);
     EXPECT_EQ(d->remainder[100], 100 - static_cast<int>(d->step * 12));

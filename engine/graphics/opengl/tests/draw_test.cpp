@@ -11,18 +11,15 @@ constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, WHITE = 0x
 
 class K2DGLDraw : public K2DGLTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         K2DGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         openWindow(200, 150);
         k.klPrepareBuffer(1, 0);
     }
 
     // A bitmap loaded from a BMP of the given pixels (rows top-down).
-    KlBitmap* load(const std::string& name, int w, int h, const std::vector<uint32_t>& pixels, uint32_t key = 0)
-    {
+    KlBitmap* load(const std::string& name, int w, int h, const std::vector<uint32_t>& pixels, uint32_t key = 0) {
         const std::string path = tempPath(name);
         writeBmp(path, w, h, pixels);
         KlBitmap* b = k.klLoadBitmapFile(path.c_str(), 0, 0, key, 0);
@@ -32,18 +29,15 @@ protected:
 
     // w x h: column x, row y get colour f(x, y).
     template <typename F>
-    static std::vector<uint32_t> picture(int w, int h, F f)
-    {
+    static std::vector<uint32_t> picture(int w, int h, F f) {
         std::vector<uint32_t> p(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                p[static_cast<std::size_t>(y) * w + x] = f(x, y);
+            for (int x = 0; x < w; ++x) p[static_cast<std::size_t>(y) * w + x] = f(x, y);
         return p;
     }
 };
 
-TEST_F(K2DGLDraw, BitmapsOfAwkwardSizesDrawEveryPixelInPlace)
-{
+TEST_F(K2DGLDraw, BitmapsOfAwkwardSizesDrawEveryPixelInPlace) {
     // 100 x 60 sits in a 128 x 64 texture, 1 x 1 in a 1 x 1 one: the corners
     // and the picture's orientation must come through exactly.
     auto pattern = [](int x, int y) { return uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8 | 0x40; };
@@ -69,8 +63,7 @@ TEST_F(K2DGLDraw, BitmapsOfAwkwardSizesDrawEveryPixelInPlace)
     EXPECT_EQ(framePixel(15, 0), 0u);
 }
 
-TEST_F(K2DGLDraw, ColourKeyRebuildsTheTextureAndSkipsKeyPixels)
-{
+TEST_F(K2DGLDraw, ColourKeyRebuildsTheTextureAndSkipsKeyPixels) {
     KlBitmap* b = load("k.bmp", 4, 1, {RED, MAGENTA, GREEN, MAGENTA}, 0);
     ASSERT_NE(b, nullptr);
     k.klPrepareBuffer(1, BLUE);
@@ -95,8 +88,7 @@ struct BlendCase {
 
 class K2DGLBlend : public K2DGLDraw, public ::testing::WithParamInterface<BlendCase> {};
 
-TEST_P(K2DGLBlend, ModesOverTheFrame)
-{
+TEST_P(K2DGLBlend, ModesOverTheFrame) {
     const BlendCase& c = GetParam();
     KlBitmap* b = load("s.bmp", 2, 2, {c.source, c.source, c.source, c.source});
     ASSERT_NE(b, nullptr);
@@ -110,21 +102,16 @@ TEST_P(K2DGLBlend, ModesOverTheFrame)
 // The software backend's tables give 131 for alpha 16 of white over black;
 // the frame buffer rounds the level to 132/255. 256, 258 and 259 add here
 // (the software backend copies or multiplies).
-INSTANTIATE_TEST_SUITE_P(Levels, K2DGLBlend,
-                         ::testing::Values(BlendCase{31, RED, BLUE, RED, 0}, BlendCase{0, RED, BLUE, BLUE, 0},
-                                           BlendCase{300, RED, BLUE, BLUE, 0},
-                                           BlendCase{16, WHITE, 0, 0x838383, 1},
-                                           BlendCase{1, WHITE, 0, 0x080808, 1},
-                                           BlendCase{257, 0xC8C8C8, 0x646464, 0xFFFFFF, 0},
-                                           BlendCase{258, 0x101010, 0x202020, 0x303030, 0},
-                                           BlendCase{259, 0x101010, 0x202020, 0x303030, 0},
-                                           BlendCase{256, 0x101010, 0x202020, 0x303030, 0}),
-                         [](const ::testing::TestParamInfo<BlendCase>& info) {
-                             return "alpha" + std::to_string(info.param.alpha);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, K2DGLBlend,
+    ::testing::Values(BlendCase{31, RED, BLUE, RED, 0}, BlendCase{0, RED, BLUE, BLUE, 0},
+                      BlendCase{300, RED, BLUE, BLUE, 0}, BlendCase{16, WHITE, 0, 0x838383, 1},
+                      BlendCase{1, WHITE, 0, 0x080808, 1}, BlendCase{257, 0xC8C8C8, 0x646464, 0xFFFFFF, 0},
+                      BlendCase{258, 0x101010, 0x202020, 0x303030, 0}, BlendCase{259, 0x101010, 0x202020, 0x303030, 0},
+                      BlendCase{256, 0x101010, 0x202020, 0x303030, 0}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return "alpha" + std::to_string(info.param.alpha); });
 
-TEST_F(K2DGLDraw, AlphaBitmapBlendsPixelByPixel)
-{
+TEST_F(K2DGLDraw, AlphaBitmapBlendsPixelByPixel) {
     KlBitmap* b = load("c.bmp", 2, 1, {WHITE, WHITE});
     ASSERT_NE(b, nullptr);
     const std::string alphaPath = tempPath("a.bmp");
@@ -145,8 +132,7 @@ TEST_F(K2DGLDraw, AlphaBitmapBlendsPixelByPixel)
     EXPECT_EQ(framePixel(1, 0), WHITE);
 }
 
-TEST_F(K2DGLDraw, DrawingIntoABitmapLandsAtItsPositionUntilTheNextRebuild)
-{
+TEST_F(K2DGLDraw, DrawingIntoABitmapLandsAtItsPositionUntilTheNextRebuild) {
     KlBitmap* dest = load("d.bmp", 40, 30, picture(40, 30, [](int, int) { return BLUE; }));
     KlBitmap* src = load("s.bmp", 3, 2, picture(3, 2, [](int, int) { return RED; }));
     ASSERT_NE(dest, nullptr);
@@ -163,8 +149,7 @@ TEST_F(K2DGLDraw, DrawingIntoABitmapLandsAtItsPositionUntilTheNextRebuild)
     EXPECT_EQ(framePixel(110, 107), BLUE);
     int white = 0;
     for (int y = 12; y < 30; ++y)
-        for (int x = 0; x < 20; ++x)
-            white += framePixel(100 + x, 100 + y) == WHITE;
+        for (int x = 0; x < 20; ++x) white += framePixel(100 + x, 100 + y) == WHITE;
     EXPECT_GT(white, 10) << "the text is in the bitmap, below and right of (2, 12)";
     for (int x = 0; x < 40; ++x)
         EXPECT_NE(framePixel(100 + x, 100 + 11), WHITE) << "nothing of the text above its line";
@@ -176,8 +161,7 @@ TEST_F(K2DGLDraw, DrawingIntoABitmapLandsAtItsPositionUntilTheNextRebuild)
     EXPECT_EQ(framePixel(110, 105), BLUE);
 }
 
-TEST_F(K2DGLDraw, PrimitivesAndTheirColourLeaveBitmapsUntinted)
-{
+TEST_F(K2DGLDraw, PrimitivesAndTheirColourLeaveBitmapsUntinted) {
     k.klPrepareBuffer(1, 0);
     k.klDrawRect(10, 10, 20, 15, RED, nullptr);
     EXPECT_EQ(framePixel(10, 10), RED);
@@ -203,8 +187,7 @@ TEST_F(K2DGLDraw, PrimitivesAndTheirColourLeaveBitmapsUntinted)
     EXPECT_EQ(framePixel(150, 140), WHITE);
 }
 
-TEST_F(K2DGLDraw, SystemFontTextHasItsTopLeftAtThePosition)
-{
+TEST_F(K2DGLDraw, SystemFontTextHasItsTopLeftAtThePosition) {
     k.klPrepareBuffer(1, 0);
     k.klDrawTextGDI(20, 30, "HHHH", GREEN, nullptr);
     int minX = 1000, minY = 1000, maxY = -1, lit = 0;
@@ -226,17 +209,14 @@ TEST_F(K2DGLDraw, SystemFontTextHasItsTopLeftAtThePosition)
     k.klDrawTextGDI(-3, 0, "HHHH", GREEN, nullptr);
     lit = 0;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            lit += framePixel(x, y) == GREEN;
+        for (int x = 0; x < 40; ++x) lit += framePixel(x, y) == GREEN;
     EXPECT_GT(lit, 20);
 }
 
-TEST_F(K2DGLDraw, BitmapFontTextDrawsCells)
-{
+TEST_F(K2DGLDraw, BitmapFontTextDrawsCells) {
     // A font of 31 x 5 cells, 2 x 2 pixels each: cell i is coloured i.
-    KlBitmap* font = load("font.bmp", 62, 10, picture(62, 10, [](int x, int y) {
-                              return uint32_t((y / 2) * 31 + x / 2 + 1);
-                          }));
+    KlBitmap* font =
+        load("font.bmp", 62, 10, picture(62, 10, [](int x, int y) { return uint32_t((y / 2) * 31 + x / 2 + 1); }));
     ASSERT_NE(font, nullptr);
     k.klPrepareBuffer(1, 0);
     k.klDrawText(0, 0, "A\n", font, 31, 0, nullptr);  // 65: cell 33; line feed: cell 0

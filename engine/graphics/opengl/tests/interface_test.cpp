@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(K2DGLExports, ExactlyTheInterfacesFunctions)
-{
+TEST(K2DGLExports, ExactlyTheInterfacesFunctions) {
     const ExportCount exports = countExports(BULWARK_ENGINE_DIR "/k2dlibgl.so");
     ASSERT_TRUE(exports.listed);
     EXPECT_EQ(exports.functions, 36);
@@ -18,8 +17,7 @@ TEST(K2DGLExports, ExactlyTheInterfacesFunctions)
 
 using K2DGLInterface = K2DGLTest;
 
-TEST_F(K2DGLInterface, LoadingLogsTheProjectAndBindsTheImageLibrary)
-{
+TEST_F(K2DGLInterface, LoadingLogsTheProjectAndBindsTheImageLibrary) {
     EXPECT_EQ(k.klGetVersion(nullptr), 512) << "kbitmapgl was bound";
     KlVersionInfo info{};
     ASSERT_EQ(k.klGetVersion(&info), 512);
@@ -34,20 +32,19 @@ TEST_F(K2DGLInterface, LoadingLogsTheProjectAndBindsTheImageLibrary)
     EXPECT_EQ(k.klColor(0x1FF, 0x100, 0x80), 0xFF0080u);
 }
 
-TEST_F(K2DGLInterface, NormalStartLogsTheFormatAndTheContext)
-{
+TEST_F(K2DGLInterface, NormalStartLogsTheFormatAndTheContext) {
     openWindow(320, 200);
     const std::string log = logText();
-    const char* const inOrder[] = {"ProjectPath : ", "Color bits: = ", "Alpha bits: = ", "Depth bits: = ",
-                                   "OpenGL: ", "MaxTextureSize: = ", "InitializeOpenGL: Ok\n"};
+    const char* const inOrder[] = {"ProjectPath : ", "Color bits: = ",     "Alpha bits: = ",        "Depth bits: = ",
+                                   "OpenGL: ",       "MaxTextureSize: = ", "InitializeOpenGL: Ok\n"};
     std::size_t at = 0;
     for (const char* text : inOrder) {
         const std::size_t found = log.find(text, at);
         ASSERT_NE(found, std::string::npos) << text << " after offset " << at << " in:\n" << log;
         at = found + 1;
     }
-    EXPECT_NE(log.find("OpenGL: Software Acceleration\n"), std::string::npos)
-        << "Xvfb's Mesa renders in software:\n" << log;
+    EXPECT_NE(log.find("OpenGL: Software Acceleration\n"), std::string::npos) << "Xvfb's Mesa renders in software:\n"
+                                                                              << log;
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find("Alpha bits: = 8\n"), std::string::npos) << "blending needs the frame's alpha:\n" << log;
 
@@ -60,8 +57,7 @@ TEST_F(K2DGLInterface, NormalStartLogsTheFormatAndTheContext)
     EXPECT_EQ(k.klGetState(), 1);
 }
 
-TEST_F(K2DGLInterface, SecondInitFailsAndReleaseEndsEverything)
-{
+TEST_F(K2DGLInterface, SecondInitFailsAndReleaseEndsEverything) {
     openWindow(64, 64);
     EXPECT_EQ(k.klInitWindowMode(0, 0, 64, 64, 0, nullptr), 0);
     EXPECT_EQ(k.klGetState(), 1);
@@ -77,8 +73,7 @@ TEST_F(K2DGLInterface, SecondInitFailsAndReleaseEndsEverything)
     EXPECT_EQ(k.klGetState(), 1);
 }
 
-TEST_F(K2DGLInterface, BitmapFunctionsOfTheSoftwareBackendOnlyAnswerNeutrally)
-{
+TEST_F(K2DGLInterface, BitmapFunctionsOfTheSoftwareBackendOnlyAnswerNeutrally) {
     openWindow(64, 64);
     EXPECT_EQ(k.klCreateBitmap(0, 10, 0), nullptr);
     KlBitmap* b = k.klCreateBitmap(4, 4, 1);
@@ -92,8 +87,7 @@ TEST_F(K2DGLInterface, BitmapFunctionsOfTheSoftwareBackendOnlyAnswerNeutrally)
     k.klReleaseBitmap(nullptr);
 }
 
-TEST_F(K2DGLInterface, LoadFailureIsOneErrorLine)
-{
+TEST_F(K2DGLInterface, LoadFailureIsOneErrorLine) {
     openWindow(64, 64);
     const std::string missing = tempPath("missing.bmp");
     EXPECT_EQ(k.klLoadBitmapFile(missing.c_str(), 0, 0, 0, 0), nullptr);

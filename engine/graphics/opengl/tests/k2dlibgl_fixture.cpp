@@ -10,19 +10,15 @@
 
 namespace fs = std::filesystem;
 
-bool glDisplayAvailable()
-{
+bool glDisplayAvailable() {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
-        return false;
+    if (display == nullptr || display[0] == '\0') return false;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     return kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32});
 }
 
-void K2DGLTest::SetUp()
-{
-    if (!glDisplayAvailable())
-        GTEST_SKIP() << "no X display with GL";
+void K2DGLTest::SetUp() {
+    if (!glDisplayAvailable()) GTEST_SKIP() << "no X display with GL";
     library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlibgl.dll");
     ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
 #define K2D_FUNCTION(name)                                                       \
@@ -32,10 +28,8 @@ void K2DGLTest::SetUp()
 #undef K2D_FUNCTION
 }
 
-void K2DGLTest::TearDown()
-{
-    if (library_ != nullptr)
-        kplat::unloadModule(library_);
+void K2DGLTest::TearDown() {
+    if (library_ != nullptr) kplat::unloadModule(library_);
     library_ = nullptr;
     if (!temp_.empty()) {
         std::error_code ignored;
@@ -43,31 +37,25 @@ void K2DGLTest::TearDown()
     }
 }
 
-void K2DGLTest::openWindow(int width, int height)
-{
+void K2DGLTest::openWindow(int width, int height) {
     ASSERT_EQ(k.klInitWindowMode(0, 0, width, height, 0, nullptr), 1) << logText();
     height_ = height;
 }
 
-std::string K2DGLTest::logText() const
-{
-    return readFileText(kplat::programFolder() + "/Engine/k2d_log.txt");
-}
+std::string K2DGLTest::logText() const { return readFileText(kplat::programFolder() + "/Engine/k2d_log.txt"); }
 
-std::string K2DGLTest::tempPath(const std::string& name)
-{
+std::string K2DGLTest::tempPath(const std::string& name) {
     if (temp_.empty()) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        temp_ = (fs::temp_directory_path()
-                 / ("k2dlibgl_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name()))
+        temp_ = (fs::temp_directory_path() /
+                 ("k2dlibgl_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name()))
                     .string();
         fs::create_directories(temp_);
     }
     return temp_ + "/" + name;
 }
 
-uint32_t K2DGLTest::framePixel(int x, int y) const
-{
+uint32_t K2DGLTest::framePixel(int x, int y) const {
     glFinish();
     GLubyte p[4] = {0, 0, 0, 0};
     glReadBuffer(GL_BACK);
@@ -75,8 +63,7 @@ uint32_t K2DGLTest::framePixel(int x, int y) const
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-int channelDistance(uint32_t a, uint32_t b)
-{
+int channelDistance(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));

@@ -44,6 +44,5 @@ protected:
     std::string temp_;
 };
 
-
 // Largest difference of any channel.
 int channelDistance(uint32_t a, uint32_t b);

@@ -15,15 +15,11 @@ namespace {
 
 int g_frames = 0;
 
-int32_t drawThreeFrames(uint32_t)
-{
-    return ++g_frames < 3 ? 1 : 0;
-}
+int32_t drawThreeFrames(uint32_t) { return ++g_frames < 3 ? 1 : 0; }
 
 using K2DGLLoop = K2DGLTest;
 
-TEST_F(K2DGLLoop, FrameCallbackEndsTheLoop)
-{
+TEST_F(K2DGLLoop, FrameCallbackEndsTheLoop) {
     KlCallbacks callbacks{};
     callbacks.onFrame = drawThreeFrames;
     callbacks.showCursor = 1;
@@ -33,16 +29,12 @@ TEST_F(K2DGLLoop, FrameCallbackEndsTheLoop)
     EXPECT_EQ(g_frames, 3);
 }
 
-int32_t countFramesUpTo20(uint32_t)
-{
-    return ++g_frames < 20 ? 1 : 0;
-}
+int32_t countFramesUpTo20(uint32_t) { return ++g_frames < 20 ? 1 : 0; }
 
 int32_t handleEveryKey(uint32_t, uint32_t) { return 1; }
 
 // Escape from the input script at frame 3 quits: the loop ends with 0.
-TEST_F(K2DGLLoop, EscapeWithoutAKeyCallbackQuits)
-{
+TEST_F(K2DGLLoop, EscapeWithoutAKeyCallbackQuits) {
     const std::string script = tempPath("escape.script");
     std::ofstream(script) << "frame 3 keydown ESCAPE\nframe 4 keyup ESCAPE\n";
     setenv("KPLAT_INPUT_SCRIPT", script.c_str(), 1);
@@ -56,8 +48,7 @@ TEST_F(K2DGLLoop, EscapeWithoutAKeyCallbackQuits)
     unsetenv("KPLAT_INPUT_SCRIPT");
 }
 
-TEST_F(K2DGLLoop, HandledEscapeDoesNotQuit)
-{
+TEST_F(K2DGLLoop, HandledEscapeDoesNotQuit) {
     const std::string script = tempPath("escape.script");
     std::ofstream(script) << "frame 3 keydown ESCAPE\nframe 4 keyup ESCAPE\n";
     setenv("KPLAT_INPUT_SCRIPT", script.c_str(), 1);
@@ -72,8 +63,7 @@ TEST_F(K2DGLLoop, HandledEscapeDoesNotQuit)
     unsetenv("KPLAT_INPUT_SCRIPT");
 }
 
-TEST_F(K2DGLLoop, CallersWindowHasNoLoop)
-{
+TEST_F(K2DGLLoop, CallersWindowHasNoLoop) {
     EXPECT_EQ(k.klInitWindowModeEx(nullptr, 0, 0), 0);
     kplat::Window* window = kplat::createWindow(10, 10, 96, 64, false, "host", kplat::WINDOW_OPENGL);
     ASSERT_NE(window, nullptr);
@@ -90,16 +80,13 @@ TEST_F(K2DGLLoop, CallersWindowHasNoLoop)
     kplat::destroyWindow(window);
 }
 
-uint32_t bmpPixel(const std::string& path, int x, int y)
-{
+uint32_t bmpPixel(const std::string& path, int x, int y) {
     std::ifstream in(path, std::ios::binary);
     const std::string bmp((std::istreambuf_iterator<char>(in)), {});
-    if (bmp.size() < 54)
-        return 0xDEADBEEF;
+    if (bmp.size() < 54) return 0xDEADBEEF;
     auto get32 = [&](std::size_t at) {
         uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(bmp[at + i]);
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bmp[at + i]);
         return v;
     };
     const int width = static_cast<int>(get32(18));
@@ -108,8 +95,7 @@ uint32_t bmpPixel(const std::string& path, int x, int y)
     return (uint32_t(uint8_t(bmp[at + 2])) << 16) | (uint32_t(uint8_t(bmp[at + 1])) << 8) | uint8_t(bmp[at]);
 }
 
-TEST_F(K2DGLLoop, GammaOffsetsBrightenThePresentedFrame)
-{
+TEST_F(K2DGLLoop, GammaOffsetsBrightenThePresentedFrame) {
     // Xvfb has no gamma ramp of its own; kplat applies it to the frame.
     setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
     const std::string frames = tempPath("frames");
@@ -130,8 +116,7 @@ TEST_F(K2DGLLoop, GammaOffsetsBrightenThePresentedFrame)
     kplat::resetCaptureFromEnvironment();
 }
 
-TEST_F(K2DGLLoop, LoadResamplesAndOversizedImagesAreScaledIntoTheLargestTexture)
-{
+TEST_F(K2DGLLoop, LoadResamplesAndOversizedImagesAreScaledIntoTheLargestTexture) {
     openWindow(200, 50);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -139,8 +124,7 @@ TEST_F(K2DGLLoop, LoadResamplesAndOversizedImagesAreScaledIntoTheLargestTexture)
     // still draws the colours of its own positions.
     const int wide = maxSize + 1;
     std::vector<uint32_t> ramp(static_cast<std::size_t>(wide));
-    for (int x = 0; x < wide; ++x)
-        ramp[x] = static_cast<uint32_t>(x * 255 / (wide - 1)) << 16;
+    for (int x = 0; x < wide; ++x) ramp[x] = static_cast<uint32_t>(x * 255 / (wide - 1)) << 16;
     const std::string path = tempPath("wide.bmp");
     writeBmp(path, wide, 1, ramp);
     KlBitmap* b = k.klLoadBitmapFile(path.c_str(), 0, 0, 0xFFFFFFFF, 0);
@@ -164,8 +148,7 @@ TEST_F(K2DGLLoop, LoadResamplesAndOversizedImagesAreScaledIntoTheLargestTexture)
 
 namespace {
 
-TEST_F(K2DGLLoop, FullscreenDrawsTheFixedFramePixelForPixel)
-{
+TEST_F(K2DGLLoop, FullscreenDrawsTheFixedFramePixelForPixel) {
     const std::string frames = tempPath("frames");
     setenv("KPLAT_CAPTURE_FRAMES", frames.c_str(), 1);
     kplat::resetCaptureFromEnvironment();

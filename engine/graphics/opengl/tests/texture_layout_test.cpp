@@ -21,8 +21,7 @@ struct LayoutCase {
 
 class TextureLayoutCases : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(TextureLayoutCases, PowerOfTwoSizesAndFactors)
-{
+TEST_P(TextureLayoutCases, PowerOfTwoSizesAndFactors) {
     const LayoutCase& c = GetParam();
     const TextureLayout t = computeTextureLayout(c.width, c.height, c.maxSize);
     EXPECT_EQ(t.texWidth, c.texWidth);
@@ -45,12 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{1, 1, 2048, 1, 1, false, false, 1, 1, 1.0, 1.0},
                       LayoutCase{256, 257, 4096, 256, 512, false, false, 256, 257, 1.0 / 256, 1.0 / 512}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_max"
-               + std::to_string(info.param.maxSize);
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_max" +
+               std::to_string(info.param.maxSize);
     });
 
-TEST(TextureRect, TopOfThePictureHasTheLargerT)
-{
+TEST(TextureRect, TopOfThePictureHasTheLargerT) {
     const TextureLayout t = computeTextureLayout(100, 60, 2048);
     const TexRect r = textureRect(t, 60, 10, 20, 30, 15);
     EXPECT_DOUBLE_EQ(r.s0, 10.0 / 128);
@@ -59,8 +57,7 @@ TEST(TextureRect, TopOfThePictureHasTheLargerT)
     EXPECT_DOUBLE_EQ(r.tBottom, 25.0 / 64);  // 60 - 20 - 15
 }
 
-TEST(RasterRules, LineExcludesItsEndPointAndStaysInside)
-{
+TEST(RasterRules, LineExcludesItsEndPointAndStaysInside) {
     std::set<std::pair<int, int>> cells;
     kplat::lineCells(-2, 0, 4, 3, 10, 10, [&](int x, int y) { cells.insert({x, y}); });
     // From x -2 to 3 (4 excluded), y rounded along; only x >= 0 are visited.
@@ -70,8 +67,7 @@ TEST(RasterRules, LineExcludesItsEndPointAndStaysInside)
     EXPECT_TRUE(cells.empty());
 }
 
-TEST(RasterRules, EllipseCoversPixelsWhoseCentresAreInside)
-{
+TEST(RasterRules, EllipseCoversPixelsWhoseCentresAreInside) {
     int rows = 0;
     int widest = 0;
     kplat::ellipseSpans(0, 0, 8, 4, 100, 100, [&](int y, int x0, int x1) {

@@ -28,7 +28,7 @@ extern "C" {
 #define KBM_SOURCE_BITMAP_RESOURCE 3 /* a bitmap resource (a BMP without its file header) */
 
 /* Buffer formats. */
-#define KBM_FORMAT_BGR24 2 /* rows top-down, bytes blue, green, red; rows padded to 4 bytes */
+#define KBM_FORMAT_BGR24 2  /* rows top-down, bytes blue, green, red; rows padded to 4 bytes */
 #define KBM_FORMAT_GREY8 19 /* rows top-down, one grey byte per pixel, width bytes per row */
 
 /* Decodes `name` (a path for KBM_SOURCE_FILE, else a resource name of the

@@ -7,8 +7,8 @@
 namespace synth {
 
 struct Effect {
-  const char* name;  // file stem in Data/Sound
-  std::vector<double> (*render)();
+    const char* name;  // file stem in Data/Sound
+    std::vector<double> (*render)();
 };
 
 // button, cannon, missile, blaster, disruptor, tank_explosion, item.

@@ -8,9 +8,9 @@
 namespace synth {
 
 struct Mp3Settings {
-  int channels = 1;     // 1 or 2; stereo samples are interleaved left, right
-  int kbps = 96;        // constant bit rate
-  int quality = 2;      // LAME's algorithm quality, 0 best to 9 fastest
+    int channels = 1;  // 1 or 2; stereo samples are interleaved left, right
+    int kbps = 96;     // constant bit rate
+    int quality = 2;   // LAME's algorithm quality, 0 best to 9 fastest
 };
 
 // Samples are -1 to 1 at synth::RATE. Writes the file atomically; false with a

@@ -11,8 +11,8 @@
 namespace img {
 
 struct Rgb8 {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // rows top-down, 3 bytes a pixel
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // rows top-down, 3 bytes a pixel
 };
 
 // Opaque picture: the canvas over a matte colour.

@@ -23,13 +23,13 @@ std::function<Color(float, float)> brushedMetal(Color base, uint32_t seed);
 enum class Align { LEFT, CENTRE, RIGHT };
 
 struct TextStyle {
-  FontFace face = FontFace::SANS_BOLD;
-  float size = 16;
-  Color colour{1, 1, 1, 1};
-  Align align = Align::LEFT;
-  float shadow = 0.7f;  // opacity of a soft dark shadow one pixel down-right
-  float glow = 0;       // opacity of a glow in the text's colour
-  Color glowColour{1, 1, 1, 1};
+    FontFace face = FontFace::SANS_BOLD;
+    float size = 16;
+    Color colour{1, 1, 1, 1};
+    Align align = Align::LEFT;
+    float shadow = 0.7f;  // opacity of a soft dark shadow one pixel down-right
+    float glow = 0;       // opacity of a glow in the text's colour
+    Color glowColour{1, 1, 1, 1};
 };
 
 // Draws text with its baseline at y; x is its left end, centre or right end.

@@ -11,22 +11,22 @@
 namespace img {
 
 struct Vec2 {
-  float x = 0, y = 0;
+    float x = 0, y = 0;
 };
 using Contour = std::vector<Vec2>;
 using Shape = std::vector<Contour>;
 
 // Affine transform: p' = (a x + b y + tx, c x + d y + ty).
 struct Xform {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-  Xform then(const Xform& o) const;  // this, then o
-  Xform inverse() const;
-  static Xform translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
-  static Xform scale(float s) { return {s, 0, 0, s, 0, 0}; }
-  static Xform rotate(float radians);
-  // Quarter turns clockwise (screen y down) about the point (cx, cy).
-  static Xform quarterTurns(int q, float cx, float cy);
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    Xform then(const Xform& o) const;  // this, then o
+    Xform inverse() const;
+    static Xform translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    static Xform scale(float s) { return {s, 0, 0, s, 0, 0}; }
+    static Xform rotate(float radians);
+    // Quarter turns clockwise (screen y down) about the point (cx, cy).
+    static Xform quarterTurns(int q, float cx, float cy);
 };
 
 Shape transform(const Shape& s, const Xform& x);

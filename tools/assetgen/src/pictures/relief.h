@@ -13,23 +13,23 @@
 namespace pictures {
 
 struct Part {
-  img::Shape shape;  // in the picture's own units (before supersampling)
-  // Colour at a point in the part's local (unturned) coordinates.
-  std::function<img::Color(float u, float v)> albedo;
-  float height = 1;   // top surface above the ground
-  float bevel = 1.0;  // width of the rounded edge
-  float gloss = 0.3;  // strength of the highlight
-  // Extra height at a local point (grooves, ridges), may be empty.
-  std::function<float(float u, float v)> detail;
-  bool emissive = false;  // glows: not lit, not shadowed
+    img::Shape shape;  // in the picture's own units (before supersampling)
+    // Colour at a point in the part's local (unturned) coordinates.
+    std::function<img::Color(float u, float v)> albedo;
+    float height = 1;   // top surface above the ground
+    float bevel = 1.0;  // width of the rounded edge
+    float gloss = 0.3;  // strength of the highlight
+    // Extra height at a local point (grooves, ridges), may be empty.
+    std::function<float(float u, float v)> detail;
+    bool emissive = false;  // glows: not lit, not shadowed
 };
 
 struct ReliefOptions {
-  int size = 42;           // picture width and height
-  int supersample = 3;
-  img::Xform place;        // local coordinates to picture coordinates
-  float ambient = 0.45f;
-  float castShadow = 0.35f;  // darkening where a higher part stands towards the light
+    int size = 42;  // picture width and height
+    int supersample = 3;
+    img::Xform place;  // local coordinates to picture coordinates
+    float ambient = 0.45f;
+    float castShadow = 0.35f;  // darkening where a higher part stands towards the light
 };
 
 // Renders the parts in order (later parts on top) into a size x size canvas.

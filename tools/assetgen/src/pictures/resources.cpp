@@ -22,94 +22,96 @@ using img::TextStyle;
 const Color GOLD = Color::hex(0xE8B850);
 
 Canvas logo() {
-  Canvas c(360, 180);
-  c.fill(Color::hex(0));
-  // An emblem: a gold chevron in a ring, then the name.
-  img::fill(c, img::ring(180, 62, 44, 39, 64), GOLD);
-  img::bevel(c, img::polygon({{180, 28}, {212, 84}, {196, 84}, {180, 56}, {164, 84}, {148, 84}}),
-             img::verticalGradient(Color::hex(0xFFE8A0), Color::hex(0xB07820), 28, 84), 1.5f);
-  TextStyle name{FontFace::SERIF_BOLD, 46, Color::hex(0xF0F0F0), Align::CENTRE, 0.0f, 0.25f, GOLD};
-  img::text(c, 180, 150, "ARVEN", name);
-  TextStyle sub{FontFace::SANS, 12, Color::hex(0x9A9A9A), Align::CENTRE, 0.0f};
-  img::text(c, 180, 170, "P R E S E N T S", sub);
-  return c;
+    Canvas c(360, 180);
+    c.fill(Color::hex(0));
+    // An emblem: a gold chevron in a ring, then the name.
+    img::fill(c, img::ring(180, 62, 44, 39, 64), GOLD);
+    img::bevel(c, img::polygon({{180, 28}, {212, 84}, {196, 84}, {180, 56}, {164, 84}, {148, 84}}),
+               img::verticalGradient(Color::hex(0xFFE8A0), Color::hex(0xB07820), 28, 84), 1.5f);
+    TextStyle name{FontFace::SERIF_BOLD, 46, Color::hex(0xF0F0F0), Align::CENTRE, 0.0f, 0.25f, GOLD};
+    img::text(c, 180, 150, "ARVEN", name);
+    TextStyle sub{FontFace::SANS, 12, Color::hex(0x9A9A9A), Align::CENTRE, 0.0f};
+    img::text(c, 180, 170, "P R E S E N T S", sub);
+    return c;
 }
 
 Canvas cursor() {
-  Canvas c(32, 32);
-  img::Shape arrow = img::polygon({{1, 1}, {1, 22}, {6.5f, 17}, {10.5f, 26}, {14, 24.5f}, {10, 15.5f}, {17, 15.5f}});
-  img::fill(c, img::transform(arrow, img::Xform::translate(1.2f, 1.2f)), Color{0, 0, 0, 0.6f});
-  img::fill(c, arrow, Color::hex(0x101418));
-  img::Shape inner = img::polygon({{2.6f, 4.5f}, {2.6f, 18.5f}, {7, 14.5f}, {11.2f, 23.2f}, {12.2f, 22.8f}, {8.2f, 14}, {13.4f, 14}});
-  img::fill(c, inner, [](float x, float y) { return img::mix(Color::hex(0xFFE6A0), Color::hex(0xE09020), (x + y) / 30); });
-  return c;
+    Canvas c(32, 32);
+    img::Shape arrow = img::polygon({{1, 1}, {1, 22}, {6.5f, 17}, {10.5f, 26}, {14, 24.5f}, {10, 15.5f}, {17, 15.5f}});
+    img::fill(c, img::transform(arrow, img::Xform::translate(1.2f, 1.2f)), Color{0, 0, 0, 0.6f});
+    img::fill(c, arrow, Color::hex(0x101418));
+    img::Shape inner = img::polygon(
+        {{2.6f, 4.5f}, {2.6f, 18.5f}, {7, 14.5f}, {11.2f, 23.2f}, {12.2f, 22.8f}, {8.2f, 14}, {13.4f, 14}});
+    img::fill(c, inner,
+              [](float x, float y) { return img::mix(Color::hex(0xFFE6A0), Color::hex(0xE09020), (x + y) / 30); });
+    return c;
 }
 
 Canvas banner() {
-  Canvas c(400, 66);
-  img::bevel(c, img::rect(0, 0, 400, 66), img::brushedMetal(Color::hex(0x263040), 71), 3.0f, 0.8f);
-  img::fill(c, img::rect(0, 62, 400, 4), Color::hex(0xFFB040));
-  TextStyle title{FontFace::SANS_BOLD, 40, Color::hex(0xE8ECF0), Align::LEFT, 0.9f, 0.3f, Color::hex(0xFFB040)};
-  img::text(c, 18, 48, "BULWARK", title);
-  TextStyle sub{FontFace::SANS, 13, Color::hex(0xA8B4C0), Align::RIGHT, 0.8f};
-  img::text(c, 388, 30, "Kestrel engine", sub);
-  img::text(c, 388, 48, "Arven", sub);
-  return c;
+    Canvas c(400, 66);
+    img::bevel(c, img::rect(0, 0, 400, 66), img::brushedMetal(Color::hex(0x263040), 71), 3.0f, 0.8f);
+    img::fill(c, img::rect(0, 62, 400, 4), Color::hex(0xFFB040));
+    TextStyle title{FontFace::SANS_BOLD, 40, Color::hex(0xE8ECF0), Align::LEFT, 0.9f, 0.3f, Color::hex(0xFFB040)};
+    img::text(c, 18, 48, "BULWARK", title);
+    TextStyle sub{FontFace::SANS, 13, Color::hex(0xA8B4C0), Align::RIGHT, 0.8f};
+    img::text(c, 388, 30, "Kestrel engine", sub);
+    img::text(c, 388, 48, "Arven", sub);
+    return c;
 }
 
 std::vector<uint8_t> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + p.string());
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void writeIfChanged(const std::filesystem::path& p, const std::string& text) {
-  {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream old;
-    old << in.rdbuf();
-    if (in && old.str() == text) return;  // keep the time stamp: nothing to rebuild
-  }
-  std::string temp = p.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + temp);
-  }
-  std::filesystem::rename(temp, p);
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream old;
+        old << in.rdbuf();
+        if (in && old.str() == text) return;  // keep the time stamp: nothing to rebuild
+    }
+    std::string temp = p.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    std::filesystem::rename(temp, p);
 }
 
 }  // namespace
 
 bool writeProgramResources(const std::filesystem::path& outDir) {
-  std::filesystem::create_directories(outDir);
-  struct Entry {
-    const char* file;
-    const char* symbol;
-    img::Rgb8 picture;
-  } entries[] = {
-      {"logo_arven.bmp", "LOGO_ARVEN", img::flatten(logo(), Color::hex(0))},
-      {"cursor.bmp", "BMP_CURSOR", img::flattenKeyed(cursor(), MAGENTA, Color::hex(0x101418))},
-      {"banner.bmp", "BANNER_121", img::flatten(banner(), Color::hex(0))},
-  };
-  std::ostringstream src;
-  src << "// Generated by assetgen from tools/assetgen/src/pictures/resources.cpp: the program's\n"
-         "// bitmaps as whole BMP files.\n#include \"bulwark_resources.h\"\n\nnamespace bulwark {\nnamespace {\n\n";
-  for (auto& e : entries) {
-    std::filesystem::path file = outDir / e.file;
-    img::saveBmp(file.string(), e.picture);
-    OutputDir("", "").previewOnly(e.file, e.picture);
-    std::vector<uint8_t> bytes = readFile(file);
-    src << "const unsigned char " << e.symbol << "[" << bytes.size() << "] = {";
-    for (size_t i = 0; i < bytes.size(); ++i) src << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
-    src << "\n};\n\n";
-  }
-  src << "}  // namespace\n\nconst ProgramResource PROGRAM_RESOURCES[PROGRAM_RESOURCE_COUNT] = {\n"
-         "    {\"LOGO_ARVEN\", 0, LOGO_ARVEN, sizeof LOGO_ARVEN},\n"
-         "    {\"BMP_CURSOR\", 0, BMP_CURSOR, sizeof BMP_CURSOR},\n"
-         "    {nullptr, 121, BANNER_121, sizeof BANNER_121},\n};\n\n}  // namespace bulwark\n";
-  writeIfChanged(outDir / "program_resources_data.cpp", src.str());
-  return true;
+    std::filesystem::create_directories(outDir);
+    struct Entry {
+        const char* file;
+        const char* symbol;
+        img::Rgb8 picture;
+    } entries[] = {
+        {"logo_arven.bmp", "LOGO_ARVEN", img::flatten(logo(), Color::hex(0))},
+        {"cursor.bmp", "BMP_CURSOR", img::flattenKeyed(cursor(), MAGENTA, Color::hex(0x101418))},
+        {"banner.bmp", "BANNER_121", img::flatten(banner(), Color::hex(0))},
+    };
+    std::ostringstream src;
+    src << "// Generated by assetgen from tools/assetgen/src/pictures/resources.cpp: the program's\n"
+           "// bitmaps as whole BMP files.\n#include \"bulwark_resources.h\"\n\nnamespace bulwark {\nnamespace {\n\n";
+    for (auto& e : entries) {
+        std::filesystem::path file = outDir / e.file;
+        img::saveBmp(file.string(), e.picture);
+        OutputDir("", "").previewOnly(e.file, e.picture);
+        std::vector<uint8_t> bytes = readFile(file);
+        src << "const unsigned char " << e.symbol << "[" << bytes.size() << "] = {";
+        for (size_t i = 0; i < bytes.size(); ++i) src << (i % 24 == 0 ? "\n    " : "") << unsigned(bytes[i]) << ",";
+        src << "\n};\n\n";
+    }
+    src << "}  // namespace\n\nconst ProgramResource PROGRAM_RESOURCES[PROGRAM_RESOURCE_COUNT] = {\n"
+           "    {\"LOGO_ARVEN\", 0, LOGO_ARVEN, sizeof LOGO_ARVEN},\n"
+           "    {\"BMP_CURSOR\", 0, BMP_CURSOR, sizeof BMP_CURSOR},\n"
+           "    {nullptr, 121, BANNER_121, sizeof BANNER_121},\n};\n\n}  // namespace bulwark\n";
+    writeIfChanged(outDir / "program_resources_data.cpp", src.str());
+    return true;
 }
 
 }  // namespace pictures

@@ -10,13 +10,13 @@
 namespace mapc {
 
 struct LintOptions {
-  // Tileset folders that exist; empty accepts any name.
-  std::vector<std::string> tilesets;
+    // Tileset folders that exist; empty accepts any name.
+    std::vector<std::string> tilesets;
 };
 
 struct LintIssue {
-  bool error = true;  // false: a warning, the map still plays
-  std::string message;
+    bool error = true;  // false: a warning, the map still plays
+    std::string message;
 };
 
 std::vector<LintIssue> lintMap(const MapData& map, const LintOptions& options = {});

@@ -41,8 +41,8 @@
 namespace mapc {
 
 struct Diagnostic {
-  int line = 0;  // 1-based line of the source, 0 for the whole file
-  std::string message;
+    int line = 0;  // 1-based line of the source, 0 for the whole file
+    std::string message;
 };
 
 // Parses a level source into map. Returns false with at least one diagnostic

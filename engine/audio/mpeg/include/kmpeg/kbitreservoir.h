@@ -9,12 +9,16 @@ class KBitReservoir {
 public:
     static constexpr int KMPEG_RESERVOIR_BYTES = 4096;
 
-    void clear() { std::memset(m_buf, 0, sizeof m_buf); m_write = 0; m_bitCount = 0; }
+    void clear() {
+        std::memset(m_buf, 0, sizeof m_buf);
+        m_write = 0;
+        m_bitCount = 0;
+    }
 
     // Appends one byte at the write index (modulo 4096).
     void put(uint8_t byte) {
         m_buf[m_write] = byte;
-        if (m_write < 8) m_buf[KMPEG_RESERVOIR_BYTES + m_write] = byte;   // mirror for wide reads
+        if (m_write < 8) m_buf[KMPEG_RESERVOIR_BYTES + m_write] = byte;  // mirror for wide reads
         m_write = (m_write + 1) & (KMPEG_RESERVOIR_BYTES - 1);
     }
 
@@ -24,7 +28,9 @@ public:
             int run = KMPEG_RESERVOIR_BYTES - m_write;
             if (run > n) run = n;
             std::memcpy(m_buf + m_write, bytes, size_t(run));
-            if (m_write < 8) std::memcpy(m_buf + KMPEG_RESERVOIR_BYTES + m_write, bytes, size_t(8 - m_write < run ? 8 - m_write : run));
+            if (m_write < 8)
+                std::memcpy(m_buf + KMPEG_RESERVOIR_BYTES + m_write, bytes,
+                            size_t(8 - m_write < run ? 8 - m_write : run));
             m_write = (m_write + run) & (KMPEG_RESERVOIR_BYTES - 1);
             bytes += run;
             n -= run;
@@ -42,7 +48,7 @@ public:
     uint32_t peek32At(int bitPosition) const {
         uint64_t v;
         std::memcpy(&v, m_buf + ((bitPosition >> 3) & (KMPEG_RESERVOIR_BYTES - 1)), 8);
-        v = __builtin_bswap64(v);   // big-endian; the 8 mirrored bytes keep this inside
+        v = __builtin_bswap64(v);  // big-endian; the 8 mirrored bytes keep this inside
         return uint32_t((v << (bitPosition & 7)) >> 32);
     }
     // The big-endian 32-bit word at a byte index (any value; modulo the buffer).

@@ -94,7 +94,7 @@ private:
     int m_bitIndex = 0;
 
     bool m_haveSync = false;
-    uint8_t m_syncBytes[3] = {};   // bytes 0..2 of the first header, masked
+    uint8_t m_syncBytes[3] = {};  // bytes 0..2 of the first header, masked
     bool m_singleChannel = false;
     bool m_acceptChannelChanges = false;
     int32_t m_currentFrame = -1;

@@ -28,8 +28,8 @@ public:
     // The selection decides the channels decoded: for a two-channel file both
     // gives channels 0 and 1 (filters 0 and 1), left and downmix channel 0, right
     // channel 1 (through filter 0); a single-channel file always gives channel 0.
-    KLayer3Decoder(KBitstream& stream, KMpegHeader& header, KSynthesisFilter* filter0,
-                   KSynthesisFilter* filter1, KPcmBuffer& output, int channelSelection);
+    KLayer3Decoder(KBitstream& stream, KMpegHeader& header, KSynthesisFilter* filter0, KSynthesisFilter* filter1,
+                   KPcmBuffer& output, int channelSelection);
 
     // Decodes the loaded frame and marks it completed in the output. False when
     // the frame yields no samples (its main data reaches back before the data
@@ -68,8 +68,8 @@ private:
     KPcmBuffer& m_output;
     int m_selection;
 
-    int m_sfbRow = 0;        // scale-factor band table row: 0..2 MPEG-2, 3..5 MPEG-1
-    int m_frameStart = 0;    // running count of main-data bytes appended
+    int m_sfbRow = 0;      // scale-factor band table row: 0..2 MPEG-2, 3..5 MPEG-1
+    int m_frameStart = 0;  // running count of main-data bytes appended
     KBitReservoir m_reservoir;
 
     int m_mainDataBegin = 0;
@@ -84,14 +84,14 @@ private:
     // MPEG-2 intensity: largest (illegal) position per band of the right channel.
     int m_isMaxLong[23] = {};
     int m_isMaxShort[13] = {};
-    int m_nonzero[2] = {};   // lines up to the last nonzero quantised value
+    int m_nonzero[2] = {};  // lines up to the last nonzero quantised value
 
     // Dequantisation of the granule being decoded: factor and end line of each
     // band in the order the values arrive (short bands window by window).
     float m_bandFactor[40] = {};
     int m_bandEnd[40] = {};
     alignas(32) float m_xr[2][576];
-    alignas(32) float m_hybridOut[576];     // [time slot][subband] for the synthesis
+    alignas(32) float m_hybridOut[576];  // [time slot][subband] for the synthesis
     alignas(32) float m_overlap[2][576];
-    alignas(32) int16_t m_pcm[2][576];      // a granule of each decoded channel
+    alignas(32) int16_t m_pcm[2][576];  // a granule of each decoded channel
 };

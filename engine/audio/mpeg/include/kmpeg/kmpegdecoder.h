@@ -33,7 +33,7 @@ public:
     KMpegHeader& header() { return m_header; }
     int outputChannels() const { return m_pcm.channels(); }
     int frequency() const { return m_header.frequency(); }
-    int frameBytes() const { return m_pcm.frameBytes(); }   // PCM bytes per frame
+    int frameBytes() const { return m_pcm.frameBytes(); }  // PCM bytes per frame
 
     // Decodes the loaded frame and reads the next header. Returns the number of
     // PCM bytes the frame yielded (frameBytes() or 0 for a frame that yields no
@@ -59,6 +59,6 @@ private:
     KPcmBuffer m_pcm;
     std::unique_ptr<KLayer3Decoder> m_decoder;
     int m_selection = KMPEG_CHANNELS_BOTH;
-    bool m_loaded = false;     // a frame is loaded and not yet decoded
+    bool m_loaded = false;  // a frame is loaded and not yet decoded
     bool m_acceptChannelChanges = false;
 };

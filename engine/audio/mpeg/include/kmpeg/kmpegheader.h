@@ -24,24 +24,24 @@ public:
     bool read(KBitstream& stream);
 
     // Header values of the current frame.
-    int version() const { return m_version; }        // 1 MPEG-1, 0 MPEG-2
-    int layer() const { return m_layer; }            // 1, 2 or 3
-    bool protection() const { return m_protection; } // true: a CRC follows the header
+    int version() const { return m_version; }         // 1 MPEG-1, 0 MPEG-2
+    int layer() const { return m_layer; }             // 1, 2 or 3
+    bool protection() const { return m_protection; }  // true: a CRC follows the header
     int bitRateIndex() const { return m_bitRateIndex; }
     int frequencyIndex() const { return m_frequencyIndex; }
     int padding() const { return m_padding; }
-    int mode() const { return m_mode; }              // KMPEG_STEREO ... KMPEG_SINGLE_CHANNEL
+    int mode() const { return m_mode; }  // KMPEG_STEREO ... KMPEG_SINGLE_CHANNEL
     int modeExtension() const { return m_modeExtension; }
     bool copyright() const { return m_copyright; }
     bool original() const { return m_original; }
     int intensityBound() const { return m_intensityBound; }
     int subbands() const { return m_subbands; }
-    int frameSize() const { return m_frameSize; }    // bytes after the 4-byte header
-    int mainDataSlots() const { return m_mainDataSlots; } // Layer III main-data bytes
-    int frequency() const;                           // Hz
-    int bitRate() const;                             // bits per second
+    int frameSize() const { return m_frameSize; }          // bytes after the 4-byte header
+    int mainDataSlots() const { return m_mainDataSlots; }  // Layer III main-data bytes
+    int frequency() const;                                 // Hz
+    int bitRate() const;                                   // bits per second
     int channels() const { return m_mode == KMPEG_SINGLE_CHANNEL ? 1 : 2; }
-    int samplesPerFrame() const { return m_version == 1 ? 1152 : 576; } // per channel
+    int samplesPerFrame() const { return m_version == 1 ? 1152 : 576; }  // per channel
     // Bytes of 16-bit PCM one frame yields in the given number of output channels.
     int pcmBytesPerFrame(int outputChannels) const { return outputChannels * samplesPerFrame() * 2; }
     float msPerFrame() const;

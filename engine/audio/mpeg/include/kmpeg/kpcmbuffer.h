@@ -18,10 +18,10 @@ public:
     void make(int channels, int version);
 
     int channels() const { return m_channels; }
-    int frameBytes() const { return m_frameBytes; }           // bytes one frame yields
+    int frameBytes() const { return m_frameBytes; }  // bytes one frame yields
     int blockBytes() const { return m_frameBytes * KMPEG_BLOCK_FRAMES; }
-    int framesCompleted() const { return m_frames; }          // 0 to 30
-    const uint8_t* data() const { return m_block.data(); }    // the block
+    int framesCompleted() const { return m_frames; }        // 0 to 30
+    const uint8_t* data() const { return m_block.data(); }  // the block
     uint8_t* data() { return m_block.data(); }
     // Start of frame i (0 to 29) in the block.
     const uint8_t* frame(int i) const { return m_block.data() + i * m_frameBytes; }

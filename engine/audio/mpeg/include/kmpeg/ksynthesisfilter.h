@@ -37,7 +37,7 @@ private:
 
     alignas(32) float m_v[2][512];
     alignas(32) float m_input[32];
-    int m_position;     // 0 to 15: where the next V values go
+    int m_position;  // 0 to 15: where the next V values go
     int m_channel;
     float m_scale;
 };
