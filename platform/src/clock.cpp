@@ -1,5 +1,6 @@
 // Millisecond clock: the real monotonic clock, or the virtual clock of tests.
 #include "kplat/clock.h"
+#include "kplat/testing.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

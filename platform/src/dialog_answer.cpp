@@ -9,6 +9,7 @@
 
 #include "kplat/dialog.h"
 #include "kplat/keys.h"
+#include "kplat/testing.h"
 
 namespace kplat {
 namespace {

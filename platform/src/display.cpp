@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kplat/frame_capture.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "surface_internal.h"
 #include "window_internal.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kplat/paths.h"
+#include "kplat/testing.h"
 
 namespace kplat {
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "kplat/paths.h"
+#include "kplat/testing.h"
 
 namespace kplat {
 

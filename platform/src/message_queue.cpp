@@ -8,6 +8,7 @@
 
 #include "kplat/clock.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "window_internal.h"
 

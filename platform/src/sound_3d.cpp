@@ -1,6 +1,7 @@
 // 3D buffers and the listener: validated settings, immediate or deferred.
 #include <cmath>
 
+#include "kplat/testing.h"
 #include "sound_internal.h"
 
 namespace kplat {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "kplat/testing.h"
 #include "sound_internal.h"
 
 namespace kplat {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "kplat/testing.h"
 #include "sound_internal.h"
 
 namespace kplat {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kplat/sound.h"
+#include "kplat/testing.h"
 
 namespace kplat {
 

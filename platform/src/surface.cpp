@@ -1,6 +1,7 @@
 // Pixel surfaces in memory, their colour keys, locks, fills, lost state and
 // the fast (keyed) copy the software graphics backend's plain blits use.
 #include "kplat/surface.h"
+#include "kplat/testing.h"
 
 #include <algorithm>
 #include <cstring>

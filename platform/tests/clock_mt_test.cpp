@@ -1,5 +1,6 @@
 // The clock under concurrent use: frame steps and readings from many threads.
 #include "kplat/clock.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

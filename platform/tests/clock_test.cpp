@@ -1,4 +1,5 @@
 #include "kplat/clock.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

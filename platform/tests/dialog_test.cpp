@@ -10,6 +10,7 @@
 
 #include "kplat/dialog.h"
 #include "kplat/system_font.h"
+#include "kplat/testing.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kplat/surface.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 using namespace kplat;

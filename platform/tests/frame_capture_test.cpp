@@ -1,4 +1,5 @@
 #include "kplat/frame_capture.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

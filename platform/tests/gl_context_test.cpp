@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kplat/frame_capture.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "temp_folder.h"
 

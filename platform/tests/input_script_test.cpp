@@ -11,6 +11,7 @@
 #include "kplat/input_script.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "kplat/message_box.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

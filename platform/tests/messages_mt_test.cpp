@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kplat/sound.h"
+#include "kplat/testing.h"
 
 using namespace kplat;
 

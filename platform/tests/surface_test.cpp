@@ -1,5 +1,6 @@
 #include "kplat/surface.h"
 #include "kplat/surface_draw.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 namespace {

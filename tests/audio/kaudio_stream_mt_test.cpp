@@ -12,6 +12,7 @@
 #include "capture.h"
 #include "kaudio_binding.h"
 #include "kplat/sound.h"
+#include "kplat/testing.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "kplat/frame_capture.h"
 #include "kplat/gl_context.h"
 #include "kplat/modules.h"
+#include "kplat/testing.h"
 #include "scenes.h"
 
 namespace fs = std::filesystem;

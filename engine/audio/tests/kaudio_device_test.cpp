@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kaudio_fixture.h"
+#include "kplat/testing.h"
 
 namespace {
 

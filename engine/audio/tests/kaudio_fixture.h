@@ -8,6 +8,7 @@
 
 #include "kaudio_binding.h"
 #include "kplat/sound.h"
+#include "kplat/testing.h"
 
 class KaudioTest : public ::testing::Test {
 protected:

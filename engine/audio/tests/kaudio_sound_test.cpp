@@ -1,5 +1,6 @@
 // Sound buffers, sounds and the sound manager, heard on the manual output.
 #include "kaudio_fixture.h"
+#include "kplat/testing.h"
 
 namespace {
 

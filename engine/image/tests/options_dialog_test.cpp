@@ -7,6 +7,7 @@
 
 #include "image_api.h"
 #include "kplat/dialog.h"
+#include "kplat/testing.h"
 
 namespace {
 

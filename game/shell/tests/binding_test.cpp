@@ -7,6 +7,7 @@
 
 #include "kplat/message_box.h"
 #include "kplat/modules.h"
+#include "kplat/testing.h"
 #include "library_binding.h"
 
 namespace bulwark {

@@ -12,6 +12,7 @@
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "kplat/modules.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "main_menu.h"
 #include "shell_globals.h"

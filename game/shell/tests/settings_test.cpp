@@ -11,6 +11,7 @@
 #include "ini_file.h"
 #include "kplat/dialog.h"
 #include "kplat/input_script.h"
+#include "kplat/testing.h"
 #include "recording_doubles.h"
 #include "shell_globals.h"
 #include "startup.h"

@@ -51,14 +51,4 @@ KPLAT_API std::uint32_t virtualFrameStepMs();
 // on the real clock.
 KPLAT_API void virtualFrameStep();
 
-// Test hooks ---------------------------------------------------------------
-
-// Sets the virtual clock's reading to ms (no effect on the real clock).
-KPLAT_API void setVirtualTime(std::uint32_t ms);
-
-// Reads KPLAT_VIRTUAL_CLOCK again and, when it selects the virtual clock,
-// restarts it at VIRTUAL_CLOCK_START. The clock reads the variable by itself
-// at first use; this is for tests that change it.
-KPLAT_API void resetClockFromEnvironment();
-
 }  // namespace kplat

@@ -105,8 +105,4 @@ KPLAT_API bool isDialogControlEnabled(Dialog* dialog, int32_t id);
 // Ends the dialog with result once the callback returns.
 KPLAT_API void endDialog(Dialog* dialog, int32_t result);
 
-// Test hook: the next dialog takes the first answer of KPLAT_DIALOG_ANSWER
-// again (the switch's answers are otherwise used up one per dialog).
-KPLAT_API void restartDialogAnswers();
-
 }  // namespace kplat

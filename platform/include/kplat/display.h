@@ -69,8 +69,4 @@ KPLAT_API bool hasGammaControl(const Display* display);
 KPLAT_API int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t green[256],
                                const uint16_t blue[256]);
 
-// Test hook: the last frame the display showed, in x8r8g8b8 after the gamma
-// ramp (null before the first). Valid until the next frame or release.
-KPLAT_API const uint32_t* lastShownFrame(const Display* display, int* width, int* height);
-
 }  // namespace kplat

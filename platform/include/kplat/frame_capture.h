@@ -31,13 +31,4 @@ KPLAT_API bool isCaptureEnabled();
 // shorter than a row) or the file cannot be written.
 KPLAT_API bool captureFrame(const void* pixels, int width, int height, int pitch, FrameFormat format);
 
-// Test hooks ---------------------------------------------------------------
-
-// Reads the two variables again and restarts the frame count at 0.
-KPLAT_API void resetCaptureFromEnvironment();
-
-// The file name a frame number is written to ("<folder>/frame_000042.bmp"),
-// or empty when capture is off.
-KPLAT_API std::string capturedFrameFile(std::uint32_t frameNumber);
-
 }  // namespace kplat

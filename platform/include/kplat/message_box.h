@@ -34,17 +34,4 @@ inline constexpr int MESSAGE_BOX_NO = 7;
 KPLAT_API int showMessageBox(const char* caption, const char* text, MessageBoxIcon icon,
                              MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
-// Test hooks ---------------------------------------------------------------
-
-struct MessageBoxCall {
-    std::string caption;
-    std::string text;
-    MessageBoxIcon icon;
-    MessageBoxButtons buttons;
-};
-
-// While set, every box is passed to hook instead of being shown or printed,
-// and showMessageBox() returns what hook returns. An empty hook removes it.
-KPLAT_API void setMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
-
 }  // namespace kplat

@@ -92,7 +92,4 @@ KPLAT_API bool postMessage(Window* window, uint32_t message, uintptr_t wParam, i
 // with static_cast<int>).
 KPLAT_API void postQuitMessage(int exitCode);
 
-// Drops every waiting message (test hook).
-KPLAT_API void clearMessages();
-
 }  // namespace kplat

@@ -208,18 +208,6 @@ KPLAT_API uint32_t soundBufferBytes(SoundBuffer* buffer);
 // SOUND_ERR_BUFFER_LOST until soundRestore; its samples are then silence and
 // must be written again.
 KPLAT_API SoundResult soundRestore(SoundBuffer* buffer);
-// Test hook: loses every buffer of the device, as a device taken away would.
-KPLAT_API void soundLoseBuffers(SoundDevice* device);
-
-// Test hook: makes the next matching calls of the whole process fail with
-// SOUND_ERR_GENERIC until cleared with SOUND_FAIL_NONE.
-constexpr uint32_t SOUND_FAIL_NONE = 0;
-constexpr uint32_t SOUND_FAIL_CREATE_DEVICE = 0x01;
-constexpr uint32_t SOUND_FAIL_COOPERATIVE_LEVEL = 0x02;
-constexpr uint32_t SOUND_FAIL_PRIMARY_BUFFER = 0x04;
-constexpr uint32_t SOUND_FAIL_LISTENER = 0x08;
-constexpr uint32_t SOUND_FAIL_SET_FORMAT = 0x10;
-KPLAT_API void soundSetFailures(uint32_t failures);
 
 // ---- 3D ----
 

@@ -5,7 +5,7 @@
 // top-down, in "system" or "display" memory. Display-memory surfaces can be
 // lost (as when a fullscreen program loses the screen); a lost surface refuses
 // locks and copies until it is restored, and its pixels are gone. A test hook
-// loses them on demand. Surfaces carry a source colour key range used by keyed
+// (kplat/testing.h) loses them on demand. Surfaces carry a source colour key range used by keyed
 // copies. Nothing here is thread-safe: surfaces belong to the window's thread.
 #pragma once
 
@@ -91,12 +91,5 @@ KPLAT_API int32_t fillRect(Surface* surface, const SurfaceRect* rect, uint32_t p
 // gone; callers keep backups). Restoring a surface that isn't lost is a no-op.
 KPLAT_API bool isSurfaceLost(const Surface* surface);
 KPLAT_API int32_t restoreSurface(Surface* surface);
-
-// Test hook: loses every display-memory surface, as a mode switch would.
-KPLAT_API void loseDisplaySurfaces();
-
-// Test hook: bytes of display memory still free for new display-memory
-// surfaces (a negative value: unlimited, the default).
-KPLAT_API void setDisplayMemoryBudget(long long bytes);
 
 }  // namespace kplat

@@ -4,6 +4,7 @@
 
 #include "k2dlib_fixture.h"
 #include "kplat/surface.h"
+#include "kplat/testing.h"
 
 namespace {
 

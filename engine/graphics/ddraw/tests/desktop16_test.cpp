@@ -3,6 +3,7 @@
 #include "k2dlib_fixture.h"
 #include "kplat/display.h"
 #include "kplat/system_font.h"
+#include "kplat/testing.h"
 
 namespace {
 

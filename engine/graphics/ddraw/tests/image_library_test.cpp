@@ -7,6 +7,7 @@
 #include "k2dlib.h"
 #include "kplat/message_box.h"
 #include "kplat/modules.h"
+#include "kplat/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "k2dlib_fixture.h"
 #include "kplat/input_script.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 namespace {

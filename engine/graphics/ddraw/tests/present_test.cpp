@@ -8,6 +8,7 @@
 #include "k2dlib_fixture.h"
 #include "kplat/display.h"
 #include "kplat/frame_capture.h"
+#include "kplat/testing.h"
 
 namespace fs = std::filesystem;
 

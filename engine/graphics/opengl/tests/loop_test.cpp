@@ -9,6 +9,7 @@
 #include "k2dlibgl_fixture.h"
 #include "kplat/frame_capture.h"
 #include "kplat/gl_context.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 
 namespace {
