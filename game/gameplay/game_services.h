@@ -23,13 +23,15 @@ using SleepFn = void (*)(uint32_t milliseconds);
 // The multimedia timer, in milliseconds (wrapping unsigned 32 bits).
 using TimeFn = uint32_t (*)();
 // Reads up to capacity bytes of a file (a game path, '\\'-separated) into buffer;
-// the number of bytes read, or -1 when the file cannot be opened.
+// the number of bytes read, or -1 when the file cannot be opened or read (a null
+// path, a missing file, a folder).
 using ReadFileFn = int64_t (*)(const char* path, uint8_t* buffer, std::size_t capacity);
 // Called when the player leaves a mission with Escape: the shell marks the mission
 // resumable and switches to its menu.
 using LeaveToMenuFn = void (*)(void* context);
 
-// The platform defaults: the key state, sleeping and the multimedia time of kplat.
+// The platform defaults, used by the program and by the tests alike: kplat's key
+// state, sleeping, multimedia time and file reading.
 bool platformKeyDown(int32_t virtualKey);
 void platformSleep(uint32_t milliseconds);
 uint32_t platformMultimediaTime();
