@@ -16,7 +16,7 @@
 
 namespace bulwark {
 
-// Whether a virtual key (Windows numbering) is held down now.
+// Whether a virtual key (numbered as in kplat/keys.h) is held down now.
 using KeyDownFn = bool (*)(int32_t virtualKey);
 // Blocks the thread for the given milliseconds.
 using SleepFn = void (*)(uint32_t milliseconds);
@@ -49,19 +49,6 @@ struct GameServices {
     ReadFileFn readFile = platformReadFile;
     LeaveToMenuFn leaveToMenu = nullptr;
     void* hostContext = nullptr;  // passed to leaveToMenu
-};
-
-// Virtual-key codes the mission reads.
-enum VirtualKey : int32_t {
-    VK_KEY_ESCAPE = 0x1B,
-    VK_KEY_SPACE = 0x20,
-    VK_KEY_LEFT = 0x25,
-    VK_KEY_UP = 0x26,
-    VK_KEY_RIGHT = 0x27,
-    VK_KEY_DOWN = 0x28,
-    VK_KEY_1 = 0x31,
-    VK_KEY_L = 0x4C,
-    VK_KEY_F1 = 0x70,
 };
 
 }  // namespace bulwark

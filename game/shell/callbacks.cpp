@@ -12,8 +12,6 @@ namespace bulwark {
 
 namespace {
 
-constexpr uint32_t VK_F11 = kplat::VK_F1 + 10;
-
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
     if (tick - gShell.lastTick > 20) {
@@ -51,7 +49,7 @@ int32_t onFrame(uint32_t tick) {
 int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
-        if (key == VK_F11) gSettings.showFps = !gSettings.showFps;
+        if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
     }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;
