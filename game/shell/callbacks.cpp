@@ -14,7 +14,7 @@ namespace {
 
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SHELL_UPDATE_MS) {
         gMainMenu.Update();
         gShell.lastTick = tick;
     }
@@ -28,6 +28,7 @@ void menuFrame(uint32_t tick) {
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 void leaveToMenu(void*) {
@@ -36,6 +37,11 @@ void leaveToMenu(void*) {
 }
 
 }  // namespace
+
+void idleUntilShellUpdate() {
+    const uint32_t since = kplat::tickCount() - gShell.lastTick;
+    if (since <= SHELL_UPDATE_MS) kplat::idleUntilMessage(SHELL_UPDATE_MS + 1 - since);
+}
 
 int32_t onFrame(uint32_t tick) {
     switch (gShell.state) {

@@ -1,7 +1,9 @@
 #include "picture_screen.h"
 
+#include "callbacks.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -14,7 +16,7 @@ void showPicture(const char* file) {
 
 void pictureFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SHELL_UPDATE_MS) {
         uint8_t keys[256];
         kplat::keyboardState(keys);
         bool anyDown = false;
@@ -34,6 +36,7 @@ void pictureFrame(uint32_t tick) {
                        KL_ALPHA_OPAQUE, 0, nullptr);
     }
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 }  // namespace bulwark
