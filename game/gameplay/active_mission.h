@@ -21,13 +21,6 @@ namespace bulwark {
 
 enum MissionStatus : int32_t { Playing = 0, Victory = 1, Failed = 2, Briefing = 4, Help = 5 };
 
-enum Objective : int32_t {
-    DestroyAllEnemies = 0,
-    DestroyAllStructures = 1,
-    CollectAllItems = 2,
-    DestroyMarkedEnemies = 3,
-};
-
 // frame's result after the L key: the mission counts as won, the next level is wanted at once.
 inline constexpr int32_t SKIP_MISSION = 10;
 inline constexpr int32_t MISSION_TEXT_SIZE = 128;
