@@ -12,6 +12,9 @@ namespace bulwark {
 // ---- grid ----
 inline constexpr int32_t TILE_SIZE = 42;  // pixels per cell side
 
+// The animated sprites (items, portals, buildings) hold this many pictures side by side.
+inline constexpr int32_t SPRITE_FRAME_COUNT = 15;
+
 // Directions: 0 up, 1 right, 2 down, 3 left.
 inline constexpr int32_t DIR_DX[4] = {0, 1, 0, -1};
 inline constexpr int32_t DIR_DY[4] = {-1, 0, 1, 0};

@@ -6,6 +6,7 @@
 #include "kplat/messages.h"
 #include "main_menu.h"
 #include "picture_screen.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -14,7 +15,7 @@ namespace {
 
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
         gShell.lastTick = tick;
     }

@@ -2,6 +2,7 @@
 
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -14,7 +15,7 @@ void showPicture(const char* file) {
 
 void pictureFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         uint8_t keys[256];
         kplat::keyboardState(keys);
         bool anyDown = false;
@@ -23,7 +24,7 @@ void pictureFrame(uint32_t tick) {
             gShell.state = gShell.savedState;
             if (gShell.picture && g.klReleaseBitmap) g.klReleaseBitmap(gShell.picture);
             gShell.picture = nullptr;
-            kplat::sleepMs(300);
+            kplat::sleepMs(SCREEN_KEY_PAUSE_MS);
             return;
         }
         gShell.lastTick = tick;
