@@ -6,6 +6,7 @@
 #include "kplat/messages.h"
 #include "main_menu.h"
 #include "picture_screen.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -14,7 +15,7 @@ namespace {
 
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > SHELL_UPDATE_MS) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
         gShell.lastTick = tick;
     }
@@ -40,7 +41,7 @@ void leaveToMenu(void*) {
 
 void idleUntilShellUpdate() {
     const uint32_t since = kplat::tickCount() - gShell.lastTick;
-    if (since <= SHELL_UPDATE_MS) kplat::idleUntilMessage(SHELL_UPDATE_MS + 1 - since);
+    if (since <= SCREEN_POLL_MS) kplat::idleUntilMessage(SCREEN_POLL_MS + 1 - since);
 }
 
 int32_t onFrame(uint32_t tick) {

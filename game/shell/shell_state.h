@@ -39,7 +39,4 @@ struct ShellVariables {
     FrameRateCounter frameRate;  // shared with the mission
 };
 
-// The menu updates and the picture screen polls at most once per this many ms.
-inline constexpr uint32_t SHELL_UPDATE_MS = 20;
-
 }  // namespace bulwark
