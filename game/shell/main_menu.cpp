@@ -229,8 +229,7 @@ bool MainMenu::LoadProgress(const char* path) {
     if (!file) {
         const int error = errno;
         if (error == ENOENT) return false;  // no save yet: the first win makes one
-        progressLocked = true;
-        std::snprintf(progressProblem, sizeof progressProblem, "player.sav cannot be read (%s)", std::strerror(error));
+        lockProgress(error);
         return false;
     }
     // The bytes read replace the first bytes of the five little-endian flags, as the
@@ -243,8 +242,7 @@ bool MainMenu::LoadProgress(const char* path) {
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        progressLocked = true;
-        std::snprintf(progressProblem, sizeof progressProblem, "player.sav cannot be read (%s)", std::strerror(error));
+        lockProgress(error);
         return false;
     }
     if (got != PLAYER_SAVE_SIZE) {
@@ -264,6 +262,17 @@ bool MainMenu::LoadProgress(const char* path) {
         completed[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
     }
     return true;
+}
+
+void MainMenu::lockProgress(int error) {
+    progressLocked = true;
+    if (error == EISDIR) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is a folder");
+    } else if (error == EINVAL) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is no regular file");
+    } else {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav cannot be read (%s)", std::strerror(error));
+    }
 }
 
 void MainMenu::flagsToBytes(uint8_t* bytes) const {

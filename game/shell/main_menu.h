@@ -80,6 +80,9 @@ public:
     char progressProblem[128] = {};
 
 private:
+    // Sets `progressLocked` and says in `progressProblem` why the save, which
+    // failed to open or read with errno `error`, cannot be read.
+    void lockProgress(int error);
     // Writes the five flags as PLAYER_SAVE_SIZE little-endian bytes.
     void flagsToBytes(uint8_t* bytes) const;
 };

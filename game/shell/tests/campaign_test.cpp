@@ -290,7 +290,7 @@ TEST_F(CampaignTest, ASaveThatCannotBeReadOrIsNotTwentyBytesIsNeverReplaced) {
     } cases[] = {
         {"short", std::string("\1\0\0\0\1\0", 6), "player.sav is 6 bytes long, not 20"},
         {"long", won, "player.sav is longer than 20 bytes"},
-        {"unreadable", std::string(), "player.sav cannot be read (Is a directory)"},
+        {"unreadable", std::string(), "player.sav is a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
