@@ -11,6 +11,8 @@
 namespace bulwark {
 
 inline constexpr std::size_t UNSAVED_NOTICE_SIZE = 160;
+// Where the menu draws the notice: under the setup row, left-aligned with it.
+inline constexpr int UNSAVED_NOTICE_Y = 558;
 
 // The reason in words for a failed write of the file named fileName (its
 // name as the player knows it, "player.sav"), from the errno of the failure.
