@@ -138,7 +138,7 @@ void MainMenu::Draw() {
                        markerFrame * 20, 0, 20, 20, KL_BLEND_ADD, 1, nullptr);
     }
     g.klDrawTextGDI(10, 580, "v1.0", VERSION_GREEN, nullptr);
-    // Under the setup row, for as long as the run lasts: a save that failed.
+    // Above the map, for as long as the run lasts: a save that failed.
     if (const char* notice = unsavedNotice(); notice[0]) {
         g.klDrawTextGDI(MENU_MAP_X + 1, UNSAVED_NOTICE_Y + 1, notice, 0, nullptr);
         g.klDrawTextGDI(MENU_MAP_X, UNSAVED_NOTICE_Y, notice, ERROR_COLOR, nullptr);

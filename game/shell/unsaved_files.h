@@ -11,8 +11,9 @@
 namespace bulwark {
 
 inline constexpr std::size_t UNSAVED_NOTICE_SIZE = 160;
-// Where the menu draws the notice: under the setup row, left-aligned with it.
-inline constexpr int UNSAVED_NOTICE_Y = 558;
+// Where the menu draws the notice: above the campaign map, left-aligned with it
+// (the only strip of the menu background without a picture or text of its own).
+inline constexpr int UNSAVED_NOTICE_Y = 6;
 
 // The reason in words for a failed write of the file named fileName (its
 // name as the player knows it, "player.sav"), from the errno of the failure.
