@@ -107,7 +107,12 @@ bool ActiveMission::readKeys() {
 }
 
 int32_t ActiveMission::frame(uint32_t tick) {
-    if (tick - lastTick <= GAME_STEP_MS) return 1;
+    // Between game steps there is nothing to draw: wait for the next step or a
+    // window message instead of spinning.
+    if (tick - lastTick <= GAME_STEP_MS) {
+        services_.idle(GAME_STEP_MS + 1 - (tick - lastTick));
+        return 1;
+    }
     lastTick = tick;
 
     if (readKeys()) return SKIP_MISSION;

@@ -29,6 +29,7 @@ void menuFrame(uint32_t tick) {
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 void leaveToMenu(void*) {
@@ -37,6 +38,11 @@ void leaveToMenu(void*) {
 }
 
 }  // namespace
+
+void idleUntilShellUpdate() {
+    const uint32_t since = kplat::tickCount() - gShell.lastTick;
+    if (since <= SCREEN_POLL_MS) kplat::idleUntilMessage(SCREEN_POLL_MS + 1 - since);
+}
 
 int32_t onFrame(uint32_t tick) {
     switch (gShell.state) {

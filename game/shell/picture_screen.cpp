@@ -1,7 +1,9 @@
 #include "picture_screen.h"
 
+#include "callbacks.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "screen_timing.h"
 #include "shell_globals.h"
 
@@ -35,6 +37,7 @@ void pictureFrame(uint32_t tick) {
                        KL_ALPHA_OPAQUE, 0, nullptr);
     }
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 }  // namespace bulwark
