@@ -15,7 +15,7 @@ using img::Vec2;
 
 constexpr int FRAME = 42;
 constexpr float C = 21.0f;  // centre of a frame
-constexpr float PI = 3.14159265f;
+using img::PI;
 
 enum HullShape { BOX, WEDGE, HEX, ROUNDED, ARROW };
 enum TurretShape { ROUND, SQUARE, HEXAGON, LONG, DOME };
