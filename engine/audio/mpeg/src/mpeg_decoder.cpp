@@ -1,6 +1,9 @@
 // KMpegDecoder: the reader, header, filters, block and decoder in one object.
 #include "kmpeg/kmpegdecoder.h"
 
+#include <new>
+#include <utility>
+
 KMpegDecoder::KMpegDecoder() = default;
 KMpegDecoder::~KMpegDecoder() = default;
 
@@ -36,14 +39,49 @@ bool KMpegDecoder::start(int channelSelection) {
     m_filter1.reset();
     m_decoder = std::make_unique<KLayer3Decoder>(m_stream, m_header, &m_filter0,
                                                  outChannels == 2 ? &m_filter1 : nullptr, m_pcm, m_selection);
+    measure();
     return true;
+}
+
+void KMpegDecoder::measure() {
+    m_frameCount = m_header.frameCountEstimate(m_stream);
+    m_lengthMs = m_header.lengthEstimate(m_stream);
+    m_bitRate = m_header.bitRate();
+    m_variable = false;
+}
+
+void KMpegDecoder::resetDecoding() {
+    m_filter0.reset();
+    m_filter1.reset();
+    m_decoder->resetAfterSeek();
+}
+
+bool KMpegDecoder::takeBlock(KMpegDecoder& from) {
+    if (from.m_pcm.frameBytes() != m_pcm.frameBytes()) return false;
+    std::swap(m_pcm, from.m_pcm);  // the decoders keep writing into their own member
+    return true;
+}
+
+bool KMpegDecoder::decodeLoaded() {
+    if (!m_decoder || !m_loaded) return false;
+    return m_decoder->decodeFrame();
+}
+
+bool KMpegDecoder::readNext() {
+    m_loaded = m_decoder && m_header.read(m_stream);
+    return m_loaded;
+}
+
+bool KMpegDecoder::continueAtStart() {
+    m_loaded = m_decoder && m_stream.rewind() && m_header.read(m_stream);
+    return m_loaded;
 }
 
 int KMpegDecoder::decodeNext(const uint8_t** pcm) {
     if (!m_decoder || !m_loaded) return -1;
     m_pcm.empty();
-    const bool produced = m_decoder->decodeFrame();
-    m_loaded = m_header.read(m_stream);
+    const bool produced = decodeLoaded();
+    readNext();
     if (pcm) *pcm = m_pcm.data();
     return produced ? m_pcm.frameBytes() : 0;
 }
@@ -52,31 +90,24 @@ int KMpegDecoder::decodeBlock() {
     if (!m_decoder) return 0;
     m_pcm.empty();
     while (m_loaded && m_pcm.framesCompleted() < KPcmBuffer::KMPEG_BLOCK_FRAMES) {
-        m_decoder->decodeFrame();
-        m_loaded = m_header.read(m_stream);
+        decodeLoaded();
+        readNext();
     }
     return m_pcm.framesCompleted();
 }
 
 bool KMpegDecoder::seek(int32_t frame) {
     if (!m_decoder) return false;
-    if (!m_header.seek(m_stream, frame)) {
-        m_loaded = false;
-        return false;
-    }
+    m_loaded = m_header.seek(m_stream, frame);
     // 44.1/22.05 kHz: the seek has loaded frame k already; otherwise read it.
-    m_loaded = m_header.frequencyIndex() == 0 ? true : m_header.read(m_stream);
-    m_filter0.reset();
-    m_filter1.reset();
-    m_decoder->resetAfterSeek();
+    if (m_loaded && m_stream.currentFrame() != frame) m_loaded = m_header.read(m_stream);
+    resetDecoding();
     return m_loaded;
 }
 
 bool KMpegDecoder::rewind() {
     if (!m_decoder || !m_stream.rewind()) return false;
     m_loaded = m_header.read(m_stream);
-    m_filter0.reset();
-    m_filter1.reset();
-    m_decoder->resetAfterSeek();
+    resetDecoding();
     return m_loaded;
 }
