@@ -10,7 +10,7 @@ KMpegDecoder::~KMpegDecoder() = default;
 bool KMpegDecoder::open(const char* path, int channelSelection) {
     m_decoder.reset();
     m_header = KMpegHeader();
-    m_stream.setAcceptChannelChanges(m_acceptChannelChanges);
+    m_stream.setAcceptChannelChanges(true);
     if (!m_stream.open(path)) return false;
     return start(channelSelection);
 }
@@ -18,7 +18,7 @@ bool KMpegDecoder::open(const char* path, int channelSelection) {
 bool KMpegDecoder::openMemory(const void* data, size_t size, int channelSelection) {
     m_decoder.reset();
     m_header = KMpegHeader();
-    m_stream.setAcceptChannelChanges(m_acceptChannelChanges);
+    m_stream.setAcceptChannelChanges(true);
     if (!m_stream.openMemory(data, size)) return false;
     return start(channelSelection);
 }
@@ -33,7 +33,8 @@ bool KMpegDecoder::start(int channelSelection) {
     const bool two = m_header.channels() == 2 || m_acceptChannelChanges;
     m_selection = channelSelection;
     const int outChannels = (two && channelSelection == KMPEG_CHANNELS_BOTH) ? 2 : 1;
-    if (!two) m_selection = KMPEG_CHANNELS_LEFT;
+    // A single-channel file plays a two-channel frame inside it mixed down.
+    if (!two) m_selection = KMPEG_CHANNELS_DOWNMIX;
     m_pcm.make(outChannels, m_header);
     m_filter0.reset();
     m_filter1.reset();

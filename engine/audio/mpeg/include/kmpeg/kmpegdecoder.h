@@ -29,10 +29,13 @@ public:
     // Also measures the stream (frameCount(), lengthMs(), bitRate()).
     bool open(const char* path, int channelSelection = KMPEG_CHANNELS_BOTH);
     bool openMemory(const void* data, size_t size, int channelSelection = KMPEG_CHANNELS_BOTH);
-    // Accept frames whose channel count differs from the first frame's (see
-    // KBitstream); call before open(). The output then always has 2 channels
-    // with the both selection.
-    void setAcceptChannelChanges(bool accept) { m_acceptChannelChanges = accept; }
+    // Frames whose channel count differs from the first frame's are decoded
+    // into the first frame's channel count: a single-channel frame of a
+    // two-channel stream is heard on both channels, a two-channel frame of a
+    // single-channel stream mixed down. With this set (call before open()) the
+    // output has 2 channels with the both selection whatever the first frame
+    // is (tools that compare such streams with two-channel references).
+    void setAcceptChannelChanges(bool twoChannels) { m_acceptChannelChanges = twoChannels; }
 
     KBitstream& stream() { return m_stream; }
     const KBitstream& stream() const { return m_stream; }
