@@ -1,8 +1,11 @@
 // KMpegDecoder: the reader, header, filters, block and decoder in one object.
 #include "kmpeg/kmpegdecoder.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
+
+#include "kmpeg/kframecount.h"
 
 KMpegDecoder::KMpegDecoder() = default;
 KMpegDecoder::~KMpegDecoder() = default;
@@ -12,6 +15,9 @@ bool KMpegDecoder::open(const char* path, int channelSelection) {
     m_header = KMpegHeader();
     m_stream.setAcceptChannelChanges(true);
     if (!m_stream.open(path)) return false;
+    m_path = path;
+    m_memory = nullptr;
+    m_memorySize = 0;
     return start(channelSelection);
 }
 
@@ -20,6 +26,9 @@ bool KMpegDecoder::openMemory(const void* data, size_t size, int channelSelectio
     m_header = KMpegHeader();
     m_stream.setAcceptChannelChanges(true);
     if (!m_stream.openMemory(data, size)) return false;
+    m_path.clear();
+    m_memory = data;
+    m_memorySize = size;
     return start(channelSelection);
 }
 
@@ -49,6 +58,24 @@ void KMpegDecoder::measure() {
     m_lengthMs = m_header.lengthEstimate(m_stream);
     m_bitRate = m_header.bitRate();
     m_variable = false;
+
+    KMpegFrameCount count;
+    bool tagged = kmpegReadInfoFrame(m_stream, m_header, count);
+    if (!tagged) {
+        // No counts in the first frame: walk the headers in a reader of its own.
+        KBitstream scan;
+        scan.setAcceptChannelChanges(true);
+        const bool opened = m_memory ? scan.openMemory(m_memory, m_memorySize) : scan.open(m_path.c_str());
+        if (opened) count = kmpegScanFrames(scan);
+    }
+    if (!count.variable || count.frames <= 0) return;  // constant: the estimates stay
+    m_variable = true;
+    m_frameCount = count.frames;
+    m_lengthMs = m_header.msPerFrame() * float(count.frames);
+    // Average bits per second over the frames' playing time, rounded.
+    const int64_t samples = int64_t(count.frames) * m_header.samplesPerFrame();
+    const int64_t average = (count.bytes * 8 * m_header.frequency() + samples / 2) / samples;
+    m_bitRate = average > INT32_MAX ? INT32_MAX : int(average);
 }
 
 void KMpegDecoder::resetDecoding() {

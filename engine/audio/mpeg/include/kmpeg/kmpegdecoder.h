@@ -45,8 +45,12 @@ public:
     int frequency() const { return m_header.frequency(); }
     int frameBytes() const { return m_pcm.frameBytes(); }  // PCM bytes per frame
 
-    // What the stream holds, measured at open: the header's estimates (file
-    // size / frame length) and the first frame's bit rate.
+    // What the stream holds, measured at open. A file whose first frame is a
+    // Xing or VBRI information frame with a frame count, or whose frames differ
+    // in bit rate (found by a scan of the headers), is variable: its frames are
+    // counted, and its bit rate is the average over them. Any other file keeps
+    // the header's estimates (file size / frame length) and its first frame's
+    // bit rate. Frames count every frame of the stream, the information frame too.
     int32_t frameCount() const { return m_frameCount; }
     float lengthMs() const { return m_lengthMs; }
     int bitRate() const { return m_bitRate; }
@@ -104,6 +108,11 @@ private:
     int m_selection = KMPEG_CHANNELS_BOTH;
     bool m_loaded = false;  // a frame is loaded and not yet decoded
     bool m_acceptChannelChanges = false;
+
+    // Where the file came from, for the header scan of measure().
+    std::string m_path;
+    const void* m_memory = nullptr;
+    size_t m_memorySize = 0;
 
     int32_t m_frameCount = 0;
     float m_lengthMs = 0.0f;
