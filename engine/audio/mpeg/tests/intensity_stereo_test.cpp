@@ -29,8 +29,7 @@ private:
 };
 
 // Granule side information of a short-block (block type 2, not mixed) granule.
-void shortGranule(BitWriter& w, int part23Length, int bigValues, int globalGain, int scalefacCompress,
-                  int table1) {
+void shortGranule(BitWriter& w, int part23Length, int bigValues, int globalGain, int scalefacCompress, int table1) {
     w.put(uint32_t(part23Length), 12);
     w.put(uint32_t(bigValues), 9);
     w.put(uint32_t(globalGain), 8);
@@ -59,9 +58,9 @@ std::vector<uint8_t> intensityFrame(int band11) {
     const int rightBits = 6 * 3 * 3;  // bands 6 to 11, three windows, 3 bits each
     BitWriter w;
     for (uint32_t b : {0xFFu, 0xFBu, 0x90u, 0x50u}) w.put(b, 8);  // mode 1, extension 1
-    w.put(0, 9);                                                // main data begins here
-    w.put(0, 3);                                                // private bits
-    w.put(0, 8);                                                // no scale factors shared
+    w.put(0, 9);                                                  // main data begins here
+    w.put(0, 3);                                                  // private bits
+    w.put(0, 8);                                                  // no scale factors shared
     for (int gr = 0; gr < 2; ++gr) {
         shortGranule(w, leftBits, pairs, 190, 0, 1);
         shortGranule(w, rightBits, 0, 190, 3, 0);  // slen1 0, slen2 3
@@ -80,7 +79,8 @@ std::vector<uint8_t> intensityFrame(int band11) {
 double rms(const std::vector<int16_t>& interleaved, int channel) {
     double sum = 0;
     size_t n = 0;
-    for (size_t i = size_t(channel); i < interleaved.size(); i += 2, ++n) sum += double(interleaved[i]) * interleaved[i];
+    for (size_t i = size_t(channel); i < interleaved.size(); i += 2, ++n)
+        sum += double(interleaved[i]) * interleaved[i];
     return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
