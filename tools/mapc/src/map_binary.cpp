@@ -72,8 +72,7 @@ bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error
             return false;
         }
     }
-    out.clear();
-    out.insert(out.end(), MAGIC, MAGIC + 4);
+    out.assign(MAGIC, MAGIC + 4);
     out.push_back(map.objective);
     out.push_back(map.exitRequired);
     out.push_back(map.tankModel);
