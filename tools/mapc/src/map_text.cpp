@@ -29,6 +29,15 @@ constexpr NamedValue FLAGS[] = {{"stationary", ENEMY_STATIONARY},   {"dormant", 
                                 {"translucent", ENEMY_TRANSLUCENT}, {"stealth", ENEMY_STEALTH}};
 constexpr NamedValue EXITS[] = {{"optional", 0}, {"required", 1}};
 
+// 'word' in quotes, built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "literal" + std::string temporaries.
+std::string quoted(std::string_view word) {
+    std::string text = "'";
+    text += word;
+    text += '\'';
+    return text;
+}
+
 template <size_t N>
 std::optional<uint8_t> lookup(const NamedValue (&table)[N], std::string_view word) {
     for (const auto& e : table)
@@ -103,7 +112,7 @@ public:
             auto words = splitWords(lines[i]);
             if (words.empty()) continue;
             if (words[0] == "tiles" || words[0] == "variants") {
-                if (words.size() != 1) fail("'" + std::string(words[0]) + "' stands alone on its line");
+                if (words.size() != 1) fail(quoted(words[0]) + " stands alone on its line");
                 bool tiles = words[0] == "tiles";
                 if ((tiles && haveTiles_) || (!tiles && haveVariants_)) {
                     fail("a second '" + std::string(words[0]) + "' block");
@@ -450,7 +459,7 @@ private:
     void recordStatement(std::string_view key, std::vector<std::string_view>& words) {
         size_t at = key == "start" ? 1 : 2;
         if (words.size() < at + 2) {
-            fail("'" + std::string(key) + "' needs its cell x and y");
+            fail(quoted(key) + " needs its cell x and y");
             return;
         }
         auto x = byteArg(words[at], "x");
