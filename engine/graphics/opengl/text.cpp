@@ -54,6 +54,11 @@ void deleteFontLists() {
 void callFontLists(int x, int y, const char* text, uint32_t color) {
     GLState& s = gls();
     if (s.fontBase == 0 || text == nullptr || text[0] == '\0') return;
+    // Text this far out cannot reach any frame or texture, and its raster
+    // moves (y + font height, the glyph advances from x) would leave the int
+    // and float ranges the GL keeps positions in.
+    constexpr int COORDINATE_LIMIT = 1 << 24;
+    if (x <= -COORDINATE_LIMIT || x >= COORDINATE_LIMIT || y <= -COORDINATE_LIMIT || y >= COORDINATE_LIMIT) return;
     std::size_t length = 0;
     while (text[length] != '\0') ++length;
     glPushAttrib(GL_CURRENT_BIT | GL_LIST_BIT);
