@@ -154,8 +154,7 @@ struct Sdl {
 struct Pixman {
     Pixman(Mode mode, int depth, int size) : size(size) {
         const bool alpha = mode == KEYED || mode == ALPHAMAP;
-        const pixman_format_code_t srcFormat =
-            alpha ? PIXMAN_a8r8g8b8 : depth == 32 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
+        const pixman_format_code_t srcFormat = alpha ? PIXMAN_a8r8g8b8 : depth == 32 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
         const pixman_format_code_t dstFormat = depth == 32 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
         const int srcBytes = PIXMAN_FORMAT_BPP(srcFormat) / 8, dstBytes = PIXMAN_FORMAT_BPP(dstFormat) / 8;
         srcPixels.resize(size_t(size) * size * srcBytes / 4 + 1);

@@ -143,7 +143,8 @@ void compareReaders(const char* what, const std::vector<uint8_t>& bytes, void (*
 TPixelMap* pattern(int w, int h) {
     TPixelMap* image = kimage::createPixelMap(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) kimage::rowOf(image, y)[x] = kimage::packPixel(x & 255, y & 255, (x * y) & 255, 255);
+        for (int x = 0; x < w; ++x)
+            kimage::rowOf(image, y)[x] = kimage::packPixel(x & 255, y & 255, (x * y) & 255, 255);
     return image;
 }
 
@@ -160,8 +161,8 @@ void compareStretch(int toW, int toH) {
         SDL_FreeSurface(to);
     });
     bench::compare(what, oursFn, "pixman", [&] {
-        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
-                                                        static_cast<uint32_t*>(from->pixels), from->pitch);
+        pixman_image_t* src =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, static_cast<uint32_t*>(from->pixels), from->pitch);
         std::vector<uint32_t> out(size_t(toW) * toH);
         pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, toW, toH, out.data(), toW * 4);
         pixman_transform_t t;

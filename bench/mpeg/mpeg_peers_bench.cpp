@@ -31,8 +31,7 @@ void ours(const std::vector<uint8_t>& bytes) {
     KMpegDecoder d;
     if (!d.openMemory(bytes.data(), bytes.size())) return;
     const uint8_t* pcm;
-    while (d.decodeNext(&pcm) >= 0) {
-    }
+    while (d.decodeNext(&pcm) >= 0) {}
 }
 
 void mpg123(const std::vector<uint8_t>& bytes) {
