@@ -51,6 +51,9 @@ enum TileKind : uint8_t {
     TILE_UNDEFINED = 3,  // no picture of its own; tanks and shots treat it as floor
 };
 inline constexpr uint8_t TILE_VARIANT_MAX = 63;  // the highest image variant a tile byte holds
+// A tileset image holds its variants side by side, each a square of this many
+// pixels: variant v is the columns v x 42 to v x 42 + 41. Also the grid's cell size.
+inline constexpr int32_t TILE_PICTURE_SIZE = 42;
 
 constexpr uint8_t tileKindOf(uint8_t tile) { return tile & 3; }
 constexpr uint8_t tileVariantOf(uint8_t tile) { return tile >> 2; }
