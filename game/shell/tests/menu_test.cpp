@@ -220,6 +220,33 @@ TEST_F(MenuTest, SoundSliderAtZeroSilencesAndFiveGivesPointEightOne) {
     EXPECT_FLOAT_EQ(volumes[3].gain, 0.81f);
 }
 
+TEST_F(MenuTest, SliderArrowsStayInsideTheRangeAtBothEnds) {
+    // Left arrows at x 525, right arrows at x 575; the sound band at y 255, the
+    // music band at y 320. Two clicks each, so a missing clamp shows either way.
+    struct Case {
+        const char* config;
+        const char* clicks;
+        int32_t GameSettings::*setting;
+        int32_t expected;
+        const char* written;
+    } cases[] = {
+        {"SoundVol=0", "frame 5 click 525 255\nframe 9 click 525 255\n", &GameSettings::soundVolume, 0, "SoundVol=0"},
+        {"SoundVol=100", "frame 5 click 575 255\nframe 9 click 575 255\n", &GameSettings::soundVolume, 100,
+         "SoundVol=100"},
+        {"MusicVol=0", "frame 5 click 525 320\nframe 9 click 525 320\n", &GameSettings::musicVolume, 0, "MusicVol=0"},
+        {"MusicVol=100", "frame 5 click 575 320\nframe 9 click 575 320\n", &GameSettings::musicVolume, 100,
+         "MusicVol=100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " then " + c.clicks);
+        rebind();
+        writeFile("Engine/config.ini", std::string("[Audio]\n") + c.config + "\n");
+        run(c.clicks);
+        EXPECT_EQ(gSettings.*c.setting, c.expected);
+        EXPECT_NE(config().find(c.written), std::string::npos);
+    }
+}
+
 TEST_F(MenuTest, MusicSliderStopsAtZeroAndStartsAgainAboveIt) {
     writeFile("Engine/config.ini", "[Audio]\nMusicVol=5\n");
     // The music slider at (500, 292): band y 316..327.
