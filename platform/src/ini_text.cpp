@@ -99,7 +99,6 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
 
 }  // namespace
 
-
 bool iniLookup(std::string_view file, std::string_view section, std::string_view key, std::string_view& value) {
     Place place = locate(splitLines(file), trim(section), trim(key));
     if (!place.keyFound) return false;
