@@ -192,7 +192,7 @@ TEST(ContentMaps, DecoderRejectsEveryTruncationAndTrailingBytes) {
 
 TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
     for (std::string name : {std::string(""), std::string("two words"), std::string("#hash"), std::string("q\"b\\s"),
-                             std::string("\x01\x7F\xFF")}) {
+                             std::string("\x01\x7F\xFF"), std::string(31, 'n')}) {
         SCOPED_TRACE(name);
         mapc::MapData map = parseOrFail(ARENA);
         map.tileset = name;
@@ -205,6 +205,8 @@ TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
 }
 
 TEST(ContentMaps, ParserReportsTheLineOfAnError) {
+    std::string variantRows;
+    for (int row = 0; row < 14; ++row) variantRows += "**************\n";
     struct Case {
         std::string from, to;
         int line;
@@ -218,6 +220,7 @@ TEST(ContentMaps, ParserReportsTheLineOfAnError) {
         {"tileset desert", "tileset " + std::string(32, 'n'), 4, "31 characters"},
         {"legend P start", "legend P start 3", 5, "only its cell"},
         {"tiles\n", "tile\n", 7, "unknown statement"},
+        {"tank 0", "tank 0\nvariants\n" + variantRows + "variants\n" + variantRows, 19, "a second 'variants' block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
