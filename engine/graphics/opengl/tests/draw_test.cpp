@@ -234,6 +234,21 @@ TEST_F(K2DGLDraw, SystemFontTextHasItsTopLeftAtThePosition) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) lit += framePixel(x, y) == GREEN;
     EXPECT_GT(lit, 20);
+    // Positions at the ends of the int range draw nothing and break nothing.
+    k.klPrepareBuffer(1, 0);
+    for (const int32_t far : {INT32_MAX, INT32_MIN, INT32_MAX - 8}) {
+        k.klDrawTextGDI(far, 0, "HHHH", GREEN, nullptr);
+        k.klDrawTextGDI(0, far, "HHHH", GREEN, nullptr);
+        k.klDrawTextGDI(far, far, "HHHH", GREEN, nullptr);
+    }
+    lit = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) lit += framePixel(x, y) == GREEN;
+    EXPECT_EQ(lit, 0);
+    k.klDrawTextGDI(20, 30, "HHHH", GREEN, nullptr);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 80; ++x) lit += framePixel(x, y) == GREEN;
+    EXPECT_GT(lit, 20) << "text in the frame draws again after them";
 }
 
 TEST_F(K2DGLDraw, BitmapFontTextDrawsCells) {
