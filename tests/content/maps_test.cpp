@@ -215,6 +215,9 @@ TEST(ContentMaps, ParserReportsTheLineOfAnError) {
         {"#......a.....#", "#......z.....#", 15, "no legend"},
         {"#......a.....#", "#......a....#", 15, "14 cells"},
         {"legend a enemy 14", "legend a enemy tank", 6, "unknown enemy kind"},
+        {"legend a enemy 14", "legend", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a enemy", 6, "kind is missing"},
         {"tank 0", "tank 300", 3, "0 to 255"},
         {"exit optional", "exit maybe", 2, "0 to 255"},
         {"tileset desert", "tileset " + std::string(32, 'n'), 4, "31 characters"},
@@ -306,4 +309,8 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
         else
             EXPECT_NE(found.find(c.error), std::string::npos) << found;
     }
+    // Without a start (no legend letter places one) the lint stops at that
+    // error: the reach of a player who is not there is not looked at.
+    mapc::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
+    EXPECT_EQ(lintErrors(noStart), "no start point\n");
 }

@@ -23,11 +23,11 @@ bool runningInCi();
 
 // In a SetUp or a test body: skips the test, or in CI fails it, when there
 // is no X display with GL.
-#define BULWARK_REQUIRE_GL_DISPLAY()                                                               \
-    do {                                                                                           \
-        const std::string missing_ = bulwark_test::glDisplayMissing();                             \
-        if (!missing_.empty()) {                                                                   \
+#define BULWARK_REQUIRE_GL_DISPLAY()                                                                   \
+    do {                                                                                               \
+        const std::string missing_ = bulwark_test::glDisplayMissing();                                 \
+        if (!missing_.empty()) {                                                                       \
             if (bulwark_test::runningInCi()) FAIL() << missing_ << ", and CI=true needs the GL tests"; \
-            GTEST_SKIP() << missing_;                                                              \
-        }                                                                                          \
+            GTEST_SKIP() << missing_;                                                                  \
+        }                                                                                              \
     } while (false)
