@@ -14,7 +14,7 @@ log="$root/build/play-build.log"
 
 fail() {
   printf '\r\033[K%s\n' "$1" >&2
-  grep -m1 -E 'error|FAILED' "$log" >&2 || true
+  grep -m1 -E 'error:|Error' "$log" >&2 || grep -m1 'FAILED' "$log" >&2 || true
   printf 'The whole output is in %s\n' "$log" >&2
   exit 1
 }
