@@ -118,6 +118,10 @@ function(bulwark_engine_tool target)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
 endfunction()
 
+# What GoogleTest prints for a skipped test (GTEST_SKIP): ctest reports such a
+# test as skipped rather than passed.
+set(BULWARK_GTEST_SKIPPED "\\[  SKIPPED \\]")
+
 # A GoogleTest program; every test case becomes a CTest test.
 #   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"] [LOCK name])
 # LOCK names a resource the tests hold one at a time (x_display: the tests that
@@ -154,7 +158,7 @@ function(bulwark_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     EXTRA_ARGS ${args}
-    PROPERTIES LABELS "${label_text}" ${lock})
+    PROPERTIES LABELS "${label_text}" SKIP_REGULAR_EXPRESSION "${BULWARK_GTEST_SKIPPED}" ${lock})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,
