@@ -72,18 +72,21 @@ void ActiveMission::start() {
 }
 
 bool ActiveMission::readKeys() {
+    if (swallowedKey != 0 && !keyDown(swallowedKey)) swallowedKey = 0;
     if (status == Help) {
         if (++gMissionFrame.helpSubCounter > 1) {
             gMissionFrame.helpSubCounter = 0;
             gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % 15;
         }
-        if (keyDown(VK_KEY_ESCAPE) || keyDown(VK_KEY_SPACE)) {
+        const int32_t closing = keyDown(VK_KEY_ESCAPE) ? VK_KEY_ESCAPE : keyDown(VK_KEY_SPACE) ? VK_KEY_SPACE : 0;
+        if (closing != 0) {
             status = gMissionFrame.savedStatus;
+            swallowUntilReleased(closing);
             sleep(300);
         }
         return false;
     }
-    if (keyDown(VK_KEY_ESCAPE)) {
+    if (keyDown(VK_KEY_ESCAPE) && !swallowed(VK_KEY_ESCAPE)) {
         if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
         sleep(300);
     } else if (keyDown(VK_KEY_L)) {

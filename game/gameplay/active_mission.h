@@ -56,6 +56,11 @@ public:
     // Resets and destroys the world and releases the player tanks.
     void release();
 
+    // The key counts as up until it is released: the key that closed a screen does
+    // not also act in the mission (Space fire, Escape leave).
+    void swallowUntilReleased(int32_t virtualKey) { swallowedKey = virtualKey; }
+    bool swallowed(int32_t virtualKey) const { return swallowedKey != 0 && swallowedKey == virtualKey; }
+
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
     void setObjectiveLine(int32_t line, const char* text);  // line 0 or 1
@@ -77,6 +82,7 @@ public:
     int32_t levelIndex = 0;
     uint32_t lastTick = 0;
     int32_t status = Briefing;
+    int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
 
 private:
     void releaseWorlds();

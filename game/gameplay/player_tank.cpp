@@ -85,7 +85,8 @@ void PlayerTank::readKeyboard() {
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
         if (s.keyDown(VK_KEY_1 + w) && ammunition[w] != 0) selectedWeapon = w;
     }
-    if (s.keyDown(VK_KEY_SPACE)) fire();
+    // Space still held from closing a screen does not fire.
+    if (s.keyDown(VK_KEY_SPACE) && !(world->mission && world->mission->swallowed(VK_KEY_SPACE))) fire();
 }
 
 int32_t PlayerTank::update() {

@@ -42,6 +42,8 @@ Campaign::~Campaign() {
 }
 
 void Campaign::destroyGame() {
+    gatedGame = nullptr;
+    gatedStatus = -1;
     if (!game) return;
     game->release();
     delete game;
@@ -150,9 +152,17 @@ void Campaign::Step(uint32_t tick) {
         return;
     }
     const int32_t status = game->status;
-    if (status != Victory && status != Failed && status != Briefing) return;
+    if (status != Victory && status != Failed && status != Briefing) {
+        gatedStatus = -1;
+        return;
+    }
+    if (game != gatedGame || status != gatedStatus) {
+        screenGate.open(tick);
+        gatedGame = game;
+        gatedStatus = status;
+    }
     if (tick - lastKeyPoll <= 20) return;
-    if (!spaceDown()) {
+    if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;
     }
@@ -165,6 +175,7 @@ void Campaign::Step(uint32_t tick) {
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;
+        game->swallowUntilReleased(VK_KEY_SPACE);
         kplat::sleepMs(BRIEFING_SLEEP_MS);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game_paths.h"
+#include "screen_gate.h"
 
 namespace bulwark {
 
@@ -46,6 +47,10 @@ public:
     int32_t campaignIndex = 0;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
+    // The screen (briefing, victory, failure) Space closes, and its gate.
+    ScreenGate screenGate;
+    const ActiveMission* gatedGame = nullptr;
+    int32_t gatedStatus = -1;
 
 private:
     void destroyGame();

@@ -177,6 +177,30 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     EXPECT_EQ(sleeps.size(), 2u);
 }
 
+TEST_F(MissionTest, TheKeyThatClosesTheHelpNeitherFiresNorLeaves) {
+    for (int32_t key : {VK_KEY_SPACE, VK_KEY_ESCAPE}) {
+        SCOPED_TRACE(key);
+        loadAndPlay(MapBuilder().start(2, 2));
+        leaveCount = 0;
+        hold(VK_KEY_F1);
+        nextFrame();
+        release(VK_KEY_F1);
+        ASSERT_EQ(mission->status, Help);
+        hold(key);
+        for (int i = 0; i < 5; ++i) nextFrame();
+        EXPECT_EQ(mission->status, Playing);
+        EXPECT_EQ(activeShots(), 0);
+        EXPECT_EQ(leaveCount, 0);
+        // Released and pressed again, the key does its mission job.
+        release(key);
+        nextFrame();
+        hold(key);
+        nextFrame();
+        EXPECT_EQ(key == VK_KEY_SPACE ? activeShots() : leaveCount, 1);
+        release(key);
+    }
+}
+
 TEST_F(MissionTest, EscapeLeavesForTheMenuAndStillDrawsTheFrame) {
     loadAndPlay(MapBuilder().start(2, 2));
     gfx.clear();

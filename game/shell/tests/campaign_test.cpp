@@ -47,10 +47,14 @@ protected:
     }
     std::string dataPath(const std::string& rest) const { return project.string() + "\\Data" + rest; }
 
-    // One Space press seen by the campaign's poll.
+    // One Space press seen by the campaign's poll: the screen is seen with the key
+    // up, shown for its minimum time, then Space goes down.
     void pressSpace() {
-        kplat::setKeyHeld(kplat::VK_SPACE, true);
+        kplat::setKeyHeld(kplat::VK_SPACE, false);
         tick += 100;
+        gCampaign.Step(tick);
+        tick += SCREEN_MINIMUM_MS;
+        kplat::setKeyHeld(kplat::VK_SPACE, true);
         gCampaign.Step(tick);
         kplat::setKeyHeld(kplat::VK_SPACE, false);
     }
@@ -187,12 +191,56 @@ TEST_F(CampaignTest, SpaceIsPolledOnlyAfterTwentyMilliseconds) {
     addMaps("Campaign_01", 1);
     ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
     ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gCampaign.Step(tick);  // the briefing appears with Space up
+    tick += SCREEN_MINIMUM_MS;
     gCampaign.lastKeyPoll = tick;
     kplat::setKeyHeld(kplat::VK_SPACE, true);
     gCampaign.Step(tick + 20);
     EXPECT_EQ(gCampaign.game->status, Briefing);
     gCampaign.Step(tick + 21);
     EXPECT_EQ(gCampaign.game->status, Playing);
+}
+
+TEST_F(CampaignTest, AResultScreenClosesOnlyOnAFreshPressAfterASecond) {
+    addMaps("Campaign_01", 3);
+    struct Case {
+        const char* what;
+        bool releasedFirst;
+        uint32_t pressAfterMs;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"fire held since before the screen appeared", false, 5000, false},
+        {"a fresh press within the first second", true, SCREEN_MINIMUM_MS - 100, false},
+        {"a fresh press after a second", true, SCREEN_MINIMUM_MS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+        ASSERT_EQ(gCampaign.LoadLevel(), 1);
+        gShell.state = ShellState::Mission;
+        gCampaign.game->status = Victory;
+        kplat::setKeyHeld(kplat::VK_SPACE, !c.releasedFirst);
+        tick += 100;
+        const uint32_t shown = tick;
+        gCampaign.Step(tick);
+        kplat::setKeyHeld(kplat::VK_SPACE, true);
+        for (tick += 30; tick - shown < c.pressAfterMs; tick += 30) gCampaign.Step(tick);
+        gCampaign.Step(tick);  // the first poll at or after pressAfterMs
+        EXPECT_EQ(gCampaign.levelIndex, c.closes ? 1 : 0);
+        EXPECT_EQ(gCampaign.game->status, c.closes ? Briefing : Victory);
+        kplat::setKeyHeld(kplat::VK_SPACE, false);
+    }
+}
+
+TEST_F(CampaignTest, TheSpaceThatClosesTheBriefingDoesNotFire) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gShell.state = ShellState::Mission;
+    pressSpace();
+    ASSERT_EQ(gCampaign.game->status, Playing);
+    EXPECT_TRUE(gCampaign.game->swallowed(kplat::VK_SPACE));
 }
 
 TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
