@@ -68,6 +68,7 @@ void ActiveMission::start() {
     tank.direction = gameRandom() & 3;
     tank.hitPoints = tank.maxHitPoints();
     tank.createWeaponSounds();
+    objectiveTotal = objectiveLeft();
     for (ListNode* n = w->enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->createWeaponSounds();
 }
 
@@ -154,28 +155,29 @@ int32_t ActiveMission::update() {
     return 0;
 }
 
-int32_t ActiveMission::objectiveMet() const {
+int32_t ActiveMission::objectiveLeft() const {
     const World* w = world();
-    if (!w) return 0;
+    if (!w) return -1;
+    int32_t left = 0;
     switch (objective) {
-        case DestroyAllEnemies:
-            if (w->enemies.count != 0) return 0;
-            break;
+        case DestroyAllEnemies: return w->enemies.count;
         case DestroyAllStructures:
             for (ListNode* n = w->structures.head; n; n = n->next) {
-                if (static_cast<const Structure*>(n)->kind != STRUCTURE_BLOCK) return 0;
+                if (static_cast<const Structure*>(n)->kind != STRUCTURE_BLOCK) ++left;
             }
-            break;
-        case CollectAllItems:
-            if (w->items.count != 0) return 0;
-            break;
+            return left;
+        case CollectAllItems: return w->items.count;
         case DestroyMarkedEnemies:
             for (ListNode* n = w->enemies.head; n; n = n->next) {
-                if (static_cast<const EnemyTank*>(n)->marked) return 0;
+                if (static_cast<const EnemyTank*>(n)->marked) ++left;
             }
-            break;
-        default: return 0;
+            return left;
+        default: return -1;
     }
+}
+
+int32_t ActiveMission::objectiveMet() const {
+    if (objectiveLeft() != 0) return 0;
     return exitReached();
 }
 

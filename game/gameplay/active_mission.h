@@ -52,6 +52,9 @@ public:
     // One game step: 0 go on, 1 won, 2 lost.
     int32_t update();
     int32_t objectiveMet() const;
+    // What the objective still wants destroyed or collected (enemies, buildings,
+    // items or marked enemies); -1 for an objective the game does not know.
+    int32_t objectiveLeft() const;
     int32_t exitReached() const;
     // Resets and destroys the world and releases the player tanks.
     void release();
@@ -80,6 +83,7 @@ public:
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
+    int32_t objectiveTotal = 0;  // objectiveLeft when the mission started
     uint32_t lastTick = 0;
     int32_t status = Briefing;
     int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
@@ -90,6 +94,8 @@ private:
     bool readKeys();
     void drawScene() const;
     void drawPanel() const;
+    // The level's name, what the objective has left and the gauges' values.
+    void drawPanelTexts() const;
     void drawTeleportEffect() const;
     void drawHelp() const;
     void drawOverlay() const;

@@ -1,4 +1,4 @@
-// mission_draw.cpp - the mission's picture: scene, panel, teleport effect, help,
+// mission_draw.cpp - the mission's picture: scene, teleport effect, help,
 // briefing and result boxes, frame rate.
 #include <cstdio>
 
@@ -33,29 +33,6 @@ void ActiveMission::drawScene() const {
     }
     drawPanel();
     drawTeleportEffect();
-}
-
-void ActiveMission::drawPanel() const {
-    const GraphicsBinding& g = *services_.graphics;
-    const ResourceCatalogue& res = *services_.catalogue;
-    const PlayerTank& tank = playerTanks[0];
-    const int32_t h = static_cast<int32_t>(tank.hitPoints * 52.0 / tank.maxHitPoints());
-    const int32_t s = static_cast<int32_t>(tank.shield * 185.0 / 300);
-    const int32_t w = tank.selectedWeapon;
-    g.klDrawBitmap(610, 230 + 70 * w, res.icons, 0, 60 * w, 60, 60, KL_ALPHA_OPAQUE, 0, nullptr);
-    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, 52 - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
-    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, 237 - s, 186, s, KL_ALPHA_OPAQUE, 1, nullptr);
-    for (int32_t i = 1; i < PLAYER_WEAPON_COUNT; ++i) {
-        const int32_t y = 317 + 70 * (i - 1);
-        const int32_t row = i == w ? 0 : 25;
-        char text[16];
-        std::snprintf(text, sizeof text, "%.2d", tank.ammunition[i]);
-        for (int32_t k = 0; k < 2; ++k) {
-            const char c = text[k];
-            if (c < '0' || c > '9') break;
-            g.klDrawBitmap(730 + 20 * k, y, res.digits, (c - '0') * 20, row, 20, 25, KL_ALPHA_OPAQUE, 1, nullptr);
-        }
-    }
 }
 
 void ActiveMission::drawTeleportEffect() const {
