@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_random.h"
+#include "kplat/keys.h"
 
 namespace bulwark {
 
@@ -79,7 +80,9 @@ bool ActiveMission::readKeys() {
             gMissionFrame.helpSubCounter = 0;
             gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % 15;
         }
-        const int32_t closing = keyDown(VK_KEY_ESCAPE) ? VK_KEY_ESCAPE : keyDown(VK_KEY_SPACE) ? VK_KEY_SPACE : 0;
+        const int32_t closing = keyDown(kplat::VK_ESCAPE)  ? kplat::VK_ESCAPE
+                                : keyDown(kplat::VK_SPACE) ? kplat::VK_SPACE
+                                                           : 0;
         if (closing != 0) {
             status = gMissionFrame.savedStatus;
             swallowUntilReleased(closing);
@@ -87,13 +90,13 @@ bool ActiveMission::readKeys() {
         }
         return false;
     }
-    if (keyDown(VK_KEY_ESCAPE) && !swallowed(VK_KEY_ESCAPE)) {
+    if (keyDown(kplat::VK_ESCAPE) && !swallowed(kplat::VK_ESCAPE)) {
         if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
         sleep(300);
-    } else if (keyDown(VK_KEY_L)) {
+    } else if (keyDown('L')) {
         status = Victory;
         return true;
-    } else if (keyDown(VK_KEY_F1)) {
+    } else if (keyDown(kplat::VK_F1)) {
         gMissionFrame.savedStatus = status;
         status = Help;
         sleep(300);

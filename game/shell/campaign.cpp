@@ -175,7 +175,7 @@ void Campaign::Step(uint32_t tick) {
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;
-        game->swallowUntilReleased(VK_KEY_SPACE);
+        game->swallowUntilReleased(kplat::VK_SPACE);
         kplat::sleepMs(BRIEFING_SLEEP_MS);
     }
 }

@@ -1,4 +1,5 @@
 #include "gameplay_fixture.h"
+#include "kplat/keys.h"
 
 namespace bulwark::test {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     loadAndPlay(MapBuilder().start(2, 2));
     mission->status = Victory;
     gfx.clear();
-    hold(VK_KEY_F1);
+    hold(kplat::VK_F1);
     nextFrame();
     EXPECT_EQ(mission->status, Help);
     EXPECT_EQ(sleeps, (std::vector<uint32_t>{300}));
@@ -183,24 +184,24 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     EXPECT_EQ(helpDraws[7], (DrawCall{"klDrawBitmap", 680, 430, catalogue.pickup[6], 0, 0, 42, 42, 31, 1}));
     EXPECT_TRUE(texts().empty());
 
-    release(VK_KEY_F1);
+    release(kplat::VK_F1);
     nextFrame();
     nextFrame();  // the help animation advances every second step
     EXPECT_EQ(gMissionFrame.helpFrame, 1);
-    hold(VK_KEY_SPACE);
+    hold(kplat::VK_SPACE);
     nextFrame();
     EXPECT_EQ(mission->status, Victory);
     EXPECT_EQ(sleeps.size(), 2u);
 }
 
 TEST_F(MissionTest, TheKeyThatClosesTheHelpNeitherFiresNorLeaves) {
-    for (int32_t key : {VK_KEY_SPACE, VK_KEY_ESCAPE}) {
+    for (int32_t key : {kplat::VK_SPACE, kplat::VK_ESCAPE}) {
         SCOPED_TRACE(key);
         loadAndPlay(MapBuilder().start(2, 2));
         leaveCount = 0;
-        hold(VK_KEY_F1);
+        hold(kplat::VK_F1);
         nextFrame();
-        release(VK_KEY_F1);
+        release(kplat::VK_F1);
         ASSERT_EQ(mission->status, Help);
         hold(key);
         for (int i = 0; i < 5; ++i) nextFrame();
@@ -212,7 +213,7 @@ TEST_F(MissionTest, TheKeyThatClosesTheHelpNeitherFiresNorLeaves) {
         nextFrame();
         hold(key);
         nextFrame();
-        EXPECT_EQ(key == VK_KEY_SPACE ? activeShots() : leaveCount, 1);
+        EXPECT_EQ(key == kplat::VK_SPACE ? activeShots() : leaveCount, 1);
         release(key);
     }
 }
@@ -220,8 +221,8 @@ TEST_F(MissionTest, TheKeyThatClosesTheHelpNeitherFiresNorLeaves) {
 TEST_F(MissionTest, EscapeLeavesForTheMenuAndStillDrawsTheFrame) {
     loadAndPlay(MapBuilder().start(2, 2));
     gfx.clear();
-    hold(VK_KEY_ESCAPE);
-    hold(VK_KEY_L);  // Escape comes first
+    hold(kplat::VK_ESCAPE);
+    hold('L');  // Escape comes first
     EXPECT_EQ(nextFrame(), 1);
     EXPECT_EQ(leaveCount, 1);
     EXPECT_EQ(sleeps, (std::vector<uint32_t>{300}));
@@ -245,7 +246,7 @@ TEST_F(MissionTest, AMissionWhoseMapFailedToLoadStillRunsItsFramesSafely) {
 TEST_F(MissionTest, LWinsAtOnceAndDrawsNothing) {
     loadAndPlay(MapBuilder().start(2, 2).enemy(14, 9, 9));
     gfx.clear();
-    hold(VK_KEY_L);
+    hold('L');
     EXPECT_EQ(nextFrame(), SKIP_MISSION);
     EXPECT_EQ(mission->status, Victory);
     EXPECT_TRUE(gfx.calls.empty());
