@@ -5,6 +5,7 @@
 
 #include "active_mission.h"
 #include "callbacks.h"
+#include "campaign_won_screen.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -56,12 +57,15 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     char maps[GAME_PATH_SIZE];
     if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
     copyBounded(playerName, sizeof playerName, player);
+    displayName[0] = '\0';
     char iniPath[GAME_PATH_SIZE];
     IniFile ini;
     levelCount = 0;
     if (campaignDir[0] && formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) &&
         ini.Exists()) {
         levelCount = ini.ReadInt("Campaign", "Levels", 0);
+        char text[CAMPAIGN_VALUE_SIZE] = {};
+        if (ini.ReadString("Campaign", "Name", text, sizeof text)) copyBounded(displayName, sizeof displayName, text);
     }
     copyBounded(campaignName, sizeof campaignName, name);
     campaignIndex = index;
@@ -80,7 +84,9 @@ void Campaign::Close() {
     campaignIndex = 0;
     playerName[0] = '\0';
     campaignName[0] = '\0';
+    displayName[0] = '\0';
     campaignDir[0] = '\0';
+    wonScreen = false;
 }
 
 int32_t Campaign::LoadLevel() {
@@ -134,20 +140,35 @@ int32_t Campaign::LoadLevel() {
     return 1;
 }
 
-void Campaign::campaignWon() {
+void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
     char savePath[GAME_PATH_SIZE];
     if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
-    gShell.state = ShellState::Menu;
+    wonScreen = true;
+    screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
 
+void Campaign::wonScreenFrame(uint32_t tick) {
+    drawCampaignWon(displayName[0] ? displayName : campaignName, levelIndex);
+    if (tick - lastKeyPoll <= 20) return;
+    lastKeyPoll = tick;
+    if (!screenGate.pressed(tick, spaceDown())) return;
+    wonScreen = false;
+    gShell.state = ShellState::Menu;
+    kplat::sleepMs(BRIEFING_SLEEP_MS);
+}
+
 void Campaign::Step(uint32_t tick) {
+    if (wonScreen) {
+        wonScreenFrame(tick);
+        return;
+    }
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
         ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        if (!LoadLevel()) campaignWon(tick);
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
@@ -171,7 +192,7 @@ void Campaign::Step(uint32_t tick) {
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
         ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        if (!LoadLevel()) campaignWon(tick);
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;

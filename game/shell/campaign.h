@@ -41,6 +41,7 @@ public:
 
     char playerName[32] = {};
     char campaignName[64] = {};
+    char displayName[64] = {};  // [Campaign] Name of campaign.ini, or empty
     char campaignDir[GAME_PATH_SIZE] = {};
     int32_t levelCount = 0;
     int32_t levelIndex = 0;
@@ -51,10 +52,13 @@ public:
     ScreenGate screenGate;
     const ActiveMission* gatedGame = nullptr;
     int32_t gatedStatus = -1;
+    // The campaign's last level is won: its screen shows until Space.
+    bool wonScreen = false;
 
 private:
     void destroyGame();
-    void campaignWon();
+    void campaignWon(uint32_t tick);
+    void wonScreenFrame(uint32_t tick);
 };
 
 // Starts `path` on music stream slot 0: a new stream when none is there, else a

@@ -2,6 +2,7 @@
 // level, and player.sav. Maps are copies of a compiled campaign map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -271,6 +272,14 @@ TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
         pressSpace();
     }
     EXPECT_EQ(played, 5);
+    // The campaign's own screen, then the menu on a fresh Space.
+    EXPECT_TRUE(gCampaign.wonScreen);
+    ASSERT_EQ(gShell.state, ShellState::Mission);
+    pressSpace();
+    std::vector<std::string> wonTexts;
+    for (const auto& c : recorder().named("klDrawTextGDI")) wonTexts.push_back(c.text);
+    EXPECT_NE(std::find(wonTexts.begin(), wonTexts.end(), "Campaign_04: all 5 levels won"), wonTexts.end());
+    EXPECT_FALSE(gCampaign.wonScreen);
     EXPECT_EQ(gShell.state, ShellState::Menu);
     EXPECT_EQ(gMainMenu.completed[3], 1);
     const std::string save = readFile("Data/player.sav");
@@ -294,7 +303,7 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     EXPECT_EQ(gShell.state, ShellState::Mission);
     tick += 100;
     gCampaign.Step(tick);
-    EXPECT_EQ(gShell.state, ShellState::Menu) << "no third map: the campaign is won";
+    EXPECT_TRUE(gCampaign.wonScreen) << "no third map: the campaign is won";
     EXPECT_EQ(gMainMenu.completed[1], 1);
 }
 
