@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "difficulty.h"
+
 namespace bulwark {
 
 struct GameSettings {
@@ -10,6 +12,8 @@ struct GameSettings {
     int32_t soundVolume = 80;  // sound effects, 0 to 100
     int32_t musicVolume = 50;  // music, 0 to 100
     int32_t showFps = 0;       // nonzero: the frame rate is drawn (F11 toggles it)
+    // The difficulty the next campaign starts with ([Game] Difficulty of config.ini).
+    Difficulty difficulty = Difficulty::Normal;
 };
 
 // The audio library's gain for a volume setting of 0 to 100: 0 gives 0.8, 100 gives

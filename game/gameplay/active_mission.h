@@ -86,6 +86,8 @@ public:
     int32_t objectiveTotal = 0;  // objectiveLeft when the mission started
     uint32_t lastTick = 0;
     int32_t status = Briefing;
+    // The rules of this run: the player's shots and the damage it takes.
+    Difficulty difficulty = Difficulty::Normal;
     int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
 
 private:

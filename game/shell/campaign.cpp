@@ -70,6 +70,7 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     copyBounded(campaignName, sizeof campaignName, name);
     campaignIndex = index;
     levelIndex = 0;
+    difficulty = gSettings.difficulty;
     char line[256];
     std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
                   campaignName, levelCount);
@@ -97,6 +98,7 @@ int32_t Campaign::LoadLevel() {
     g.klShowBuffer();
 
     game = new ActiveMission(shellGameServices());
+    game->difficulty = difficulty;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.

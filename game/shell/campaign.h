@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "difficulty.h"
 #include "game_paths.h"
 #include "screen_gate.h"
 
@@ -46,6 +47,8 @@ public:
     int32_t levelCount = 0;
     int32_t levelIndex = 0;
     int32_t campaignIndex = 0;
+    // The rules every level of this campaign is played with (the setting at Open).
+    Difficulty difficulty = Difficulty::Normal;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
     // The screen (briefing, victory, failure) Space closes, and its gate.

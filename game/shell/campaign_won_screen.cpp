@@ -31,8 +31,8 @@ void drawCampaignWon(const char* campaignName, int32_t levelsWon) {
     g.klDrawRect(153, 203, 647, 357, FILL_COLOR, nullptr);
     shadowed(180, 225, CAMPAIGN_WON_TITLE, TITLE_COLOR);
     char line[128];
-    std::snprintf(line, sizeof line, "%s: all %d level%s won", campaignName && campaignName[0] ? campaignName : "Campaign",
-                  levelsWon, levelsWon == 1 ? "" : "s");
+    std::snprintf(line, sizeof line, "%s: all %d level%s won",
+                  campaignName && campaignName[0] ? campaignName : "Campaign", levelsWon, levelsWon == 1 ? "" : "s");
     shadowed(180, 260, line, LINE_COLOR);
     shadowed(180, 320, CAMPAIGN_WON_PROMPT, PROMPT_COLOR);
     g.klShowBuffer();

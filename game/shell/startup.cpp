@@ -109,6 +109,9 @@ int playGame(const DisplayOptions& options) {
     gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
     gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);
     gSettings.musicVolume = gConfig.ReadInt("Audio", "MusicVol", 50);
+    char difficulty[16] = {};
+    gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
+    gSettings.difficulty = difficultyFromName(difficulty);
     g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
     // 17, 18, 19. Title music, the click, the sound volume.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");

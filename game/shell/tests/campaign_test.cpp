@@ -10,7 +10,9 @@
 #include "active_mission.h"
 #include "campaign.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "main_menu.h"
+#include "menu_widgets.h"
 #include "recording_doubles.h"
 #include "shell_globals.h"
 
@@ -253,6 +255,32 @@ TEST_F(CampaignTest, TheSpaceThatClosesTheBriefingDoesNotFire) {
     pressSpace();
     ASSERT_EQ(gCampaign.game->status, Playing);
     EXPECT_TRUE(gCampaign.game->swallowed(kplat::VK_SPACE));
+}
+
+TEST_F(CampaignTest, TheDifficultyChosenInTheSetupRowIsStoredAndRulesTheNextCampaign) {
+    addMaps("Campaign_01", 2);
+    gShell.state = ShellState::Menu;
+    gMainMenu.Build();
+    auto* selector = static_cast<Selector*>(gMainMenu.extras.setupRow.head);
+    ASSERT_NE(selector, nullptr);
+    selector->Draw();
+    EXPECT_STREQ(selector->label, "Difficulty: Normal");
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_TAB);
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_RETURN);
+    EXPECT_EQ(gSettings.difficulty, Difficulty::Hard);
+    EXPECT_NE(readFile("Engine/config.ini").find("Difficulty=Hard"), std::string::npos);
+
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(gCampaign.game->difficulty, Difficulty::Hard);
+    // A change meanwhile waits for the next campaign start.
+    gSettings.difficulty = Difficulty::Easy;
+    gCampaign.levelIndex = 1;
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(gCampaign.game->difficulty, Difficulty::Hard);
+    selector->Draw();
+    EXPECT_STREQ(selector->label, "Difficulty: Easy");
+    gSettings.difficulty = Difficulty::Normal;
 }
 
 TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
