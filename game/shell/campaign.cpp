@@ -144,12 +144,22 @@ int32_t Campaign::LoadLevel() {
 
 void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
+    progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
     if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
     wonScreen = true;
     screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::nextLevel(uint32_t tick) {
+    ++levelIndex;
+    if (LoadLevel()) {
+        progress.record(campaignIndex, levelIndex);
+    } else {
+        campaignWon(tick);
+    }
 }
 
 void Campaign::wonScreenFrame(uint32_t tick) {
@@ -169,8 +179,7 @@ void Campaign::Step(uint32_t tick) {
     }
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon(tick);
+        nextLevel(tick);
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
@@ -193,8 +202,7 @@ void Campaign::Step(uint32_t tick) {
         LoadLevel();
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon(tick);
+        nextLevel(tick);
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;

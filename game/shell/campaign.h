@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "campaign_progress.h"
 #include "difficulty.h"
 #include "game_paths.h"
 #include "screen_gate.h"
@@ -55,11 +56,16 @@ public:
     ScreenGate screenGate;
     const ActiveMission* gatedGame = nullptr;
     int32_t gatedStatus = -1;
+    // The level reached in each campaign (kept over Open and Close).
+    CampaignProgress progress;
     // The campaign's last level is won: its screen shows until Space.
     bool wonScreen = false;
 
 private:
     void destroyGame();
+    // Loads the level after this one and notes it reached; the campaign is won
+    // when there is none.
+    void nextLevel(uint32_t tick);
     void campaignWon(uint32_t tick);
     void wonScreenFrame(uint32_t tick);
 };

@@ -105,6 +105,7 @@ int playGame(const DisplayOptions& options) {
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
     if (dataPath(savePath, "\\player.sav")) gMainMenu.LoadProgress(savePath);
+    if (dataPath(savePath, PROGRESS_FILE)) gCampaign.progress.load(savePath);
     // 15, 16. Settings.
     gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
     gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);

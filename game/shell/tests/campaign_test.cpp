@@ -9,6 +9,7 @@
 
 #include "active_mission.h"
 #include "campaign.h"
+#include "campaign_progress.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -281,6 +282,97 @@ TEST_F(CampaignTest, TheDifficultyChosenInTheSetupRowIsStoredAndRulesTheNextCamp
     selector->Draw();
     EXPECT_STREQ(selector->label, "Difficulty: Easy");
     gSettings.difficulty = Difficulty::Normal;
+}
+
+TEST_F(CampaignTest, TheProgressFileReadsOnlyItsOwnForm) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        int32_t first, last;
+    } cases[] = {
+        {"well formed", "BulwarkProgress 1\n2 0 5 0 1\n", true, 2, 1},
+        {"without the last line break", "BulwarkProgress 1\n3 0 5 0 4", true, 3, 4},
+        {"cut short", "BulwarkProgress 1\n2 0", false, 0, 0},
+        {"another header", "BulwarkProgress 2\n2 0 5 0 1\n", false, 0, 0},
+        {"a level beyond Level99", "BulwarkProgress 1\n100 0 0 0 0\n", false, 0, 0},
+        {"a sign", "BulwarkProgress 1\n-1 0 0 0 0\n", false, 0, 0},
+        {"empty", "", false, 0, 0},
+        {"binary", std::string(300, '\xff'), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("Data/progress.sav", c.bytes);
+        CampaignProgress progress;
+        progress.levels[2] = 9;  // a failed read forgets what was there
+        EXPECT_EQ(progress.load(dataPath("\\progress.sav").c_str()), c.ok);
+        EXPECT_EQ(progress.reached(0), c.first);
+        EXPECT_EQ(progress.reached(4), c.last);
+        EXPECT_EQ(progress.reached(2), c.ok ? 5 : 0);
+    }
+    CampaignProgress missing;
+    EXPECT_FALSE(missing.load(dataPath("\\nothing.sav").c_str()));
+    EXPECT_EQ(missing.reached(-1), 0);
+    EXPECT_EQ(missing.reached(CAMPAIGN_COUNT), 0);
+}
+
+TEST_F(CampaignTest, StartCampaignOffersToContinueFromTheLevelReachedAndAsksBeforeAbandoning) {
+    addMaps("Campaign_01", 3);
+    gShell.state = ShellState::Menu;
+    gMainMenu.Build();
+    gCampaign.progress = CampaignProgress{};
+    auto key = [](uint32_t vk) {
+        gMainMenu.OnKey(kplat::MSG_KEYDOWN, vk);
+        gMainMenu.OnKey(kplat::MSG_KEYUP, vk);
+    };
+    auto start = [] { gMainMenu.Command(gMainMenu.widgetWithId(MENU_START), 0, 0, 0); };
+
+    // Nothing reached yet: the first level starts without a question.
+    start();
+    ASSERT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gMainMenu.prompt, nullptr);
+    gCampaign.game->status = Victory;
+    pressSpace();
+    ASSERT_EQ(gCampaign.levelIndex, 1);
+    EXPECT_EQ(readFile("Data/progress.sav"), "BulwarkProgress 1\n1 0 0 0 0\n");
+    EXPECT_EQ(readFile("Data/player.sav").size(), 0u) << "player.sav keeps only won campaigns";
+
+    // A later sitting reads the file; Escape left a mission that Start would throw away.
+    gCampaign.progress = CampaignProgress{};
+    ASSERT_TRUE(gCampaign.progress.load(dataPath("\\progress.sav").c_str()));
+    gMainMenu.SetResumable(1);
+    gShell.state = ShellState::Menu;
+    start();
+    ASSERT_NE(gMainMenu.prompt, nullptr);
+    key(kplat::VK_DOWN);
+    key(kplat::VK_RETURN);  // No: the mission stays resumable
+    EXPECT_EQ(gMainMenu.prompt, nullptr);
+    EXPECT_EQ(gMainMenu.resumable, 1);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+
+    start();
+    key(kplat::VK_RETURN);  // Yes, abandon it
+    ASSERT_NE(gMainMenu.prompt, nullptr) << "then the question of where to start";
+    std::vector<std::string> texts;
+    gMainMenu.prompt->Draw();
+    for (const auto& c : recorder().named("klDrawTextGDI")) texts.push_back(c.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Continue from level 2"), texts.end());
+    key(kplat::VK_RETURN);
+    EXPECT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gCampaign.levelIndex, 1);
+    EXPECT_EQ(gMainMenu.resumable, 0);
+
+    const std::pair<int, int32_t> answers[] = {{1, 0}, {2, -1}};  // start from level 1; cancel
+    for (auto [downs, level] : answers) {
+        gShell.state = ShellState::Menu;
+        gCampaign.levelIndex = 7;
+        start();
+        for (int i = 0; i < downs; ++i) key(kplat::VK_DOWN);
+        key(kplat::VK_RETURN);
+        EXPECT_EQ(gMainMenu.prompt, nullptr);
+        EXPECT_EQ(gShell.state, level < 0 ? ShellState::Menu : ShellState::Mission);
+        EXPECT_EQ(gCampaign.levelIndex, level < 0 ? 7 : level);
+    }
 }
 
 TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
