@@ -6,6 +6,17 @@
 
 namespace bulwark {
 
+namespace {
+
+// The teleport picture: 64 x 64 frames side by side, centred on the tank's cell.
+// The arrival shows its frames in its first 14 steps, the departure in its last 13.
+constexpr int32_t TELEPORT_FX_SIZE = 64;
+constexpr int32_t TELEPORT_FX_OFFSET = (TELEPORT_FX_SIZE - TILE_SIZE) / 2;
+constexpr int32_t TELEPORT_FX_ARRIVAL_STEPS = 14;
+constexpr int32_t TELEPORT_FX_DEPARTURE_STEPS = 13;
+
+}  // namespace
+
 void ActiveMission::shadowedText(int32_t x, int32_t y, const char* text, uint32_t color) const {
     const GraphicsBinding& g = *services_.graphics;
     g.klDrawTextGDI(x + 1, y + 1, text, 0, nullptr);
@@ -39,14 +50,14 @@ void ActiveMission::drawTeleportEffect() const {
     const GraphicsBinding& g = *services_.graphics;
     const PlayerTank& tank = playerTanks[0];
     int32_t srcX = -1;
-    if (teleportIn >= 1 && teleportIn <= 14) {
-        srcX = (teleportIn - 1) * 64;
-    } else if (teleportOut >= 1 && teleportOut <= 13) {
-        srcX = teleportOut * 64;
+    if (teleportIn >= 1 && teleportIn <= TELEPORT_FX_ARRIVAL_STEPS) {
+        srcX = (teleportIn - 1) * TELEPORT_FX_SIZE;
+    } else if (teleportOut >= 1 && teleportOut <= TELEPORT_FX_DEPARTURE_STEPS) {
+        srcX = teleportOut * TELEPORT_FX_SIZE;
     }
     if (srcX < 0) return;
-    g.klDrawBitmap(tank.x - 11, tank.y - 11, services_.catalogue->teleportFx, srcX, 0, 64, 64, KL_BLEND_ADD, 1,
-                   nullptr);
+    g.klDrawBitmap(tank.x - TELEPORT_FX_OFFSET, tank.y - TELEPORT_FX_OFFSET, services_.catalogue->teleportFx, srcX, 0,
+                   TELEPORT_FX_SIZE, TELEPORT_FX_SIZE, KL_BLEND_ADD, 1, nullptr);
 }
 
 void ActiveMission::drawHelp() const {

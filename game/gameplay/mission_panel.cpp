@@ -10,6 +10,11 @@ namespace bulwark {
 
 namespace {
 
+// The panel's hull and shield bars: their full lengths in pixels, both cut from
+// the panelTank picture, the shield's below the hull's.
+constexpr int32_t HULL_BAR_LENGTH = 52;
+constexpr int32_t SHIELD_BAR_LENGTH = 185;
+
 // Text positions inside the panel's upper box (x 598 to 792, y 8 to 200): the
 // values beside the printed SHIELD and ARMOUR labels, the name and the objective
 // in the free space under the tank.
@@ -34,12 +39,13 @@ void ActiveMission::drawPanel() const {
     const GraphicsBinding& g = *services_.graphics;
     const ResourceCatalogue& res = *services_.catalogue;
     const PlayerTank& tank = playerTanks[0];
-    const int32_t h = static_cast<int32_t>(tank.hitPoints * 52.0 / tank.maxHitPoints());
-    const int32_t s = static_cast<int32_t>(tank.shield * 185.0 / 300);
+    const int32_t h = static_cast<int32_t>(tank.hitPoints * static_cast<double>(HULL_BAR_LENGTH) / tank.maxHitPoints());
+    const int32_t s = static_cast<int32_t>(tank.shield * static_cast<double>(SHIELD_BAR_LENGTH) / SHIELD_MAX);
     const int32_t w = tank.selectedWeapon;
     g.klDrawBitmap(610, 230 + 70 * w, res.icons, 0, 60 * w, 60, 60, KL_ALPHA_OPAQUE, 0, nullptr);
-    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, 52 - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
-    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, 237 - s, 186, s, KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, HULL_BAR_LENGTH - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, HULL_BAR_LENGTH + SHIELD_BAR_LENGTH - s, 186, s, KL_ALPHA_OPAQUE, 1,
+                   nullptr);
     for (int32_t i = 1; i < PLAYER_WEAPON_COUNT; ++i) {
         const int32_t y = 317 + 70 * (i - 1);
         const int32_t row = i == w ? 0 : 25;

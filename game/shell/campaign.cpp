@@ -11,6 +11,7 @@
 #include "kplat/keys.h"
 #include "main_menu.h"
 #include "map_file.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -164,7 +165,7 @@ void Campaign::nextLevel(uint32_t tick) {
 
 void Campaign::wonScreenFrame(uint32_t tick) {
     drawCampaignWon(displayName[0] ? displayName : campaignName, levelIndex);
-    if (tick - lastKeyPoll <= 20) return;
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     lastKeyPoll = tick;
     if (!screenGate.pressed(tick, spaceDown())) return;
     wonScreen = false;
@@ -193,7 +194,7 @@ void Campaign::Step(uint32_t tick) {
         gatedGame = game;
         gatedStatus = status;
     }
-    if (tick - lastKeyPoll <= 20) return;
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;
