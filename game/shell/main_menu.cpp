@@ -270,7 +270,8 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
         case MENU_GAMMA:
             gSettings.gammaLevel = value - 50;
             if (gGraphics.klSetGamma)
-                gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+                gGraphics.klSetGamma(gammaOffset(gSettings.gammaLevel), gammaOffset(gSettings.gammaLevel),
+                                     gammaOffset(gSettings.gammaLevel));
             gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
             break;
         case MENU_SOUND:

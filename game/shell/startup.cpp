@@ -133,7 +133,8 @@ int playGame(const DisplayOptions& options) {
     char difficulty[16] = {};
     gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
     gSettings.difficulty = difficultyFromName(difficulty);
-    g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    const int32_t gamma = gammaOffset(gSettings.gammaLevel);
+    g.klSetGamma(gamma, gamma, gamma);
     // 17, 18, 19. Title music, the click, the sound volume.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
     gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(gSettings.musicVolume));

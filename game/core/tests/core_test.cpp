@@ -102,6 +102,13 @@ TEST(GameSettings, VolumeGainMapsZeroToPointEightAndHundredToOne) {
     EXPECT_FLOAT_EQ(volumeGain(5), 0.81f);
 }
 
+TEST(GameSettings, GammaSettingsMapOntoOffsetsThatStayReadableAtTheEnds) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},     {1, 0},    {10, 2},   {25, 8},    {50, 20},
+                                                 {-50, -20}, {-10, -2}, {100, 60}, {-100, -60}};
+    for (auto [level, offset] : cases) EXPECT_EQ(gammaOffset(level), offset) << level;
+    for (int32_t level = -100; level < 100; ++level) EXPECT_LE(gammaOffset(level), gammaOffset(level + 1)) << level;
+}
+
 TEST(Difficulty, StoredNamesAndUnknownOnesGiveNormal) {
     const std::pair<const char*, Difficulty> cases[] = {
         {"Easy", Difficulty::Easy}, {"hard", Difficulty::Hard},     {"NORMAL", Difficulty::Normal},
