@@ -158,12 +158,17 @@ int playGame(const DisplayOptions& options) {
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
+    if (dataPath(savePath, PROGRESS_FILE)) gCampaign.progress.load(savePath);
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once.
+    // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
-    g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    char difficulty[16] = {};
+    gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
+    gSettings.difficulty = difficultyFromName(difficulty);
+    const int32_t gamma = gammaOffset(gSettings.gammaLevel);
+    g.klSetGamma(gamma, gamma, gamma);
     // The title music plays unless its volume is 0; one click sound serves every
     // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
