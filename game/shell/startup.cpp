@@ -47,9 +47,8 @@ void showLogo() {
 
 void locateSettingsFile() {
     gConfig.Release();
-    char project[GAME_PATH_SIZE];
     char path[GAME_PATH_SIZE];
-    if (!projectDirectory(project) || !formatPath(path, "%s\\Engine\\config.ini", project)) return;
+    if (!playerFilePath(path, kplat::UserFiles::Settings, "config.ini")) return;
     if (!gConfig.Exists(path)) {
         std::FILE* file = kplat::openFile(path, "ab");
         if (!file) return;
@@ -104,7 +103,7 @@ int playGame(const DisplayOptions& options) {
     // 13, 14. The menu and the player's save.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.LoadProgress(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.LoadProgress(savePath);
     // 15, 16. Settings.
     gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
     gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);

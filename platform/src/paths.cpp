@@ -128,6 +128,18 @@ std::string fileNameOf(std::string_view path) {
     return std::string(path.substr(cut + 1));
 }
 
+bool createFolders(std::string_view folder) {
+    const std::string path = resolvePath(folder);
+    if (path.empty()) return false;
+    if (directoryExists(path)) return true;
+    for (std::size_t cut = 1; cut <= path.size(); ++cut) {
+        if (cut != path.size() && path[cut] != '/') continue;
+        const std::string part = path.substr(0, cut);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return directoryExists(path);
+}
+
 bool readFile(std::string_view path, std::string& out, std::size_t maxBytes) {
     out.clear();
     std::FILE* file = openFile(path, "rb");
