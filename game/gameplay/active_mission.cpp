@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_random.h"
+#include "kplat/keys.h"
 
 namespace bulwark {
 
@@ -77,19 +78,19 @@ bool ActiveMission::readKeys() {
             gMissionFrame.helpSubCounter = 0;
             gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % 15;
         }
-        if (keyDown(VK_KEY_ESCAPE) || keyDown(VK_KEY_SPACE)) {
+        if (keyDown(kplat::VK_ESCAPE) || keyDown(kplat::VK_SPACE)) {
             status = gMissionFrame.savedStatus;
             sleep(300);
         }
         return false;
     }
-    if (keyDown(VK_KEY_ESCAPE)) {
+    if (keyDown(kplat::VK_ESCAPE)) {
         if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
         sleep(300);
-    } else if (keyDown(VK_KEY_L)) {
+    } else if (keyDown('L')) {
         status = Victory;
         return true;
-    } else if (keyDown(VK_KEY_F1)) {
+    } else if (keyDown(kplat::VK_F1)) {
         gMissionFrame.savedStatus = status;
         status = Help;
         sleep(300);

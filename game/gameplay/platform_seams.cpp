@@ -16,7 +16,7 @@ void platformSleep(uint32_t milliseconds) { kplat::sleepMs(milliseconds); }
 uint32_t platformMultimediaTime() { return kplat::multimediaTime(); }
 
 int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity) {
-    std::FILE* file = kplat::openFile(path, "rb");
+    std::FILE* file = path ? kplat::openFile(path, "rb") : nullptr;
     if (!file) return -1;
     const std::size_t n = std::fread(buffer, 1, capacity, file);
     // A name that opens but cannot be read (a folder) is no map file to open.

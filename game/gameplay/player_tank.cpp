@@ -1,6 +1,7 @@
 // player_tank.cpp - the player's tank: keyboard control, pixel movement with corner
 // assistance, pick-ups, shots, shield and death.
 #include "active_mission.h"
+#include "kplat/keys.h"
 #include "units.h"
 
 namespace bulwark {
@@ -78,14 +79,14 @@ int32_t PlayerTank::steer(int32_t d) {
 void PlayerTank::readKeyboard() {
     const GameServices& s = *world->services;
     if (!s.keyDown) return;
-    if (s.keyDown(VK_KEY_LEFT)) steer(3);
-    if (s.keyDown(VK_KEY_RIGHT)) steer(1);
-    if (s.keyDown(VK_KEY_UP)) steer(0);
-    if (s.keyDown(VK_KEY_DOWN)) steer(2);
+    if (s.keyDown(kplat::VK_LEFT)) steer(3);
+    if (s.keyDown(kplat::VK_RIGHT)) steer(1);
+    if (s.keyDown(kplat::VK_UP)) steer(0);
+    if (s.keyDown(kplat::VK_DOWN)) steer(2);
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
-        if (s.keyDown(VK_KEY_1 + w) && ammunition[w] != 0) selectedWeapon = w;
+        if (s.keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
     }
-    if (s.keyDown(VK_KEY_SPACE)) fire();
+    if (s.keyDown(kplat::VK_SPACE)) fire();
 }
 
 int32_t PlayerTank::update() {

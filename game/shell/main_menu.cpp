@@ -54,6 +54,7 @@ Widget* MainMenu::widgetWithId(int32_t widgetId) const {
 }
 
 void MainMenu::Build() {
+    extras.clear();
     for (const MenuItem& item : MENU_ITEMS) {
         Widget* widget;
         if (item.slider) {
@@ -74,10 +75,33 @@ void MainMenu::Build() {
     for (ListNode* node = widgets.head; node; node = node->next, ++index) {
         static_cast<Widget*>(node)->highlighted = index == 0 ? 1 : 0;
     }
+    installMenuExtras(*this);
+}
+
+void MainMenu::OpenPage(std::unique_ptr<MenuPage> newPage) {
+    prompt.reset();
+    page = std::move(newPage);
+}
+
+void MainMenu::Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer) {
+    prompt = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+}
+
+void MainMenu::closeFinished(bool onEscape) {
+    bool closed = false;
+    if (prompt && prompt->finished()) prompt.reset(), closed = true;
+    if (page && page->finished) page.reset(), closed = true;
+    if (closed && onEscape) escapeHeldOver = true;
 }
 
 void MainMenu::Update() {
-    if (resumable && (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000)) {
+    const bool escapeHeld = (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000) != 0;
+    if (!escapeHeld) escapeHeldOver = false;
+    if (page) {
+        page->Update();
+        closeFinished(false);
+    }
+    if (resumable && escapeHeld && !page && !prompt && !escapeHeldOver) {
         sleep(300);
         resumable = 0;
         gShell.state = ShellState::Mission;
@@ -95,6 +119,10 @@ void MainMenu::Draw() {
     const GraphicsBinding& g = gGraphics;
     if (!g.klDrawBitmap) return;
     g.klDrawBitmap(0, 0, gCatalogue.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+    if (page) {
+        page->Draw();
+        return;
+    }
     const CampaignArea& a =
         CAMPAIGN_AREAS[selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0];
     g.klDrawBitmap(a.x + MENU_MAP_X, a.y + MENU_MAP_Y, gCatalogue.campaignSel, a.x, a.y, a.width, a.height,
@@ -115,9 +143,22 @@ void MainMenu::Draw() {
         if (widget->id == MENU_RESUME && !resumable) continue;
         widget->Draw();
     }
+    extras.Draw();
+    if (prompt) prompt->Draw();
 }
 
 int32_t MainMenu::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+    if (prompt) {
+        prompt->OnMouse(message, x, y);
+        closeFinished(false);
+        return 1;
+    }
+    if (page) {
+        page->OnMouse(message, wParam, x, y);
+        closeFinished(false);
+        return 1;
+    }
+    if (extras.OnMouse(message, wParam, x, y) && message != kplat::MSG_MOUSEMOVE) return 1;
     if (message == kplat::MSG_LBUTTONDOWN) {
         for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
             const CampaignArea& a = CAMPAIGN_AREAS[i];
@@ -146,6 +187,18 @@ int32_t MainMenu::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t 
 }
 
 int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
+    const bool escapeDown = message == kplat::MSG_KEYDOWN && key == kplat::VK_ESCAPE;
+    if (prompt) {
+        prompt->OnKey(message, key);
+        closeFinished(escapeDown);
+        return 1;
+    }
+    if (page) {
+        if (!page->OnKey(message, key) && escapeDown) page->finished = true;
+        closeFinished(escapeDown);
+        return 1;
+    }
+    if (extras.OnKey(*this, message, key)) return 1;
     if (message == kplat::MSG_KEYDOWN && (key == kplat::VK_UP || key == kplat::VK_DOWN)) {
         const int32_t last = widgets.count - 1;
         if (key == kplat::VK_UP) {

@@ -1,14 +1,22 @@
 // main_menu.h - the main menu: the campaign map with five campaign areas, a column
-// of image buttons and sliders, and the commands behind them.
+// of image buttons and sliders, and the commands behind them; beyond the column,
+// the rows of further items (menu_extras.h), full-screen pages (menu_page.h) and
+// prompts (menu_prompt.h).
 //
-// Virtual operations in slot order: destroy, Release, Command, Update, Draw,
-// OnMouse, OnKey. The menu owns its widgets; `completed` holds the player's won
-// campaigns as player.sav stores them.
+// The virtual operations are declared in the order the menu's interface fixes:
+// destroy, Release, Command, Update, Draw, OnMouse, OnKey. The menu owns its
+// widgets; `completed` holds the player's won campaigns as player.sav stores them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "menu_extras.h"
+#include "menu_page.h"
+#include "menu_prompt.h"
 #include "object_list.h"
 #include "shell_state.h"
 #include "tagged_object.h"
@@ -56,6 +64,11 @@ public:
     // old file). False when it cannot be written.
     bool SaveProgress(const char* path) const;
 
+    // Opens a page over the menu (closing any open page or prompt).
+    void OpenPage(std::unique_ptr<MenuPage> newPage);
+    // Asks a question over the menu; the answer goes to the callback.
+    void Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer);
+
     Widget* widgetAt(int32_t index) const;
     Widget* widgetWithId(int32_t widgetId) const;
 
@@ -71,7 +84,16 @@ public:
     char campaignError[128] = {};
     uint32_t campaignErrorTick = 0;
 
+    MenuExtras extras;
+    std::unique_ptr<MenuPage> page;
+    std::unique_ptr<MenuPrompt> prompt;
+    // Set when a page or prompt closed on Escape: the Escape that resumes a mission
+    // must be a new press, not the same key still held.
+    bool escapeHeldOver = false;
+
 private:
+    // Closes a finished page or prompt.
+    void closeFinished(bool onEscape);
     void flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const;
 };
 

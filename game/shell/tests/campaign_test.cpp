@@ -152,6 +152,17 @@ TEST_F(CampaignTest, MissingFirstMapFailsAndKeepsTheUnloadedMission) {
     EXPECT_EQ(gCampaign.game, nullptr);
 }
 
+// The program's mission services read maps as the gameplay tests' do: a folder in
+// the map's place cannot be opened, exactly like a missing map.
+TEST_F(CampaignTest, AFolderAsTheMapReportsThatTheMapCannotBeOpened) {
+    std::filesystem::create_directories(project / "Data/Maps/Campaign_02/Level00.map");
+    for (const char* campaign : {"Campaign_02", "Campaign_05"}) {
+        ASSERT_EQ(gCampaign.Open("Player", campaign, 1), 1) << campaign;
+        EXPECT_EQ(gCampaign.LoadLevel(), 0) << campaign;
+        EXPECT_EQ(recorder().named("klWriteLog").back().text, "ERROR: Can't open map file") << campaign;
+    }
+}
+
 TEST_F(CampaignTest, OverlongCampaignFolderFailsLikeAMissingMap) {
     const std::string name(250, 'c');
     ASSERT_EQ(gCampaign.Open("Player", name.c_str(), 0), 1);
