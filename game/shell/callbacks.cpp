@@ -1,5 +1,7 @@
 #include "callbacks.h"
 
+#include "key_bindings.h"
+
 #include "campaign.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -69,8 +71,10 @@ GameServices shellGameServices() {
     services.catalogue = &gCatalogue;
     services.settings = &gSettings;
     services.frameRate = &gShell.frameRate;
-    // Key state, sleeping, the clock and file reading keep the platform defaults
-    // of GameServices, the same ones the gameplay tests run with.
+    // Keys through the player's bindings; sleeping, the clock and file reading
+    // keep the platform defaults of GameServices, the same ones the gameplay
+    // tests run with.
+    services.keyDown = boundKeyDown;
     services.leaveToMenu = leaveToMenu;
     return services;
 }

@@ -7,6 +7,7 @@
 #include "catalogue_loading.h"
 #include "game_paths.h"
 #include "ini_file.h"
+#include "key_bindings.h"
 #include "kplat/clock.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
@@ -109,6 +110,7 @@ int playGame(const DisplayOptions& options) {
     gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);
     gSettings.musicVolume = gConfig.ReadInt("Audio", "MusicVol", 50);
     g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // 17, 18, 19. Title music, the click, the sound volume.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
     gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(gSettings.musicVolume));

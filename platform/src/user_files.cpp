@@ -114,10 +114,12 @@ bool lockUserFiles(std::string* why) {
         close(fd);
         if (why != nullptr) {
             *why = "Bulwark is already running";
-            if (got > 0 && pid[0] >= '0' && pid[0] <= '9') *why += std::string(" (process ") + std::to_string(std::atoi(pid)) + ")";
-            *why += ". Close it before starting another copy: two copies would overwrite each other's settings "
-                    "and save.\nLock file: " +
-                    path;
+            if (got > 0 && pid[0] >= '0' && pid[0] <= '9')
+                *why += std::string(" (process ") + std::to_string(std::atoi(pid)) + ")";
+            *why +=
+                ". Close it before starting another copy: two copies would overwrite each other's settings "
+                "and save.\nLock file: " +
+                path;
         }
         return false;
     }

@@ -126,8 +126,7 @@ TEST(UserFiles, ASecondProcessCannotTakeTheLockAndSaysWhy) {
     EXPECT_EQ(WEXITSTATUS(status), 3) << "a second copy must not get the lock";
     ASSERT_GT(got, 0);
     const std::string message(text, static_cast<std::size_t>(got));
-    EXPECT_NE(message.find("already running (process " + std::to_string(getpid()) + ")"), std::string::npos)
-        << message;
+    EXPECT_NE(message.find("already running (process " + std::to_string(getpid()) + ")"), std::string::npos) << message;
 }
 
 }  // namespace

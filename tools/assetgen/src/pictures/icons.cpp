@@ -29,8 +29,7 @@ Canvas icon(int size) {
     img::bevel(c, img::transform(img::roundRect(2, 2, 60, 60, 10), toCanvas),
                img::verticalGradient(Color::hex(0x34404E), Color::hex(0x161C24), 2 * k, 62 * k), 2.0f * k, 0.8f);
     img::fill(c, img::transform(img::ring(32, 33, 25, 20.5f, 64), toCanvas), Color::hex(0xE8B850));
-    img::bevel(c,
-               img::transform(img::polygon({{32, 12}, {48, 40}, {40, 40}, {32, 26}, {24, 40}, {16, 40}}), toCanvas),
+    img::bevel(c, img::transform(img::polygon({{32, 12}, {48, 40}, {40, 40}, {32, 26}, {24, 40}, {16, 40}}), toCanvas),
                img::verticalGradient(Color::hex(0xFFE8A0), Color::hex(0xB07820), 12 * k, 40 * k), 0.8f * k);
     img::fill(c, img::transform(img::rect(22, 44, 20, 4), toCanvas), Color::hex(0xE8B850));
     return img::downsample(c, SUPERSAMPLE);
