@@ -4,6 +4,7 @@
 
 #include "campaign.h"
 #include "kplat/clock.h"
+#include "kplat/gamepad.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -40,6 +41,8 @@ void leaveToMenu(void*) {
 }  // namespace
 
 int32_t onFrame(uint32_t tick) {
+    // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
+    kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
     switch (gShell.state) {
         case ShellState::Mission: gCampaign.Step(tick); break;
         case ShellState::Menu: menuFrame(tick); break;

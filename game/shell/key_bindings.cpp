@@ -4,6 +4,7 @@
 
 #include "game_services.h"
 #include "ini_file.h"
+#include "kplat/gamepad.h"
 #include "kplat/keys.h"
 
 namespace bulwark {
@@ -38,6 +39,9 @@ int32_t KeyBindings::keyFor(int32_t gameKey) const {
     return keys_[static_cast<std::size_t>(gameKey)];
 }
 
-bool boundKeyDown(int32_t gameKey) { return platformKeyDown(gKeyBindings.keyFor(gameKey)); }
+// A pad presses the game's own keys, so it drives whatever the keyboard's keys are.
+bool boundKeyDown(int32_t gameKey) {
+    return platformKeyDown(gKeyBindings.keyFor(gameKey)) || kplat::gamepadHoldsKey(gameKey);
+}
 
 }  // namespace bulwark

@@ -1,7 +1,7 @@
 // key_bindings.h - the keys the player chose for the mission's actions.
 //
 // The mission reads its keys by their default codes (the arrows, Space, 1 to 5,
-// F1, Escape, L) through the key seam of GameServices. The shell's seam,
+// Page Down and Page Up, F1, Escape, L) through the key seam of GameServices. The shell's seam,
 // boundKeyDown, looks up the key the player bound to that action in the [Keys]
 // section of config.ini and reads that key instead:
 //
@@ -32,11 +32,21 @@ struct KeyAction {
 };
 
 inline constexpr KeyAction KEY_ACTIONS[] = {
-    {"Up", kplat::VK_UP, "UP"},       {"Down", kplat::VK_DOWN, "DOWN"},     {"Left", kplat::VK_LEFT, "LEFT"},
-    {"Right", kplat::VK_RIGHT, "RIGHT"}, {"Fire", kplat::VK_SPACE, "SPACE"}, {"Weapon1", '1', "1"},
-    {"Weapon2", '2', "2"},            {"Weapon3", '3', "3"},               {"Weapon4", '4', "4"},
-    {"Weapon5", '5', "5"},            {"Help", kplat::VK_F1, "F1"},        {"Menu", kplat::VK_ESCAPE, "ESCAPE"},
+    {"Up", kplat::VK_UP, "UP"},
+    {"Down", kplat::VK_DOWN, "DOWN"},
+    {"Left", kplat::VK_LEFT, "LEFT"},
+    {"Right", kplat::VK_RIGHT, "RIGHT"},
+    {"Fire", kplat::VK_SPACE, "SPACE"},
+    {"Weapon1", '1', "1"},
+    {"Weapon2", '2', "2"},
+    {"Weapon3", '3', "3"},
+    {"Weapon4", '4', "4"},
+    {"Weapon5", '5', "5"},
+    {"Help", kplat::VK_F1, "F1"},
+    {"Menu", kplat::VK_ESCAPE, "ESCAPE"},
     {"SkipLevel", 'L', "L"},
+    {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
+    {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
 };
 
 class KeyBindings {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "gamepad_internal.h"
 #include "keymap.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -202,6 +203,7 @@ bool ensureVideo() {
     // The game reads keys, never text: no text events, no input method popping up.
     SDL_StopTextInput();
     g_videoUp = true;
+    startGamepads();
     return true;
 }
 
@@ -362,7 +364,10 @@ Window* primaryWindow() {
 void setApplicationActive(bool active) {
     if (g_active.exchange(active) == active) return;
     // Keys held while the focus leaves would never see their key-up.
-    if (!active) releaseAllKeys();
+    if (!active) {
+        releaseAllPads();
+        releaseAllKeys();
+    }
     std::vector<Window*> windows;
     {
         std::lock_guard lock(g_windowsMutex);
@@ -440,7 +445,7 @@ void handleSdlEvent(const SDL_Event& e) {
             if (w) queueMessage(w, MSG_CLOSE, 0, 0);
             break;
         }
-        default: break;
+        default: handleGamepadEvent(e); break;
     }
 }
 

@@ -12,7 +12,9 @@
 #include "active_mission.h"
 #include "campaign.h"
 #include "ini_file.h"
+#include "kplat/gamepad.h"
 #include "kplat/keys.h"
+#include "kplat/testing.h"
 #include "recording_doubles.h"
 #include "shell_globals.h"
 
@@ -46,16 +48,22 @@ protected:
         gKeyBindings.read(config, logLine);
     }
 
-    // The direction of the player's tank, facing right after it teleported in,
-    // one game step after `key` was pressed (a tank turns before it moves).
-    int32_t directionAfterPressing(int key) {
+    // The level started fresh, the tank teleported in, facing right.
+    ActiveMission& startLevel() {
         EXPECT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
         EXPECT_EQ(gCampaign.LoadLevel(), 1);
         ActiveMission& mission = *gCampaign.game;
         mission.status = Playing;
         for (int i = 0; i < 31; ++i) mission.update();
+        mission.playerTanks[0].direction = 1;
+        return mission;
+    }
+
+    // The direction of the player's tank, facing right after it teleported in,
+    // one game step after `key` was pressed (a tank turns before it moves).
+    int32_t directionAfterPressing(int key) {
+        ActiveMission& mission = startLevel();
         PlayerTank& tank = mission.playerTanks[0];
-        tank.direction = 1;
         kplat::setKeyHeld(key, true);
         mission.update();
         kplat::releaseAllKeys();
@@ -73,6 +81,40 @@ TEST_F(KeyBindingsTest, AReboundKeyTurnsTheTankAndTheOldKeyNoLonger) {
     EXPECT_EQ(directionAfterPressing(kplat::VK_UP), 1);
     EXPECT_EQ(directionAfterPressing(kplat::VK_DOWN), 2) << "unbound actions keep their keys";
     EXPECT_EQ(gKeyBindings.keyFor(kplat::VK_SPACE), kplat::VK_LCONTROL);
+}
+
+int activeShots(const ActiveMission& mission) {
+    int n = 0;
+    for (const Projectile& p : mission.world()->projectiles) n += p.active ? 1 : 0;
+    return n;
+}
+
+TEST_F(KeyBindingsTest, APadDrivesAndFiresAlsoWithReboundKeys) {
+    useKeys("Up=W\nFire=LCONTROL\n");
+    kplat::setGamepadMode(kplat::PadMode::Mission);
+    ActiveMission& mission = startLevel();
+    const PlayerTank& tank = mission.playerTanks[0];
+    kplat::pressPadInput(kplat::PadInput::StickUp, true);
+    mission.update();
+    kplat::pressPadInput(kplat::PadInput::StickUp, false);
+    EXPECT_EQ(tank.direction, 0) << "the stick turned the tank up";
+
+    ASSERT_EQ(activeShots(mission), 0);
+    kplat::pressPadInput(kplat::PadInput::A, true);
+    mission.update();
+    kplat::pressPadInput(kplat::PadInput::A, false);
+    EXPECT_EQ(activeShots(mission), 1) << "A fired";
+
+    // The right shoulder steps to the next weapon with ammunition.
+    PlayerTank& armed = mission.playerTanks[0];
+    armed.ammunition[2] = 3;
+    armed.selectedWeapon = 0;
+    kplat::pressPadInput(kplat::PadInput::RightShoulder, true);
+    mission.update();
+    mission.update();
+    kplat::pressPadInput(kplat::PadInput::RightShoulder, false);
+    EXPECT_EQ(armed.selectedWeapon, 2);
+    kplat::setGamepadMode(kplat::PadMode::Menu);
 }
 
 TEST_F(KeyBindingsTest, BadEntriesKeepTheDefaultWithALogLine) {
