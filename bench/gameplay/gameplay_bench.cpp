@@ -28,6 +28,7 @@ public:
         services.frameRate = &frameRate;
         services.keyDown = noKeys;
         services.sleep = noSleep;
+        services.idle = noSleep;
         services.multimediaTime = zeroTime;
 
         resetGameRandomToProgramStart();

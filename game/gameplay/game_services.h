@@ -20,6 +20,9 @@ namespace bulwark {
 using KeyDownFn = bool (*)(int32_t virtualKey);
 // Blocks the thread for the given milliseconds.
 using SleepFn = void (*)(uint32_t milliseconds);
+// Waits up to the given milliseconds for a window message, when a frame has
+// nothing to do before then (the next game step is not yet due).
+using IdleFn = void (*)(uint32_t milliseconds);
 // The multimedia timer, in milliseconds (wrapping unsigned 32 bits).
 using TimeFn = uint32_t (*)();
 // Reads up to capacity bytes of a file (a game path, '\\'-separated) into buffer;
@@ -31,9 +34,10 @@ using ReadFileFn = int64_t (*)(const char* path, uint8_t* buffer, std::size_t ca
 using LeaveToMenuFn = void (*)(void* context);
 
 // The platform defaults, used by the program and by the tests alike: kplat's key
-// state, sleeping, multimedia time and file reading.
+// state, sleeping, idling until a message, multimedia time and file reading.
 bool platformKeyDown(int32_t virtualKey);
 void platformSleep(uint32_t milliseconds);
+void platformIdle(uint32_t milliseconds);
 uint32_t platformMultimediaTime();
 int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity);
 
@@ -45,6 +49,7 @@ struct GameServices {
     FrameRateCounter* frameRate = nullptr;         // optional: the counter shared with the menu
     KeyDownFn keyDown = platformKeyDown;
     SleepFn sleep = platformSleep;
+    IdleFn idle = platformIdle;
     TimeFn multimediaTime = platformMultimediaTime;
     ReadFileFn readFile = platformReadFile;
     LeaveToMenuFn leaveToMenu = nullptr;

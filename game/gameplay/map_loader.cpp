@@ -99,8 +99,8 @@ int32_t ActiveMission::loadMapData(const uint8_t* data, std::size_t size) {
     }
 
     for (int32_t i = 0; i < TILE_COUNT; ++i) {
-        w->tiles[i].kind = map->tiles[i] & 3;
-        w->tiles[i].variant = map->tiles[i] >> 2;
+        w->tiles[i].kind = tileKindOf(map->tiles[i]);
+        w->tiles[i].variant = tileVariantOf(map->tiles[i]);
     }
     if (!tileVariantsFit(*w)) {
         g.klWriteLog(MSG_INVALID);

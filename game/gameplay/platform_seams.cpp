@@ -1,10 +1,11 @@
 // platform_seams.cpp - the default platform services of a mission: kplat's key
-// state, sleeping, multimedia timer and file names.
+// state, sleeping, idling until a message, multimedia timer and file names.
 #include <cstdio>
 
 #include "game_services.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "kplat/paths.h"
 
 namespace bulwark {
@@ -12,6 +13,8 @@ namespace bulwark {
 bool platformKeyDown(int32_t virtualKey) { return (kplat::asyncKeyState(virtualKey) & 0x8000u) != 0; }
 
 void platformSleep(uint32_t milliseconds) { kplat::sleepMs(milliseconds); }
+
+void platformIdle(uint32_t milliseconds) { kplat::idleUntilMessage(milliseconds); }
 
 uint32_t platformMultimediaTime() { return kplat::multimediaTime(); }
 

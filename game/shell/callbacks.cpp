@@ -9,6 +9,7 @@
 #include "kplat/messages.h"
 #include "main_menu.h"
 #include "picture_screen.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -17,7 +18,7 @@ namespace {
 
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
         gShell.lastTick = tick;
     }
@@ -31,6 +32,7 @@ void menuFrame(uint32_t tick) {
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 void leaveToMenu(void*) {
@@ -39,6 +41,11 @@ void leaveToMenu(void*) {
 }
 
 }  // namespace
+
+void idleUntilShellUpdate() {
+    const uint32_t since = kplat::tickCount() - gShell.lastTick;
+    if (since <= SCREEN_POLL_MS) kplat::idleUntilMessage(SCREEN_POLL_MS + 1 - since);
+}
 
 int32_t onFrame(uint32_t tick) {
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.

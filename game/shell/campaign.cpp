@@ -10,6 +10,7 @@
 #include "kplat/keys.h"
 #include "main_menu.h"
 #include "map_file.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -151,7 +152,7 @@ void Campaign::Step(uint32_t tick) {
     }
     const int32_t status = game->status;
     if (status != Victory && status != Failed && status != Briefing) return;
-    if (tick - lastKeyPoll <= 20) return;
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     if (!spaceDown()) {
         lastKeyPoll = tick;
         return;

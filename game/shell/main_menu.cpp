@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "kplat/paths.h"
 #include "picture_screen.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 #include "widgets.h"
 
 namespace bulwark {
@@ -37,7 +39,9 @@ constexpr uint32_t ERROR_COLOR = 0xFF5040;
 
 void sleep(uint32_t ms) { kplat::sleepMs(ms); }
 
-int32_t clampTo(int32_t value, int32_t maximum) { return value < maximum ? value : maximum; }
+// A setting as a slider position: at most the slider's maximum and never below
+// its left end (a gamma below -50 shows an empty slider).
+int32_t clampTo(int32_t value, int32_t maximum) { return value < maximum ? (value > 0 ? value : 0) : maximum; }
 
 }  // namespace
 
@@ -134,6 +138,11 @@ void MainMenu::Draw() {
                        markerFrame * 20, 0, 20, 20, KL_BLEND_ADD, 1, nullptr);
     }
     g.klDrawTextGDI(10, 580, "v1.0", VERSION_GREEN, nullptr);
+    // Above the map, for as long as the run lasts: a save that failed.
+    if (const char* notice = unsavedNotice(); notice[0]) {
+        g.klDrawTextGDI(MENU_MAP_X + 1, UNSAVED_NOTICE_Y + 1, notice, 0, nullptr);
+        g.klDrawTextGDI(MENU_MAP_X, UNSAVED_NOTICE_Y, notice, ERROR_COLOR, nullptr);
+    }
     if (campaignError[0] && kplat::tickCount() - campaignErrorTick < CAMPAIGN_ERROR_MS) {
         g.klDrawTextGDI(MENU_MAP_X + 1, 506, campaignError, 0, nullptr);
         g.klDrawTextGDI(MENU_MAP_X, 505, campaignError, ERROR_COLOR, nullptr);
@@ -271,15 +280,40 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
 }
 
 bool MainMenu::LoadProgress(const char* path) {
+    progressLocked = false;
+    progressProblem[0] = '\0';
     if (!path) return false;
     std::FILE* file = kplat::openFile(path, "rb");
-    if (!file) return false;
+    if (!file) {
+        const int error = errno;
+        if (error == ENOENT) return false;  // no save yet: the first win makes one
+        lockProgress(error);
+        return false;
+    }
     // The bytes read replace the first bytes of the five little-endian flags, as the
     // save's bytes always lay over them; a short file leaves the rest as they were.
-    uint8_t bytes[PLAYER_SAVE_SIZE];
+    // One byte more than a save holds tells a longer file from a save.
+    uint8_t bytes[PLAYER_SAVE_SIZE + 1];
     flagsToBytes(bytes);
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
     std::fclose(file);
+    if (failed) {
+        lockProgress(error);
+        return false;
+    }
+    if (got != PLAYER_SAVE_SIZE) {
+        // Not a save this game wrote: whatever it holds stays for the player to see.
+        progressLocked = true;
+        if (got > PLAYER_SAVE_SIZE) {
+            std::snprintf(progressProblem, sizeof progressProblem, "player.sav is longer than %zu bytes",
+                          PLAYER_SAVE_SIZE);
+        } else {
+            std::snprintf(progressProblem, sizeof progressProblem, "player.sav is %zu bytes long, not %zu", got,
+                          PLAYER_SAVE_SIZE);
+        }
+    }
     if (got == 0) return true;
     for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
         const uint8_t* b = bytes + i * 4;
@@ -288,7 +322,18 @@ bool MainMenu::LoadProgress(const char* path) {
     return true;
 }
 
-void MainMenu::flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const {
+void MainMenu::lockProgress(int error) {
+    progressLocked = true;
+    if (error == EISDIR) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is a folder");
+    } else if (error == EINVAL) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is no regular file");
+    } else {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav cannot be read (%s)", std::strerror(error));
+    }
+}
+
+void MainMenu::flagsToBytes(uint8_t* bytes) const {
     for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
         const auto flag = static_cast<uint32_t>(completed[i]);
         for (int32_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(flag >> (8 * b));
@@ -297,9 +342,15 @@ void MainMenu::flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const {
 
 bool MainMenu::SaveProgress(const char* path) const {
     if (!path) return false;
+    if (progressLocked) {
+        if (gGraphics.klWriteLog) gGraphics.klWriteLog("Not saved: player.sav is kept as it was found");
+        return false;
+    }
     uint8_t bytes[PLAYER_SAVE_SIZE];
     flagsToBytes(bytes);
-    return kplat::replaceFileAtomically(path, bytes, sizeof bytes);
+    if (kplat::replaceFileAtomically(path, bytes, sizeof bytes)) return true;
+    reportUnsaved("player.sav", errno);
+    return false;
 }
 
 }  // namespace bulwark

@@ -58,10 +58,14 @@ public:
     void Build();
     void SetResumable(int32_t flag) { resumable = flag; }
     // Reads up to 20 bytes of the save into `completed`; a missing file or a short
-    // one leaves the flags it has no bytes for as they are. False when unreadable.
+    // one leaves the flags it has no bytes for as they are. False when missing or
+    // unreadable. A save that exists but cannot be read, or is not 20 bytes long,
+    // is kept as it is for the rest of the run: `progressLocked` is set and
+    // `progressProblem` says why.
     bool LoadProgress(const char* path);
     // Replaces the save with the five flags (atomically: a failed write keeps the
-    // old file). False when it cannot be written.
+    // old file). False, reported through reportUnsaved, when it cannot be written;
+    // false without writing while the save is locked.
     bool SaveProgress(const char* path) const;
 
     // Opens a page over the menu (closing any open page or prompt).
@@ -91,10 +95,18 @@ public:
     // must be a new press, not the same key still held.
     bool escapeHeldOver = false;
 
+    // Set by LoadProgress when an existing save must not be replaced this run.
+    bool progressLocked = false;
+    char progressProblem[128] = {};
+
 private:
     // Closes a finished page or prompt.
     void closeFinished(bool onEscape);
-    void flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const;
+    // Sets `progressLocked` and says in `progressProblem` why the save, which
+    // failed to open or read with errno `error`, cannot be read.
+    void lockProgress(int error);
+    // Writes the five flags as PLAYER_SAVE_SIZE little-endian bytes.
+    void flagsToBytes(uint8_t* bytes) const;
 };
 
 }  // namespace bulwark

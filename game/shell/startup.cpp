@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "callbacks.h"
@@ -9,6 +10,7 @@
 #include "ini_file.h"
 #include "key_bindings.h"
 #include "kplat/clock.h"
+#include "kplat/message_box.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
@@ -46,6 +48,19 @@ void showLogo() {
 
 }  // namespace
 
+void warnOfLockedProgress() {
+    if (!gMainMenu.progressLocked) return;
+    char line[192];
+    std::snprintf(line, sizeof line, "Not saved this run: %s", gMainMenu.progressProblem);
+    if (gGraphics.klWriteLog) gGraphics.klWriteLog(line);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Progress cannot be saved: %s.\n\nThe file is kept as it is; campaigns won in this run are not "
+                  "saved.",
+                  gMainMenu.progressProblem);
+    kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
+}
+
 void locateSettingsFile() {
     gConfig.Release();
     char path[GAME_PATH_SIZE];
@@ -56,6 +71,7 @@ void locateSettingsFile() {
         std::fclose(file);
     }
     gConfig.SetPath(path);
+    kplat::removeStaleTemporaryFiles(path);
 }
 
 int runGame(const CommandLine& commandLine) {
@@ -104,11 +120,15 @@ int playGame(const DisplayOptions& options) {
     // 13, 14. The menu and the player's save.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.LoadProgress(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) {
+        kplat::removeStaleTemporaryFiles(savePath);
+        gMainMenu.LoadProgress(savePath);
+        warnOfLockedProgress();
+    }
     // 15, 16. Settings.
-    gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
-    gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);
-    gSettings.musicVolume = gConfig.ReadInt("Audio", "MusicVol", 50);
+    gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
+    gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
+    gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
     g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
     gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // 17, 18, 19. Title music, the click, the sound volume.

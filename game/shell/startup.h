@@ -19,7 +19,12 @@ int playGame(const DisplayOptions& options);
 void shutdownGame();
 
 // config.ini's path (game_paths.h: playerFilePath), creating the file empty when it is
-// missing; the IniFile's path stays empty when neither works.
+// missing; the IniFile's path stays empty when neither works. Temporary files
+// that killed saves of it left behind are removed.
 void locateSettingsFile();
+
+// When the loaded player.sav must be kept as it is (gMainMenu.progressLocked),
+// logs why and tells the player in a message box; nothing otherwise.
+void warnOfLockedProgress();
 
 }  // namespace bulwark

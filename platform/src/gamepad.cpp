@@ -24,22 +24,22 @@ struct PadKeys {
 
 // Indexed by PadInput.
 constexpr PadKeys PAD_KEYS[PAD_INPUT_COUNT] = {
-    {VK_SPACE, VK_RETURN},  // A
-    {0, VK_ESCAPE},         // B
-    {0, VK_SPACE},          // X
-    {0, VK_TAB},            // Y
-    {VK_F1, 0},             // Back
-    {VK_ESCAPE, VK_ESCAPE}, // Start
-    {VK_PRIOR, 0},          // LeftShoulder
-    {VK_NEXT, 0},           // RightShoulder
-    {VK_UP, VK_UP},         // DpadUp
-    {VK_DOWN, VK_DOWN},     // DpadDown
-    {VK_LEFT, VK_LEFT},     // DpadLeft
-    {VK_RIGHT, VK_RIGHT},   // DpadRight
-    {VK_UP, VK_UP},         // StickUp
-    {VK_DOWN, VK_DOWN},     // StickDown
-    {VK_LEFT, VK_LEFT},     // StickLeft
-    {VK_RIGHT, VK_RIGHT},   // StickRight
+    {VK_SPACE, VK_RETURN},   // A
+    {0, VK_ESCAPE},          // B
+    {0, VK_SPACE},           // X
+    {0, VK_TAB},             // Y
+    {VK_F1, 0},              // Back
+    {VK_ESCAPE, VK_ESCAPE},  // Start
+    {VK_PRIOR, 0},           // LeftShoulder
+    {VK_NEXT, 0},            // RightShoulder
+    {VK_UP, VK_UP},          // DpadUp
+    {VK_DOWN, VK_DOWN},      // DpadDown
+    {VK_LEFT, VK_LEFT},      // DpadLeft
+    {VK_RIGHT, VK_RIGHT},    // DpadRight
+    {VK_UP, VK_UP},          // StickUp
+    {VK_DOWN, VK_DOWN},      // StickDown
+    {VK_LEFT, VK_LEFT},      // StickLeft
+    {VK_RIGHT, VK_RIGHT},    // StickRight
 };
 
 struct InputName {
@@ -68,7 +68,7 @@ constexpr InputName INPUT_NAMES[] = {
 
 struct Pad {
     int32_t id = 0;
-    SDL_GameController* controller = nullptr;  // null for the script's pad
+    SDL_GameController* controller = nullptr;        // null for the script's pad
     std::array<uint8_t, PAD_INPUT_COUNT> heldKey{};  // the key each held input pressed, 0 when up
 };
 

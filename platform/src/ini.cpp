@@ -102,7 +102,10 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
     return place;
 }
 
+// The text up to its first NUL (a C string cannot hold more) and at most
+// size - 1 bytes of it.
 std::size_t copyOut(std::string_view text, char* buffer, std::size_t size) {
+    text = text.substr(0, text.find('\0'));
     std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';

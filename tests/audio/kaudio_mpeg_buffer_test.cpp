@@ -73,6 +73,37 @@ TEST_F(KaudioMpegBuffers, DecodedSamplesAreHeard) {
     EXPECT_NEAR(toneAmplitude(left, 4000, 8820, 1000, 44100), 12000, 1200);  // the encoder loses a little level
 }
 
+TEST_F(KaudioMpegBuffers, MonoOfAStereoFileIsTheDownmix) {
+    // 1 kHz at 12000 on the left, 3 kHz at 6000 on the right: the downmix
+    // holds both at half their level, one channel alone only one of them.
+    const size_t frames = 20 * 1152;
+    std::vector<int16_t> left = sineWave(frames, 1, 1000, 44100, 12000);
+    std::vector<int16_t> right = sineWave(frames, 1, 3000, 44100, 6000);
+    std::vector<int16_t> pcm(2 * frames);
+    for (size_t i = 0; i < frames; ++i) {
+        pcm[2 * i] = left[i];
+        pcm[2 * i + 1] = right[i];
+    }
+    std::string path = ka.folder + "/differing.km";
+    ASSERT_TRUE(encodeMpeg(path, pcm, 2, 44100));
+    KaBufferHandle b = ka.kaCreateSoundBuffer(path.c_str(), 1);
+    ASSERT_NE(b, 0u);
+    KaSoundHandle s = ka.kaCreateSound(b, 0);
+    ASSERT_EQ(ka.kaPlaySound(s, 0, 0), 1);
+    auto* device = reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0));
+    std::vector<int16_t> out(2 * 20000);
+    ASSERT_EQ(kplat::soundRender(device, out.data(), 20000), kplat::SOUND_OK);
+    std::vector<int16_t> heardLeft(20000), heardRight(20000);
+    for (size_t i = 0; i < heardLeft.size(); ++i) {
+        heardLeft[i] = out[2 * i];
+        heardRight[i] = out[2 * i + 1];
+    }
+    for (const std::vector<int16_t>* side : {&heardLeft, &heardRight}) {
+        EXPECT_NEAR(toneAmplitude(*side, 4000, 8820, 1000, 44100), 6000, 600);
+        EXPECT_NEAR(toneAmplitude(*side, 4000, 8820, 3000, 44100), 3000, 300);
+    }
+}
+
 TEST_F(KaudioMpegBuffers, NeitherWaveNorMpegIsRefused) {
     std::string text = writeTemp("text.km", std::string(5000, 'x'));
     EXPECT_EQ(ka.kaCreateSoundBuffer(text.c_str(), 0), 0u);

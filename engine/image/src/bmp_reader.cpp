@@ -1,6 +1,7 @@
 // The BMP reader: OS/2 core headers, Windows info headers and their longer
 // versions, 1, 4, 8, 16, 24 and 32 bits per pixel, bit fields (with alpha), RLE4 and RLE8,
 // top-down rows.
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,6 +16,10 @@ namespace kimage {
 namespace {
 
 constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+// Pixels an RLE file may declare per byte of the whole file. A run covers
+// at most 255 pixels in 2 bytes, but pictures worth keeping compress far
+// less; beyond this, a small file would cost gigabytes of pixels.
+constexpr uint64_t MAX_RLE_PIXELS_PER_FILE_BYTE = 64;
 
 struct BmpHeader {
     bool core = false;
@@ -119,6 +124,8 @@ TPixelMap* readBitmap(TTinyBufferStream& s, size_t base, uint32_t dataOffset) {
         else if (h.compression == BI_RLE4 && h.bits == 4)
             rle = true;
         else if (h.compression != BI_RGB)
+            return nullptr;
+        if (rle && uint64_t(width) * uint64_t(height) > MAX_RLE_PIXELS_PER_FILE_BYTE * uint64_t(s.size()))
             return nullptr;
         // RLE data is expanded to one index per pixel first.
         format.reset(makePaletteDescriptor(rle ? 8 : h.bits));

@@ -108,6 +108,29 @@ TEST_F(BmpReader, DepthsAndHeaders) {
     }
 }
 
+TEST_F(BmpReader, RleDeclaresAtMostSixtyFourPixelsPerFileByte) {
+    BmpSpec s;
+    s.bits = 8;
+    s.compression = 1;
+    s.height = 1;
+    s.palette = quads({0x000000, 0xFF0000});
+    s.pixels = {0, 1};  // end of bitmap at once
+    const int32_t fileBytes = int32_t(buildBmp(s).size());
+    const struct {
+        int32_t width, height;
+        bool loads;
+    } cases[] = {{64 * fileBytes, 1, true}, {64 * fileBytes + 1, 1, false}, {8000, 8000, false}};
+    for (const auto& c : cases) {
+        s.width = c.width;
+        s.height = c.height;
+        const std::vector<uint8_t> file = buildBmp(s);
+        ASSERT_EQ(int32_t(file.size()), fileBytes);
+        TPixelMap* image = load(file);
+        EXPECT_EQ(image != nullptr, c.loads) << c.width << " x " << c.height;
+        if (image) kb.kbRelease(image);
+    }
+}
+
 TEST_F(BmpReader, RleEightAndFour) {
     BmpSpec s;
     s.bits = 8;

@@ -65,6 +65,7 @@ protected:
 public:
     static std::bitset<256> held;
     static std::vector<uint32_t> sleeps;
+    static std::vector<uint32_t> idles;  // the waits between game steps, ms
     static int leaveCount;
     static uint32_t now;
 };

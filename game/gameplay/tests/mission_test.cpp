@@ -29,7 +29,7 @@ protected:
     uint32_t tick = 1000;
 };
 
-TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDoesNothingAtAll) {
+TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDrawsNothingAndIdlesUntilTheNextStep) {
     ASSERT_EQ(load(MapBuilder().start(3, 3)), 1);
     mission->start();
     mission->status = Playing;
@@ -40,6 +40,7 @@ TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDoesNothingAtAll) {
     EXPECT_EQ(mission->frame(1025), 1);
     EXPECT_TRUE(gfx.calls.empty());
     EXPECT_EQ(mission->teleportIn, 1);
+    EXPECT_EQ(idles, (std::vector<uint32_t>{6, 1}));  // the step is due 26 ms after the last
     EXPECT_EQ(mission->frame(1026), 1);
     EXPECT_EQ(mission->teleportIn, 2);
     EXPECT_EQ(gfx.calls.front().fn, "klPrepareBuffer");

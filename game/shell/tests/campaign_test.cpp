@@ -12,6 +12,7 @@
 #include "main_menu.h"
 #include "recording_doubles.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 
 namespace bulwark {
 namespace {
@@ -289,6 +290,58 @@ TEST_F(CampaignTest, PlayerSaveOfAnyLengthSetsTheFlagsItHoldsBytesFor) {
     for (int32_t& flag : gMainMenu.completed) flag = 7;
     EXPECT_FALSE(gMainMenu.LoadProgress(dataPath("\\absent.sav").c_str()));
     EXPECT_EQ(gMainMenu.completed[0], 7);
+}
+
+TEST_F(CampaignTest, ASaveThatCannotBeReadOrIsNotTwentyBytesIsNeverReplaced) {
+    const std::string won(std::string("\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0 extra", 26));
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: a folder in its place, which no process can read
+        const char* problem;
+    } cases[] = {
+        {"short", std::string("\1\0\0\0\1\0", 6), "player.sav is 6 bytes long, not 20"},
+        {"long", won, "player.sav is longer than 20 bytes"},
+        {"unreadable", std::string(), "player.sav is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(project / "Data/player.sav");
+        if (c.bytes.empty()) {
+            std::filesystem::create_directory(project / "Data/player.sav");
+        } else {
+            writeFile("Data/player.sav", c.bytes);
+        }
+        gMainMenu.LoadProgress(dataPath("\\player.sav").c_str());
+        EXPECT_TRUE(gMainMenu.progressLocked);
+        EXPECT_STREQ(gMainMenu.progressProblem, c.problem);
+        gMainMenu.completed[4] = 1;
+        EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+        if (c.bytes.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(project / "Data/player.sav"));
+        } else {
+            EXPECT_EQ(readFile("Data/player.sav"), c.bytes);
+        }
+    }
+    std::filesystem::remove_all(project / "Data/player.sav");
+    EXPECT_FALSE(gMainMenu.LoadProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_FALSE(gMainMenu.progressLocked) << "no save yet: the next win makes one";
+    EXPECT_TRUE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_EQ(readFile("Data/player.sav").size(), 20u);
+}
+
+TEST_F(CampaignTest, ADroppedSaveIsLoggedAndNoticedOnce) {
+    std::filesystem::create_directory(project / "Data/player.sav");
+    EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_STREQ(unsavedNotice(), "Progress cannot be saved: a folder is in the place of player.sav");
+    const auto logs = recorder().named("klWriteLog");
+    ASSERT_EQ(logs.size(), 1u) << "the same reason is logged once";
+    EXPECT_EQ(logs.back().text, "Not saved: a folder is in the place of player.sav");
+    gMainMenu.Draw();
+    int drawn = 0;
+    for (const auto& text : recorder().named("klDrawTextGDI"))
+        drawn += text.text == "Progress cannot be saved: a folder is in the place of player.sav";
+    EXPECT_EQ(drawn, 2) << "the notice and its shadow";
 }
 
 TEST_F(CampaignTest, WonCampaignsBlinkAGreenMarkerOnTheMap) {

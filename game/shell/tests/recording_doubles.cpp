@@ -16,6 +16,7 @@
 #include "kplat/window.h"
 #include "main_menu.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 
 namespace bulwark::test {
 
@@ -302,6 +303,9 @@ void ShellFixture::SetUp() {
     for (int32_t& flag : gMainMenu.completed) flag = 0;
     gMainMenu.resumable = 0;
     gMainMenu.campaignError[0] = '\0';
+    gMainMenu.progressLocked = false;
+    gMainMenu.progressProblem[0] = '\0';
+    clearUnsavedNotice();
     gShell = ShellVariables{};
     gSettings = GameSettings{};
     gCatalogue = ResourceCatalogue{};

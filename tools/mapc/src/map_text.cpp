@@ -15,16 +15,18 @@ struct NamedValue {
     std::string_view name;
     uint8_t value;
 };
-constexpr NamedValue OBJECTIVES[] = {{"destroy_all_enemies", OBJ_DESTROY_ALL_ENEMIES},
-                                     {"destroy_all_structures", OBJ_DESTROY_ALL_STRUCTURES},
-                                     {"collect_all_items", OBJ_COLLECT_ALL_ITEMS},
-                                     {"destroy_marked_enemies", OBJ_DESTROY_MARKED_ENEMIES}};
-constexpr NamedValue ITEMS[] = {{"cannon", 5}, {"missile", 6},   {"blaster", 7}, {"disruptor", 8},
-                                {"shield", 9}, {"infocube", 10}, {"crystal", 11}};
-constexpr NamedValue STRUCTURES[] = {{"block", STRUCT_BLOCK}, {"portal", STRUCT_PORTAL}, {"building", STRUCT_BUILDING}};
-constexpr NamedValue FLAGS[] = {{"stationary", FLAG_STATIONARY},   {"dormant", FLAG_DORMANT},
-                                {"marked", FLAG_MARKED},           {"blocks_obstruct", FLAG_BLOCKS_OBSTRUCT},
-                                {"translucent", FLAG_TRANSLUCENT}, {"stealth", FLAG_STEALTH}};
+constexpr NamedValue OBJECTIVES[] = {{"destroy_all_enemies", DestroyAllEnemies},
+                                     {"destroy_all_structures", DestroyAllStructures},
+                                     {"collect_all_items", CollectAllItems},
+                                     {"destroy_marked_enemies", DestroyMarkedEnemies}};
+constexpr NamedValue ITEMS[] = {{"cannon", ITEM_CANNON},       {"missile", ITEM_MISSILE}, {"blaster", ITEM_BLASTER},
+                                {"disruptor", ITEM_DISRUPTOR}, {"shield", ITEM_SHIELD},   {"infocube", ITEM_INFOCUBE},
+                                {"crystal", ITEM_CRYSTAL}};
+constexpr NamedValue STRUCTURES[] = {
+    {"block", STRUCTURE_BLOCK}, {"portal", STRUCTURE_PORTAL}, {"building", STRUCTURE_BUILDING}};
+constexpr NamedValue FLAGS[] = {{"stationary", ENEMY_STATIONARY},   {"dormant", ENEMY_DORMANT},
+                                {"marked", ENEMY_MARKED},           {"blocks_obstruct", ENEMY_BLOCKS_OBSTRUCT},
+                                {"translucent", ENEMY_TRANSLUCENT}, {"stealth", ENEMY_STEALTH}};
 constexpr NamedValue EXITS[] = {{"optional", 0}, {"required", 1}};
 
 template <size_t N>
@@ -165,7 +167,7 @@ private:
             fail("a quoted tileset name ends with a quote and nothing after it");
             return;
         }
-        if (name.size() > MAX_TILESET_NAME || name.find('\0') != std::string::npos) {
+        if (name.size() > TILESET_NAME_MAX || name.find('\0') != std::string::npos) {
             fail("tileset name longer than 31 characters or holding a NUL");
             return;
         }
@@ -266,7 +268,7 @@ private:
                 uint8_t kind = kinds_[index];
                 int v = variants_[index];
                 uint8_t variant = v >= 0 ? static_cast<uint8_t>(v) : autoVariant(x, y, kind, seed_);
-                map_.tiles[index] = MapData::makeTile(kind, variant);
+                map_.tiles[index] = makeTileByte(kind, variant);
             }
         // The seed may come after the grid; automatic block columns follow it too.
         for (size_t i : autoColumns_) {
@@ -352,7 +354,7 @@ private:
             entry.kind = LegendEntry::STRUCTURE;
             entry.structure.kind = *kind;
             // Only blocks draw from a column; other kinds keep 0 unless one is given.
-            entry.autoColumn = *kind == STRUCT_BLOCK;
+            entry.autoColumn = *kind == STRUCTURE_BLOCK;
             uint8_t res = 0;
             if (!recordOptions(words, optionsFrom, nullptr, &entry.structure, &entry.autoColumn, &res, 1)) return false;
             entry.structure.reserved = res;
@@ -404,7 +406,7 @@ private:
             }
         } else if (key == "tileset") {
             if (auto w = single("tileset")) {
-                if (w->size() > MAX_TILESET_NAME)
+                if (w->size() > TILESET_NAME_MAX)
                     fail("tileset name longer than 31 characters");
                 else
                     map_.tileset = std::string(*w), haveTileset_ = true;
@@ -530,12 +532,12 @@ std::string writeMapText(const MapData& map) {
     out << "tileset " << tilesetText(map.tileset) << "\n\ntiles\n";
     static const char TILE_CHARS[4] = {'.', '#', '%', '!'};
     for (int y = 0; y < GRID_SIZE; ++y) {
-        for (int x = 0; x < GRID_SIZE; ++x) out << TILE_CHARS[MapData::tileKind(map.tileAt(x, y))];
+        for (int x = 0; x < GRID_SIZE; ++x) out << TILE_CHARS[tileKindOf(map.tileAt(x, y))];
         out << "\n";
     }
     out << "\nvariants\n";
     for (int y = 0; y < GRID_SIZE; ++y) {
-        for (int x = 0; x < GRID_SIZE; ++x) out << VARIANT_DIGITS[MapData::tileVariant(map.tileAt(x, y))];
+        for (int x = 0; x < GRID_SIZE; ++x) out << VARIANT_DIGITS[tileVariantOf(map.tileAt(x, y))];
         out << "\n";
     }
     out << "\n";
@@ -555,7 +557,7 @@ std::string writeMapText(const MapData& map) {
         out << "enemy " << int(r.kind) << " " << int(r.x) << " " << int(r.y);
         for (const auto& f : FLAGS)
             if (r.flags & f.value) out << " " << f.name;
-        if (r.flags & ~KNOWN_FLAGS) out << " flags " << int(r.flags & ~KNOWN_FLAGS);
+        if (r.flags & ~ENEMY_FLAGS_KNOWN) out << " flags " << int(r.flags & ~ENEMY_FLAGS_KNOWN);
         if (r.reserved) out << " reserved " << int(r.reserved);
         out << "\n";
     }

@@ -1,6 +1,8 @@
 // The frame reader: frame search, frame bytes as big-endian words, bit reads.
 #include "kmpeg/kbitstream.h"
 
+#include "kplat/paths.h"
+
 #include <cstring>
 
 namespace {
@@ -33,7 +35,9 @@ void KBitstream::close() {
 bool KBitstream::open(const char* path) {
     close();
     if (!path) return false;
-    m_file = std::fopen(path, "rb");
+    // Only a regular file: a FIFO or device in place of the music would block
+    // the stream's thread or never end.
+    m_file = kplat::openFile(path, "rb");
     if (!m_file) return false;
     if (fseeko(m_file, 0, SEEK_END) != 0) {
         close();
