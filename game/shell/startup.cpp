@@ -14,8 +14,10 @@
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "picture_scaling.h"
 #include "shell_globals.h"
 #include "startup_dialog.h"
+#include "window_size.h"
 
 namespace bulwark {
 
@@ -100,6 +102,7 @@ int playGame(const DisplayOptions& options) {
     callbacks.showCursor = 0;
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;
+    applyPictureScaling(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     const int32_t opened = options.fullscreen ? g.klInitFullscreenMode(800, 600, options.use32Bit ? 1 : 0, &callbacks)
                                               : g.klInitWindowMode(10, 10, 800, 600, 0, &callbacks);
     KlDisplayMode mode{};
@@ -108,6 +111,7 @@ int playGame(const DisplayOptions& options) {
         shutdownGame();
         return 1;
     }
+    restoreWindowSize(gConfig);
     // 7, 8, 9. Caption, logo, log.
     g.klSetWindowCaption("Bulwark");
     showLogo();
@@ -140,6 +144,7 @@ int playGame(const DisplayOptions& options) {
                 gSettings.soundVolume == 0 ? 0.0f : volumeGain(gSettings.soundVolume));
     // 20, 21. The game runs in the library's loop until a quit request.
     g.klBeginMainLoop();
+    rememberWindowSize(gConfig);
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
     shutdownGame();
     return 0;

@@ -60,7 +60,8 @@ KPLAT_API int32_t flipPrimary(Display* display, bool waitForVsync);
 
 // Normal mode: copies the whole source (same depth as the primary, or
 // converted when it differs) into the primary at the window's client area,
-// clipped to it, and shows the window.
+// clipped to it, and shows the source in the window: 1:1 when the sizes
+// agree, else scaled as kplat/window.h's picture scaling says.
 KPLAT_API int32_t presentToWindow(Display* display, Surface* source);
 
 // Gamma: a ramp of 256 entries per channel, 0 to 65535, applied to every
