@@ -77,23 +77,27 @@ void locateSettingsFile() {
 }
 
 int runGame(const CommandLine& commandLine) {
-    // 1. The first binding only tells where the game's folders are.
+    // The software library is bound first only to learn where the game's folders
+    // are; the backend the player chooses is bound after the dialog.
     if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
-    // 2. The settings file.
+    // config.ini holds the dialog's choices and the volumes; it is created empty
+    // when missing, so the choices can be saved.
     locateSettingsFile();
-    // 3. The dialog, with the command line's presets ticked.
+    // The command line's display and backend options preset the dialog's boxes
+    // (or, without the dialog, count for this start only).
     DisplayOptions options = readDisplayOptions(gConfig);
     if (commandLine.fullscreen) options.fullscreen = *commandLine.fullscreen;
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
-    // 4. The chosen backend.
+    // Swap to the chosen backend; OpenGL falls back to the software library.
     if (!bindChosenBackend(options.openGl)) return 0;
     return playGame(options);
 }
 
 int playGame(const DisplayOptions& options) {
     const GraphicsBinding& g = gGraphics;
-    // 5, 6. The display.
+    // Open the 800 x 600 display with the game's callbacks; a display that cannot
+    // be opened at all ends the program.
     KlCallbacks callbacks{};
     callbacks.onFrame = onFrame;
     callbacks.onMouse = onMouse;
@@ -112,16 +116,17 @@ int playGame(const DisplayOptions& options) {
         return 1;
     }
     restoreWindowSize(gConfig);
-    // 7, 8, 9. Caption, logo, log.
+    // The logo stays up while the resources load.
     g.klSetWindowCaption("Bulwark");
     showLogo();
     g.klWriteLog("Load game resources...");
-    // 10, 11, 12. Audio and the catalogue.
+    // Audio first, so the catalogue can create its sound buffers; the menu is the
+    // first screen the frame callback shows.
     gAudio.call(&AudioBinding::kaInitAudio, KA_INIT_LOWRATE, static_cast<void*>(nullptr));
     gShell.state = ShellState::Menu;
     LoadBitmaps(gCatalogue, &gGraphics);
     LoadSounds(gCatalogue, gAudio, gGraphics);
-    // 13, 14. The menu and the player's save.
+    // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
     if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) {
@@ -129,20 +134,23 @@ int playGame(const DisplayOptions& options) {
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
-    // 15, 16. Settings.
+    // Gamma and the volumes from config.ini, held to their ranges; gamma applies
+    // at once.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
     g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
     gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
-    // 17, 18, 19. Title music, the click, the sound volume.
+    // The title music plays unless its volume is 0; one click sound serves every
+    // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
     gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(gSettings.musicVolume));
     if (gSettings.musicVolume > 0) gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
     gClickSound = gAudio.call(&AudioBinding::kaCreateSound, gCatalogue.button, KA_SOUND_VOLUME);
     gAudio.call(&AudioBinding::kaSetGlobalVolume,
                 gSettings.soundVolume == 0 ? 0.0f : volumeGain(gSettings.soundVolume));
-    // 20, 21. The game runs in the library's loop until a quit request.
+    // The graphics library's loop runs the game until a quit request; then every
+    // sound, the menu and both libraries are released.
     g.klBeginMainLoop();
     rememberWindowSize(gConfig);
     gAudio.call(&AudioBinding::kaReleaseAllSounds);

@@ -36,7 +36,8 @@ struct Frame {
     std::string file;
     std::size_t offset = 0, stride = 0;
     bool black(int x, int y) const {
-        const std::size_t at = offset + stride * static_cast<std::size_t>(height - 1 - y) + static_cast<std::size_t>(x) * 3;
+        const std::size_t at =
+            offset + stride * static_cast<std::size_t>(height - 1 - y) + static_cast<std::size_t>(x) * 3;
         return file[at] == 0 && file[at + 1] == 0 && file[at + 2] == 0;
     }
 };
@@ -68,14 +69,12 @@ protected:
         const fs::path dist = BULWARK_DIST_DIR;
         fs::copy_file(dist / "bulwark", folder / "bulwark");
         for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so") fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
+            if (entry.path().extension() == ".so")
+                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
         fs::create_directory_symlink(dist / "Data", folder / "Data");
-        environment = {{"SDL_AUDIODRIVER", "dummy"},
-                       {"KPLAT_AUDIO_OUTPUT", "null"},
-                       {"KPLAT_VIRTUAL_CLOCK", "16"},
-                       {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
-                       {"KPLAT_CAPTURE_EVERY", "10"},
-                       {"KPLAT_CAPTURE_WINDOW", "1"},
+        environment = {{"SDL_AUDIODRIVER", "dummy"},  {"KPLAT_AUDIO_OUTPUT", "null"},
+                       {"KPLAT_VIRTUAL_CLOCK", "16"}, {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
+                       {"KPLAT_CAPTURE_EVERY", "10"}, {"KPLAT_CAPTURE_WINDOW", "1"},
                        {"PATH", "/usr/bin:/bin"}};
         // Alt+Enter at frame 50 and again at frame 100 (either Alt), then F12.
         std::ofstream(folder / "script.txt") << "frame 50 keydown ALT\nframe 51 key RETURN\nframe 52 keyup ALT\n"

@@ -2,6 +2,8 @@
 // the project directory; the functions that need no display.
 #include <strings.h>
 
+#include <new>
+
 #include "k2d_state.h"
 #include "kplat/game_layout.h"
 #include "kplat/modules.h"
@@ -11,9 +13,15 @@
 #include "project_dir.h"
 #include "version_info.h"
 
+// The state lives in storage of its own that no exit handler destroys: a host
+// that returns from main without klRelease runs the exit handlers (which
+// destroy function-local statics) before the library's unload below, and the
+// unload still needs the state. The unload destroys it itself, last.
+alignas(K2DState) unsigned char g_stateStorage[sizeof(K2DState)];
+
 K2DState& k2d() {
-    static K2DState state;
-    return state;
+    static K2DState* const state = new (g_stateStorage) K2DState;
+    return *state;
 }
 
 namespace {
@@ -81,6 +89,7 @@ __attribute__((destructor)) void unloadLibrary() {
     if (s.kbitmap.module != nullptr) kplat::unloadModule(s.kbitmap.module);
     s.kbitmap = KBitmapApi{};
     s.imageLibraryBound = false;
+    s.~K2DState();
 }
 
 }  // namespace

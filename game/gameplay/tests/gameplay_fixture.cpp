@@ -58,6 +58,15 @@ void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue
     catalogue.item = BUF_ITEM;
 }
 
+RecordingMissionHost::RecordingMissionHost() {
+    fillFakeCatalogue(gfx, catalogue);
+    services.graphics = &gfx.binding();
+    services.audio = &audio.binding();
+    services.catalogue = &catalogue;
+    services.settings = &settings;
+    services.frameRate = &frameRate;
+}
+
 GameplayTest::GameplayTest() {
     resetGameRandomToProgramStart();
     gWorldAnimationCounter = 0;
@@ -68,13 +77,6 @@ GameplayTest::GameplayTest() {
     leaveCount = 0;
     now = 0;
 
-    fillFakeCatalogue(gfx, catalogue);
-
-    services.graphics = &gfx.binding();
-    services.audio = &audio.binding();
-    services.catalogue = &catalogue;
-    services.settings = &settings;
-    services.frameRate = &frameRate;
     services.keyDown = keyDown;
     services.sleep = recordSleep;
     services.idle = recordIdle;

@@ -1,7 +1,7 @@
 // kplat/keys.h - virtual-key codes and the process-wide key state.
 //
-// Keys are numbered as the game's design numbers them (the Windows virtual-key
-// numbering): letters are their upper-case character, digits their character,
+// Keys keep the Windows virtual-key numbering, which the game's key handling
+// and its input scripts are written in: letters are their upper-case character, digits their character,
 // mouse buttons 1, 2 and 4. The state is fed by the game window's events and by
 // the input script; any thread may read it.
 #pragma once

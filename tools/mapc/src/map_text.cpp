@@ -368,91 +368,128 @@ private:
         return true;
     }
 
+    // The value of a statement that takes exactly one.
+    std::optional<std::string_view> singleValue(const std::vector<std::string_view>& words, const char* what) {
+        if (words.size() != 2) {
+            fail(std::string("'") + what + "' takes one value");
+            return std::nullopt;
+        }
+        return words[1];
+    }
+
+    // A byte given by name from a table, or as a number.
+    template <size_t N>
+    std::optional<uint8_t> namedByte(const NamedValue (&table)[N], std::string_view word, const char* what) {
+        auto v = lookup(table, word);
+        if (!v) v = byteArg(word, what);
+        return v;
+    }
+
+    void objectiveStatement(const std::vector<std::string_view>& words) {
+        if (auto w = singleValue(words, "objective"))
+            if (auto v = namedByte(OBJECTIVES, *w, "objective")) map_.objective = *v, haveObjective_ = true;
+    }
+
+    void exitStatement(const std::vector<std::string_view>& words) {
+        if (auto w = singleValue(words, "exit"))
+            if (auto v = namedByte(EXITS, *w, "exit")) map_.exitRequired = *v;
+    }
+
+    // tank and reserved: a plain byte of the header.
+    void headerByteStatement(const std::vector<std::string_view>& words, const char* what, uint8_t& field) {
+        if (auto w = singleValue(words, what))
+            if (auto v = byteArg(*w, what)) field = *v;
+    }
+
+    void seedStatement(const std::vector<std::string_view>& words) {
+        auto w = singleValue(words, "seed");
+        if (!w) return;
+        unsigned v = 0;
+        auto [end, ec] = std::from_chars(w->data(), w->data() + w->size(), v);
+        if (ec != std::errc() || end != w->data() + w->size())
+            fail("seed must be a number");
+        else
+            seed_ = v;
+    }
+
+    // tileset name: a plain word (quoted names are read whole by quotedTileset).
+    void tilesetStatement(const std::vector<std::string_view>& words) {
+        auto w = singleValue(words, "tileset");
+        if (!w) return;
+        if (w->size() > TILESET_NAME_MAX)
+            fail("tileset name longer than 31 characters");
+        else
+            map_.tileset = std::string(*w), haveTileset_ = true;
+    }
+
+    // legend <letter> <record type> <kind> [options]
+    void legendStatement(std::vector<std::string_view>& words) {
+        if (words.size() < 3 || words[1].size() != 1) {
+            fail("legend takes a letter and a record: legend a enemy 14");
+            return;
+        }
+        char c = words[1][0];
+        if (c == '.' || c == '#' || c == '%' || c == '!') {
+            fail(std::string("'") + c + "' is a tile, not a legend letter");
+            return;
+        }
+        std::string_view type = words[2];
+        if (!isRecordType(type)) {
+            fail("legend record must be start, item, structure or enemy");
+            return;
+        }
+        LegendEntry e;
+        if (recordBody(type, words, 3, type == "start" ? 3 : 4, e)) legend_[c] = e;
+    }
+
+    static bool isRecordType(std::string_view word) {
+        return word == "start" || word == "item" || word == "structure" || word == "enemy";
+    }
+
+    // start x y | item kind x y [options] | structure ... | enemy ...
+    void recordStatement(std::string_view key, std::vector<std::string_view>& words) {
+        size_t at = key == "start" ? 1 : 2;
+        if (words.size() < at + 2) {
+            fail("'" + std::string(key) + "' needs its cell x and y");
+            return;
+        }
+        auto x = byteArg(words[at], "x");
+        auto y = byteArg(words[at + 1], "y");
+        if (!x || !y) return;
+        LegendEntry e;
+        if (!recordBody(key, words, 1, at + 2, e)) return;
+        switch (e.kind) {
+            case LegendEntry::START: map_.starts.push_back({*x, *y}); break;
+            case LegendEntry::ITEM: e.item.x = *x, e.item.y = *y, map_.items.push_back(e.item); break;
+            case LegendEntry::STRUCTURE:
+                e.structure.x = *x, e.structure.y = *y;
+                map_.structures.push_back(e.structure);
+                if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
+                break;
+            case LegendEntry::ENEMY: e.enemy.x = *x, e.enemy.y = *y, map_.enemies.push_back(e.enemy); break;
+        }
+    }
+
     void statement(std::vector<std::string_view>& words) {
         std::string_view key = words[0];
-        auto single = [&](const char* what) -> std::optional<std::string_view> {
-            if (words.size() != 2) {
-                fail(std::string("'") + what + "' takes one value");
-                return std::nullopt;
-            }
-            return words[1];
-        };
-        if (key == "objective") {
-            if (auto w = single("objective")) {
-                auto v = lookup(OBJECTIVES, *w);
-                if (!v) v = byteArg(*w, "objective");
-                if (v) map_.objective = *v, haveObjective_ = true;
-            }
-        } else if (key == "exit") {
-            if (auto w = single("exit")) {
-                auto v = lookup(EXITS, *w);
-                if (!v) v = byteArg(*w, "exit");
-                if (v) map_.exitRequired = *v;
-            }
-        } else if (key == "tank") {
-            if (auto w = single("tank"))
-                if (auto v = byteArg(*w, "tank")) map_.tankModel = *v;
-        } else if (key == "reserved") {
-            if (auto w = single("reserved"))
-                if (auto v = byteArg(*w, "reserved")) map_.reserved = *v;
-        } else if (key == "seed") {
-            if (auto w = single("seed")) {
-                unsigned v = 0;
-                auto [end, ec] = std::from_chars(w->data(), w->data() + w->size(), v);
-                if (ec != std::errc() || end != w->data() + w->size())
-                    fail("seed must be a number");
-                else
-                    seed_ = v;
-            }
-        } else if (key == "tileset") {
-            if (auto w = single("tileset")) {
-                if (w->size() > TILESET_NAME_MAX)
-                    fail("tileset name longer than 31 characters");
-                else
-                    map_.tileset = std::string(*w), haveTileset_ = true;
-            }
-        } else if (key == "legend") {
-            if (words.size() < 3 || words[1].size() != 1) {
-                fail("legend takes a letter and a record: legend a enemy 14");
-                return;
-            }
-            char c = words[1][0];
-            if (c == '.' || c == '#' || c == '%' || c == '!') {
-                fail(std::string("'") + c + "' is a tile, not a legend letter");
-                return;
-            }
-            std::string_view type = words[2];
-            if (type != "start" && type != "item" && type != "structure" && type != "enemy") {
-                fail("legend record must be start, item, structure or enemy");
-                return;
-            }
-            LegendEntry e;
-            if (recordBody(type, words, 3, type == "start" ? 3 : 4, e)) legend_[c] = e;
-        } else if (key == "start" || key == "item" || key == "structure" || key == "enemy") {
-            // start x y | item kind x y ...
-            size_t at = key == "start" ? 1 : 2;
-            if (words.size() < at + 2) {
-                fail("'" + std::string(key) + "' needs its cell x and y");
-                return;
-            }
-            auto x = byteArg(words[at], "x");
-            auto y = byteArg(words[at + 1], "y");
-            if (!x || !y) return;
-            LegendEntry e;
-            if (!recordBody(key, words, 1, at + 2, e)) return;
-            switch (e.kind) {
-                case LegendEntry::START: map_.starts.push_back({*x, *y}); break;
-                case LegendEntry::ITEM: e.item.x = *x, e.item.y = *y, map_.items.push_back(e.item); break;
-                case LegendEntry::STRUCTURE:
-                    e.structure.x = *x, e.structure.y = *y;
-                    map_.structures.push_back(e.structure);
-                    if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
-                    break;
-                case LegendEntry::ENEMY: e.enemy.x = *x, e.enemy.y = *y, map_.enemies.push_back(e.enemy); break;
-            }
-        } else {
+        if (key == "objective")
+            objectiveStatement(words);
+        else if (key == "exit")
+            exitStatement(words);
+        else if (key == "tank")
+            headerByteStatement(words, "tank", map_.tankModel);
+        else if (key == "reserved")
+            headerByteStatement(words, "reserved", map_.reserved);
+        else if (key == "seed")
+            seedStatement(words);
+        else if (key == "tileset")
+            tilesetStatement(words);
+        else if (key == "legend")
+            legendStatement(words);
+        else if (isRecordType(key))
+            recordStatement(key, words);
+        else
             fail("unknown statement '" + std::string(key) + "'");
-        }
     }
 
     MapData& map_;

@@ -18,7 +18,7 @@ using img::Color;
 using img::FontFace;
 using img::TextStyle;
 
-constexpr float PI = 3.14159265f;
+using img::PI;
 const Color AMBER = Color::hex(0xFFB040), STEEL = Color::hex(0x2C3440), INK = Color::hex(0x0E1116);
 
 // The dark backdrop of every screen: blue-grey steel with a faint grid and a vignette.
