@@ -277,7 +277,7 @@ int32_t flipPrimary(Display* display, bool waitForVsync) {
     return SURFACE_OK;
 }
 
-int32_t presentToWindow(Display* display, Surface* source) {
+int32_t presentToWindow(Display* display, Surface* source, bool waitForVsync) {
     if (display == nullptr || source == nullptr || display->mode != Mode::Normal) return SURFACE_ERR_INVALID;
     if (source->lost) return SURFACE_ERR_LOST;
     if (source->locked) return SURFACE_ERR_LOCKED;
@@ -315,7 +315,7 @@ int32_t presentToWindow(Display* display, Surface* source) {
                 }
             }
     }
-    showFrame(display, *source, false);
+    showFrame(display, *source, waitForVsync);
     return SURFACE_OK;
 }
 

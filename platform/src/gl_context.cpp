@@ -409,6 +409,11 @@ void swapGlBuffers(GlContext* context) {
     SDL_GL_SwapWindow(sdl);
 }
 
+bool setGlVsync(GlContext* context, bool waitForVsync) {
+    if (context == nullptr || !makeGlCurrent(context)) return false;
+    return SDL_GL_SetSwapInterval(waitForVsync ? 1 : 0) == 0;
+}
+
 bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256]) {
     if (context == nullptr || red == nullptr || green == nullptr || blue == nullptr) return false;
     std::memcpy(context->ramp[0], red, sizeof context->ramp[0]);
