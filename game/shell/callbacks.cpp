@@ -3,6 +3,7 @@
 #include "key_bindings.h"
 
 #include "campaign.h"
+#include "focus_pause.h"
 #include "kplat/clock.h"
 #include "kplat/gamepad.h"
 #include "kplat/keys.h"
@@ -71,6 +72,11 @@ int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     gShell.mouseX = x;
     gShell.mouseY = y;
     if (gShell.state == ShellState::Menu) gMainMenu.OnMouse(message, wParam, x, y);
+    return 0;
+}
+
+int32_t onWindowMessage(void*, uint32_t message, uint32_t wParam, uint32_t) {
+    if (message == kplat::MSG_ACTIVATEAPP) onFocusChange(wParam != 0);
     return 0;
 }
 

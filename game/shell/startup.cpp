@@ -102,7 +102,7 @@ int playGame(const DisplayOptions& options) {
     callbacks.onFrame = onFrame;
     callbacks.onMouse = onMouse;
     callbacks.onKey = onKey;
-    callbacks.onMessage = nullptr;
+    callbacks.onMessage = onWindowMessage;
     callbacks.showCursor = 0;
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +88,8 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
-    int run(std::vector<std::string> args) {
+    // Starts the program; its process id, or -1.
+    pid_t start(std::vector<std::string> args) {
         args.insert(args.begin(), (folder / "bulwark").string());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -104,11 +106,16 @@ protected:
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1000;
+        return spawned == 0 ? pid : -1;
+    }
+    // Its exit code, or minus the signal that ended it.
+    static int finish(pid_t pid) {
+        if (pid < 0) return -1000;
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
+    int run(std::vector<std::string> args) { return finish(start(std::move(args))); }
 
     Frame frame(int number) const {
         char name[32];
@@ -187,6 +194,23 @@ TEST_F(DisplayModeTest, OpenGlWindowGoesFullscreenWithFitAndBack) {
         boxW = (800 * screenH + 300) / 600;
     }
     expectToggle(screenW, screenH, (screenW - boxW) / 2, (screenH - boxH) / 2, boxW, boxH);
+}
+
+TEST_F(DisplayModeTest, TheCloseButtonAndSigtermQuitLikeTheMenu) {
+    environment["SDL_VIDEODRIVER"] = "dummy";
+    std::ofstream(folder / "script.txt") << "frame 40 close\n";
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << slurp(folder / "stderr.txt");
+
+    // A run that would last minutes, ended by SIGTERM once the menu is up.
+    std::ofstream(folder / "script.txt") << "time 6000000 key F12\n";
+    fs::remove(folder / "Engine" / "kestrel_log.txt");
+    const pid_t pid = start({"--no-dialog", "--window", "--software"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 200 && slurp(folder / "Engine" / "kestrel_log.txt").find("CreateStream") == std::string::npos;
+         ++i)
+        usleep(50000);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(finish(pid), 0) << "SIGTERM ends the main loop as Quit does";
 }
 
 }  // namespace
