@@ -49,6 +49,9 @@ public:
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
     int32_t frame(uint32_t tick);
+    // Draws the mission as it stands into the back buffer, without a game step
+    // and without showing it (a pause screen goes over it).
+    void drawStill() const;
     // One game step: Playing (go on), Victory or Failed.
     MissionStatus update();
     int32_t objectiveMet() const;

@@ -155,7 +155,7 @@ void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
     progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
     wonScreen = true;
     screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
