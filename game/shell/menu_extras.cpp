@@ -1,5 +1,7 @@
 #include "menu_extras.h"
 
+#include "difficulty_selector.h"
+
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -91,7 +93,7 @@ void MenuExtras::setFocus(MainMenu& menu, MenuFocus which) {
 bool MenuExtras::OnKey(MainMenu& menu, uint32_t message, uint32_t key) {
     if (key == kplat::VK_TAB) {
         if (message != kplat::MSG_KEYDOWN) return true;
-        const bool back = (kplat::asyncKeyState(kplat::VK_SHIFT) & 0x8000) != 0;
+        const bool back = kplat::keyHeld(kplat::VK_SHIFT);
         MenuFocus next = focus;
         for (int32_t tries = 0; tries < 3; ++tries) {
             next = static_cast<MenuFocus>((static_cast<int32_t>(next) + (back ? 2 : 1)) % 3);
@@ -152,6 +154,6 @@ void MenuExtras::Draw() {
         if (item) item->Draw();
 }
 
-void installMenuExtras(MainMenu& menu) { (void)menu; }
+void installMenuExtras(MainMenu& menu) { installDifficultySelector(menu); }
 
 }  // namespace bulwark

@@ -46,12 +46,12 @@ int32_t getVersion(KlVersionInfo*) { return 512; }
 int32_t initFullscreen(uint16_t w, uint16_t h, int32_t use32, const KlCallbacks* c) {
     if (c) gCallbacks = *c;
     record("klInitFullscreenMode", {w, h, use32});
-    return 1;
+    return gRecorder.displayOpens;
 }
 int32_t initWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t resizable, const KlCallbacks* c) {
     if (c) gCallbacks = *c;
     record("klInitWindowMode", {x, y, w, h, resizable});
-    return 1;
+    return gRecorder.displayOpens;
 }
 int32_t release() {
     record("klRelease");
@@ -328,6 +328,7 @@ void ShellFixture::rebind() {
 
 void ShellFixture::TearDown() {
     gCampaign.Close();
+    gCampaign.progress = CampaignProgress{};
     gMainMenu.widgets.Release();
     gConfig.Release();
     gGraphics = GraphicsBinding{};
