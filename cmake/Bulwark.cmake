@@ -31,9 +31,16 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
 
-# Warnings are errors in the project's own code.
+# The project's own code builds with -Wall -Wextra and without a warning on GCC and clang.
+# The presets (and so CI) make warnings errors; a user's or a packager's build, whose
+# compiler may know warnings ours do not, only shows them.
+option(BULWARK_WARNINGS_AS_ERRORS "Make compiler warnings errors in the project's own code" OFF)
+
 function(bulwark_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(BULWARK_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A shared library of the engine, placed in Engine/ without the "lib" prefix.
@@ -47,6 +54,17 @@ function(bulwark_engine_library target)
     INSTALL_RPATH "$ORIGIN"
     BUILD_WITH_INSTALL_RPATH ON)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,--no-undefined)
+endfunction()
+
+# Lets only the symbols named <prefix>... leave an engine library's dynamic symbol
+# table (a linker version script). Hidden visibility keeps our own code in; this
+# also keeps in the instances of the C++ library's templates that clang emits
+# with default visibility (std::operator+ of strings and the like).
+function(bulwark_export_only target prefix)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global: ${prefix}*;\n  local: *;\n};\n")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
 
 # A static library of our own code that goes into a shared library or a program.

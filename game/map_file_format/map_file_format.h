@@ -99,6 +99,9 @@ enum StructureKind : uint8_t {
 inline constexpr int32_t ENEMY_KIND_FIRST = 14;
 inline constexpr int32_t ENEMY_KIND_LAST = 32;
 inline constexpr int32_t ENEMY_KIND_COUNT = ENEMY_KIND_LAST - ENEMY_KIND_FIRST + 1;
+// Kinds from here to the last are hovering machines: they turn at once towards a
+// player they see, like stationary tanks, and their shadow is a picture of its own.
+inline constexpr int32_t ENEMY_KIND_HOVER_FIRST = 31;
 
 enum EnemyFlags : uint8_t {
     ENEMY_STATIONARY = 1,

@@ -25,7 +25,7 @@ constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
 void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
-bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
 
 }  // namespace
 

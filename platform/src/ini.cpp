@@ -161,7 +161,13 @@ bool writeIniString(std::string_view path, const char* section, const char* key,
     } else {
         out = file;
         if (!out.empty() && out.back() != '\n') out += ending;
-        out += "[" + std::string(section) + "]" + ending + keyLine;
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // "literal" + std::string temporaries.
+        out += '[';
+        out += section;
+        out += ']';
+        out += ending;
+        out += keyLine;
     }
     return replaceFileAtomically(path, out.data(), out.size());
 }

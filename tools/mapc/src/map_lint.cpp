@@ -7,7 +7,16 @@
 namespace mapc {
 namespace {
 
-std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" +
+// std::string temporaries.
+std::string cellText(int x, int y) {
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
+}
 
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < GRID_SIZE && y < GRID_SIZE; }
 
