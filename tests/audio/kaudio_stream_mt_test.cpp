@@ -268,6 +268,25 @@ TEST_F(KaudioStreams, SeekBeyondTheEndEndsTheStream) {
     EXPECT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
 }
 
+TEST_F(KaudioStreams, SeekBeyondTheEndOfALoopingStreamGoesOnFromTheStart) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("seekloop.km", 300).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    uint32_t readBefore = 0;
+    ASSERT_TRUE(waitFor([&] {
+        ka.kaGetStreamPos(0, nullptr, &readBefore);
+        return readBefore >= 40;  // well into the file, far from its end
+    }));
+    ASSERT_EQ(ka.kaSetStreamPos(0, 5000), 1);
+    // The seek fails, and the stream loops to its first frame: the frames read
+    // start counting again, and it plays on.
+    EXPECT_TRUE(waitFor([&] {
+        uint32_t read = 0;
+        ka.kaGetStreamPos(0, nullptr, &read);
+        return read < readBefore;
+    }));
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
+}
+
 TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::string path = toneFile("stop.km", 200);
     std::vector<double> waits;
