@@ -287,6 +287,26 @@ TEST_F(KaudioStreams, SeekBeyondTheEndOfALoopingStreamGoesOnFromTheStart) {
     EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
 }
 
+TEST_F(KaudioStreams, AConformanceStreamWithModeChangesAndFalseSyncsPlaysAllItsFrames) {
+    // he_mode switches between one and two channels and holds a false sync
+    // inside a frame; on the manual output the test moves the cursor itself.
+    ka.kaRelease();
+    setenv("KPLAT_AUDIO_OUTPUT", "manual", 1);
+    ASSERT_EQ(ka.kaInitAudio(0, nullptr), 1);
+    const std::string path = std::string(BULWARK_TESTDATA) + "/mp3/iso11172-4/he_mode.bit";
+    ASSERT_EQ(ka.kaCreateStream(0, path.c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    auto* device = reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0));
+    std::vector<int16_t> out(2 * 4410);
+    EXPECT_TRUE(waitFor([&] {
+        kplat::soundRender(device, out.data(), 4410);
+        return ka.kaGetStreamStatus(0, nullptr) == 2;
+    }));
+    uint32_t read = 0;
+    ka.kaGetStreamPos(0, nullptr, &read);
+    EXPECT_EQ(read, 128u);
+}
+
 TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::string path = toneFile("stop.km", 200);
     std::vector<double> waits;
