@@ -5,6 +5,7 @@
 
 #include "active_mission.h"
 #include "callbacks.h"
+#include "campaign_won_screen.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -46,6 +47,8 @@ Campaign::~Campaign() {
 }
 
 void Campaign::destroyGame() {
+    gatedGame = nullptr;
+    gatedStatus = -1;
     if (!game) return;
     game->release();
     delete game;
@@ -58,16 +61,20 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     char maps[GAME_PATH_SIZE];
     if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
     copyBounded(playerName, sizeof playerName, player);
+    displayName[0] = '\0';
     char iniPath[GAME_PATH_SIZE];
     IniFile ini;
     levelCount = 0;
     if (campaignDir[0] && formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) &&
         ini.Exists()) {
         levelCount = ini.ReadInt("Campaign", "Levels", 0);
+        char text[CAMPAIGN_VALUE_SIZE] = {};
+        if (ini.ReadString("Campaign", "Name", text, sizeof text)) copyBounded(displayName, sizeof displayName, text);
     }
     copyBounded(campaignName, sizeof campaignName, name);
     campaignIndex = index;
     levelIndex = 0;
+    difficulty = gSettings.difficulty;
     char line[256];
     std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
                   campaignName, levelCount);
@@ -82,7 +89,9 @@ void Campaign::Close() {
     campaignIndex = 0;
     playerName[0] = '\0';
     campaignName[0] = '\0';
+    displayName[0] = '\0';
     campaignDir[0] = '\0';
+    wonScreen = false;
 }
 
 int32_t Campaign::LoadLevel() {
@@ -93,6 +102,7 @@ int32_t Campaign::LoadLevel() {
     g.klShowBuffer();
 
     game = new ActiveMission(shellGameServices());
+    game->difficulty = difficulty;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
@@ -141,11 +151,13 @@ int32_t Campaign::LoadLevel() {
     return 1;
 }
 
-void Campaign::campaignWon() {
+void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
+    progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
-    gShell.state = ShellState::Menu;
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
+    wonScreen = true;
+    screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
@@ -157,26 +169,50 @@ void Campaign::levelRefused() {
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
 
-void Campaign::nextLevel() {
+void Campaign::nextLevel(uint32_t tick) {
     ++levelIndex;
-    if (LoadLevel()) return;
-    if (refusal_)
+    if (LoadLevel()) {
+        progress.record(campaignIndex, levelIndex);
+    } else if (refusal_) {
         levelRefused();
-    else
-        campaignWon();
+    } else {
+        campaignWon(tick);
+    }
+}
+
+void Campaign::wonScreenFrame(uint32_t tick) {
+    drawCampaignWon(displayName[0] ? displayName : campaignName, levelIndex);
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
+    lastKeyPoll = tick;
+    if (!screenGate.pressed(tick, spaceDown())) return;
+    wonScreen = false;
+    gShell.state = ShellState::Menu;
+    kplat::sleepMs(BRIEFING_SLEEP_MS);
 }
 
 void Campaign::Step(uint32_t tick) {
+    if (wonScreen) {
+        wonScreenFrame(tick);
+        return;
+    }
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
-        nextLevel();
+        nextLevel(tick);
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
     const int32_t status = game->status;
-    if (status != Victory && status != Failed && status != Briefing) return;
+    if (status != Victory && status != Failed && status != Briefing) {
+        gatedStatus = -1;
+        return;
+    }
+    if (game != gatedGame || status != gatedStatus) {
+        screenGate.open(tick);
+        gatedGame = game;
+        gatedStatus = status;
+    }
     if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
-    if (!spaceDown()) {
+    if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;
     }
@@ -184,10 +220,11 @@ void Campaign::Step(uint32_t tick) {
         LoadLevel();
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
-        nextLevel();
+        nextLevel(tick);
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;
+        game->swallowUntilReleased(kplat::VK_SPACE);
         kplat::sleepMs(BRIEFING_SLEEP_MS);
     }
 }

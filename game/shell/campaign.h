@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+#include "campaign_progress.h"
+#include "difficulty.h"
 #include "game_paths.h"
+#include "screen_gate.h"
 
 namespace bulwark {
 
@@ -45,17 +48,31 @@ public:
 
     char playerName[32] = {};
     char campaignName[64] = {};
+    char displayName[64] = {};  // [Campaign] Name of campaign.ini, or empty
     char campaignDir[GAME_PATH_SIZE] = {};
     int32_t levelCount = 0;
     int32_t levelIndex = 0;
     int32_t campaignIndex = 0;
+    // The rules every level of this campaign is played with (the setting at Open).
+    Difficulty difficulty = Difficulty::Normal;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
+    // The screen (briefing, victory, failure) Space closes, and its gate.
+    ScreenGate screenGate;
+    const ActiveMission* gatedGame = nullptr;
+    int32_t gatedStatus = -1;
+    // The level reached in each campaign (kept over Open and Close).
+    CampaignProgress progress;
+    // The campaign's last level is won: its screen shows until Space.
+    bool wonScreen = false;
 
 private:
     void destroyGame();
-    void nextLevel();
-    void campaignWon();
+    // Loads the level after this one and notes it reached; the campaign is won
+    // when there is none, and ends unwon when the level is there but refused.
+    void nextLevel(uint32_t tick);
+    void campaignWon(uint32_t tick);
+    void wonScreenFrame(uint32_t tick);
     void levelRefused();
 
     const char* refusal_ = nullptr;

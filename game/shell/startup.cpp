@@ -8,13 +8,16 @@
 #include "catalogue_loading.h"
 #include "game_paths.h"
 #include "ini_file.h"
+#include "key_bindings.h"
 #include "kplat/clock.h"
 #include "kplat/message_box.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "picture_scaling.h"
 #include "shell_globals.h"
 #include "startup_dialog.h"
+#include "window_size.h"
 
 namespace bulwark {
 
@@ -86,9 +89,8 @@ void warnOfLockedProgress() {
 
 void locateSettingsFile() {
     gConfig.Release();
-    char project[GAME_PATH_SIZE];
     char path[GAME_PATH_SIZE];
-    if (!projectDirectory(project) || !formatPath(path, "%s\\Engine\\config.ini", project)) return;
+    if (!playerFilePath(path, kplat::UserFiles::Settings, "config.ini")) return;
     if (!gConfig.Exists(path)) {
         std::FILE* file = kplat::openFile(path, "ab");
         if (!file) return;
@@ -124,10 +126,11 @@ int playGame(const DisplayOptions& options) {
     callbacks.onFrame = onFrame;
     callbacks.onMouse = onMouse;
     callbacks.onKey = onKey;
-    callbacks.onMessage = nullptr;
+    callbacks.onMessage = onWindowMessage;
     callbacks.showCursor = 0;
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;
+    applyPictureScaling(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     bool opened = openDisplay(options, callbacks);
     if (!opened && options.openGl && fallBackToSoftware()) opened = openDisplay(options, callbacks);
     if (!opened) {
@@ -140,6 +143,7 @@ int playGame(const DisplayOptions& options) {
         shutdownGame();
         return 1;
     }
+    restoreWindowSize(gConfig);
     // The logo stays up while the resources load.
     g.klSetWindowCaption("Bulwark");
     showLogo();
@@ -153,17 +157,23 @@ int playGame(const DisplayOptions& options) {
     // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) {
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) {
         kplat::removeStaleTemporaryFiles(savePath);
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) gCampaign.progress.load(savePath);
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once.
+    // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
-    g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    char difficulty[16] = {};
+    gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
+    gSettings.difficulty = difficultyFromName(difficulty);
+    const int32_t gamma = gammaOffset(gSettings.gammaLevel);
+    g.klSetGamma(gamma, gamma, gamma);
+    gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // The title music plays unless its volume is 0; one click sound serves every
     // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
@@ -175,6 +185,7 @@ int playGame(const DisplayOptions& options) {
     // The graphics library's loop runs the game until a quit request; then every
     // sound, the menu and both libraries are released.
     g.klBeginMainLoop();
+    rememberWindowSize(gConfig);
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
     shutdownGame();
     return 0;

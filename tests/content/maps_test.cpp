@@ -192,7 +192,7 @@ TEST(ContentMaps, DecoderRejectsEveryTruncationAndTrailingBytes) {
 
 TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
     for (std::string name : {std::string(""), std::string("two words"), std::string("#hash"), std::string("q\"b\\s"),
-                             std::string("\x01\x7F\xFF")}) {
+                             std::string("\x01\x7F\xFF"), std::string(31, 'n')}) {
         SCOPED_TRACE(name);
         mapc::MapData map = parseOrFail(ARENA);
         map.tileset = name;
@@ -205,6 +205,8 @@ TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
 }
 
 TEST(ContentMaps, ParserReportsTheLineOfAnError) {
+    std::string variantRows;
+    for (int row = 0; row < 14; ++row) variantRows += "**************\n";
     struct Case {
         std::string from, to;
         int line;
@@ -213,11 +215,15 @@ TEST(ContentMaps, ParserReportsTheLineOfAnError) {
         {"#......a.....#", "#......z.....#", 15, "no legend"},
         {"#......a.....#", "#......a....#", 15, "14 cells"},
         {"legend a enemy 14", "legend a enemy tank", 6, "unknown enemy kind"},
+        {"legend a enemy 14", "legend", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a enemy", 6, "kind is missing"},
         {"tank 0", "tank 300", 3, "0 to 255"},
         {"exit optional", "exit maybe", 2, "0 to 255"},
         {"tileset desert", "tileset " + std::string(32, 'n'), 4, "31 characters"},
         {"legend P start", "legend P start 3", 5, "only its cell"},
         {"tiles\n", "tile\n", 7, "unknown statement"},
+        {"tank 0", "tank 0\nvariants\n" + variantRows + "variants\n" + variantRows, 19, "a second 'variants' block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -303,6 +309,10 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
         else
             EXPECT_NE(found.find(c.error), std::string::npos) << found;
     }
+    // Without a start (no legend letter places one) the lint stops at that
+    // error: the reach of a player who is not there is not looked at.
+    mapc::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
+    EXPECT_EQ(lintErrors(noStart), "no start point\n");
 }
 
 TEST(ContentMaps, VariantsPastTheirPictureAreWarnedAboutNotRefused) {

@@ -201,6 +201,28 @@ TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
     EXPECT_TRUE(drawn) << "no captured frame shows the map's walls";
 }
 
+TEST_F(ProgramTest, APadAloneStartsACampaignAndPlaysIt) {
+    environment["KPLAT_DIALOG_ANSWER"] = "check:1001=1;press:1";
+    // A on the menu's first item starts the selected campaign; in the mission A
+    // closes the briefing and fires, the stick drives, Start goes to the menu.
+    script(
+        "frame 100 pad a\nframe 140 paddown a\nframe 144 padup a\nframe 150 padaxis leftx -30000\n"
+        "frame 190 padaxis leftx 0\nframe 191 paddown a\nframe 200 padup a\nframe 220 pad start\n"
+        "frame 240 key F12\n");
+    EXPECT_EQ(run(), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, KeysOfConfigIniAreReadAtStartAndABadOneIsLogged) {
+    std::ofstream(folder / "Engine" / "config.ini") << "[Keys]\nUp=W\nFire=BANANA\n";
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Keys : Fire = 'BANANA' is no key name, Fire stays on SPACE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Keys : Up"), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, FifosInPlaceOfItsFilesNeitherHangNorStopTheGame) {
     // A game folder whose settings, logs, save and title music are FIFOs
     // nobody writes: each is refused as no regular file and the game plays on.

@@ -155,6 +155,13 @@ TEST_F(MapLoaderTest, UnsafeTilesetNamesAreRefusedBeforeAnythingIsLoaded) {
     EXPECT_EQ(load(MapBuilder().tileset("Forest 2")), 1);
 }
 
+TEST_F(MapLoaderTest, TheLongestTilesetNameLoadsWhole) {
+    const std::string name(31, 'T');  // the 32-byte field holds 31 characters and the NUL
+    ASSERT_EQ(load(MapBuilder().tileset(name)), 1);
+    ASSERT_FALSE(gfx.loadedPaths.empty());
+    EXPECT_EQ(gfx.loadedPaths[0], "\\Tiles\\" + name + "\\floor_800.bmp");
+}
+
 TEST_F(MapLoaderTest, FilesThatWouldIndexPastATableOrPoolAreRefused) {
     struct Case {
         const char* what;

@@ -6,19 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "gl_display.h"
 #include "kplat/gl_context.h"
 
 namespace fs = std::filesystem;
 
-bool glDisplayAvailable() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32});
-}
-
 void K2DGLTest::SetUp() {
-    if (!glDisplayAvailable()) GTEST_SKIP() << "no X display with GL";
+    BULWARK_REQUIRE_GL_DISPLAY();
     library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlibgl.dll");
     ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
 #define KL_SOFTWARE_FUNCTION(result, name, ...)
