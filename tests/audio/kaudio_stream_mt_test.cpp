@@ -307,6 +307,23 @@ TEST_F(KaudioStreams, AConformanceStreamWithModeChangesAndFalseSyncsPlaysAllItsF
     EXPECT_EQ(read, 128u);
 }
 
+TEST_F(KaudioStreams, ASwitchToAFileOfAnotherRateIsDroppedAndTheOldFilePlaysOn) {
+    // The platform buffer plays 44.1 kHz: a 48 kHz file would sound too low.
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("rate44.km", 200).c_str()), 1);
+    const std::string other = toneFile("rate48.km", 45, 48000, 96);
+    ASSERT_EQ(ka.kaSwitchStream(0, other.c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    uint32_t read = 0;
+    ASSERT_TRUE(waitFor([&] {
+        ka.kaGetStreamPos(0, nullptr, &read);
+        return read > 45;  // past the whole of the other file
+    }));
+    KaSoundInfo info{};
+    EXPECT_EQ(ka.kaGetStreamStatus(0, &info), 1);
+    EXPECT_EQ(info.rate, 44100u);
+    EXPECT_EQ(info.bitRate, 128000u);
+}
+
 TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::string path = toneFile("stop.km", 200);
     std::vector<double> waits;
