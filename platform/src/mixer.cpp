@@ -81,7 +81,37 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
     uint64_t pos = voice.position;
     const uint64_t end = static_cast<uint64_t>(count) << FRAC_BITS;
     bool alive = true;
-    for (uint32_t i = 0; i < frames; ++i) {
+    const bool wholeFrames = step == (uint64_t{1} << FRAC_BITS) && static_cast<uint32_t>(pos) == 0 && count > 0;
+    if (wholeFrames) {
+        // The voice plays at the device's own rate from a whole frame: the cubic
+        // through a whole-frame position is the sample itself, so each frame is
+        // read as it is, with the same gains, the same loop and end handling, and
+        // the same sums as below.
+        uint32_t index = static_cast<uint32_t>(pos >> FRAC_BITS);
+        for (uint32_t i = 0; i < frames; ++i) {
+            if (index >= count) {
+                if (!looping) {
+                    alive = false;
+                    break;
+                }
+                index = 0;
+            }
+            const int16_t* s = data + static_cast<size_t>(index) * channels;
+            const float left = s[0];
+            const float right = channels == 1 ? left : static_cast<float>(s[1]);
+            if (index == count - 1) {
+                for (uint32_t ch = 0; ch < channels; ++ch) voice.tail[ch] = s[ch];
+                voice.tailValid = looping;
+            }
+            gl += dl;
+            gr += dr;
+            acc[2 * i] += left * gl;
+            acc[2 * i + 1] += right * gr;
+            ++index;
+        }
+        pos = static_cast<uint64_t>(index) << FRAC_BITS;
+    }
+    for (uint32_t i = 0; i < frames && !wholeFrames; ++i) {
         if (pos >= end) {
             if (!looping) {
                 alive = false;
