@@ -283,6 +283,14 @@ TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemember
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
               std::string::npos);
+    // The OpenGL library's log has the format's bits before its error, as a
+    // start that works has them before its outcome.
+    const std::string glLog = slurp(folder / "Engine" / "k2d_log.txt");
+    const size_t bits = glLog.find("Color bits:"), error = glLog.find("ERROR : InitializeOpenGL");
+    ASSERT_NE(error, std::string::npos) << glLog;
+    EXPECT_LT(bits, error) << glLog;
+    EXPECT_LT(glLog.find("Alpha bits:"), error) << glLog;
+    EXPECT_LT(glLog.find("Depth bits:"), error) << glLog;
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {
