@@ -16,10 +16,12 @@ namespace {
 
 constexpr int MAX_SIDE = 16384;
 
-// Display-memory surfaces, so that a test can lose them all at once.
+// Display-memory surfaces, so that a test can lose them all at once. Never
+// destroyed: a graphics library that releases its surfaces while the process
+// exits runs after the exit handlers that would destroy a static list.
 std::vector<Surface*>& displaySurfaces() {
-    static std::vector<Surface*> list;
-    return list;
+    static auto* const list = new std::vector<Surface*>;
+    return *list;
 }
 
 long long g_displayBudget = -1;  // bytes; negative: unlimited
