@@ -10,6 +10,16 @@ set(BULWARK_ENGINE_DIR "${BULWARK_DIST}/Engine")
 set(BULWARK_DATA_DIR "${BULWARK_DIST}/Data")
 file(MAKE_DIRECTORY "${BULWARK_ENGINE_DIR}" "${BULWARK_DATA_DIR}")
 
+# An installed game (cmake --install): the program in bin/, the libraries in
+# lib/bulwark, the data in share/bulwark/Data. The program finds them relative to
+# its own folder, so the prefix can be chosen at install time.
+set(BULWARK_INSTALL_ENGINE_DIR "${CMAKE_INSTALL_LIBDIR}/bulwark")
+set(BULWARK_INSTALL_ROOT_DIR "${CMAKE_INSTALL_DATADIR}/bulwark")
+file(RELATIVE_PATH BULWARK_INSTALLED_ENGINE_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${BULWARK_INSTALL_ENGINE_DIR}")
+file(RELATIVE_PATH BULWARK_INSTALLED_ROOT_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${BULWARK_INSTALL_ROOT_DIR}")
+
 set(BULWARK_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 
 if(BULWARK_SANITIZE STREQUAL "address")
@@ -47,13 +57,15 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
 
-# Warnings are errors in the project's own code (the other presets hold the
-# code to that; the fuzz build only shows them).
+# The project's own code builds with -Wall -Wextra and without a warning on GCC and clang.
+# The presets (and so CI) make warnings errors; a user's or a packager's build, whose
+# compiler may know warnings ours do not, only shows them.
+option(BULWARK_WARNINGS_AS_ERRORS "Make compiler warnings errors in the project's own code" OFF)
+
 function(bulwark_warnings target)
-  if(BULWARK_FUZZ)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
-  else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(BULWARK_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 
@@ -75,6 +87,17 @@ function(bulwark_engine_library target)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,--no-undefined)
 endfunction()
 
+# Lets only the symbols named <prefix>... leave an engine library's dynamic symbol
+# table (a linker version script). Hidden visibility keeps our own code in; this
+# also keeps in the instances of the C++ library's templates that clang emits
+# with default visibility (std::operator+ of strings and the like).
+function(bulwark_export_only target prefix)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global: ${prefix}*;\n  local: *;\n};\n")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()
+
 # A static library of our own code that goes into a shared library or a program.
 function(bulwark_static_library target)
   add_library(${target} STATIC ${ARGN})
@@ -87,9 +110,8 @@ function(bulwark_program target)
   bulwark_warnings(${target})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${BULWARK_DIST}"
-    BUILD_RPATH "$ORIGIN/Engine"
     BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "$ORIGIN/Engine")
+    INSTALL_RPATH "$ORIGIN/Engine:$ORIGIN/${BULWARK_INSTALLED_ENGINE_FROM_PROGRAM}")
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
 endfunction()
 
@@ -104,6 +126,10 @@ function(bulwark_engine_tool target)
     INSTALL_RPATH "$ORIGIN")
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
 endfunction()
+
+# What GoogleTest prints for a skipped test (GTEST_SKIP): ctest reports such a
+# test as skipped rather than passed.
+set(BULWARK_GTEST_SKIPPED "\\[  SKIPPED \\]")
 
 # A GoogleTest program; every test case becomes a CTest test.
 #   bulwark_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l1 l2] [ENV "A=1" "B=2"] [LOCK name])
@@ -141,7 +167,7 @@ function(bulwark_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     EXTRA_ARGS ${args}
-    PROPERTIES LABELS "${label_text}" ${lock})
+    PROPERTIES LABELS "${label_text}" SKIP_REGULAR_EXPRESSION "${BULWARK_GTEST_SKIPPED}" ${lock})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (bench/, fuzz/, tests/,

@@ -1,8 +1,11 @@
 // main.cpp - the entry point of the game program.
 #include <cstdio>
+#include <string>
 
 #include "bulwark_resources.h"
 #include "command_line.h"
+#include "kplat/message_box.h"
+#include "kplat/user_files.h"
 #include "kplat/version.h"
 #include "startup.h"
 
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "bulwark: no display found: set DISPLAY or WAYLAND_DISPLAY "
                      "(or SDL_VIDEODRIVER=dummy to run headless)\n");
+        return 1;
+    }
+    // One copy at a time writes the player's settings, save and logs.
+    std::string why;
+    if (!kplat::lockUserFiles(&why)) {
+        kplat::showMessageBox("Bulwark", why.c_str(), kplat::MessageBoxIcon::Warning);
         return 1;
     }
     bulwark::registerProgramResources();

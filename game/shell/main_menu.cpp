@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "campaign.h"
+#include "campaign_start.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -83,17 +84,26 @@ void MainMenu::Build() {
 }
 
 void MainMenu::OpenPage(std::unique_ptr<MenuPage> newPage) {
-    prompt.reset();
+    queuedPrompt.reset();
+    // A prompt that is answering (and so opened the page) closes once it returns.
+    if (!(prompt && prompt->finished())) prompt.reset();
     page = std::move(newPage);
 }
 
 void MainMenu::Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer) {
-    prompt = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    auto next = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    // Asked from the answer of the prompt shown now: that prompt is still running
+    // its callback, so the new one waits until it has closed.
+    if (prompt && prompt->finished()) {
+        queuedPrompt = std::move(next);
+        return;
+    }
+    prompt = std::move(next);
 }
 
 void MainMenu::closeFinished(bool onEscape) {
     bool closed = false;
-    if (prompt && prompt->finished()) prompt.reset(), closed = true;
+    if (prompt && prompt->finished()) prompt = std::move(queuedPrompt), closed = true;
     if (page && page->finished) page.reset(), closed = true;
     if (closed && onEscape) escapeHeldOver = true;
 }
@@ -224,29 +234,44 @@ int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
     return 0;
 }
 
+void MainMenu::StartCampaign(int32_t index, int32_t level) {
+    sleep(500);
+    resumable = 0;
+    if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
+    const char* folder = CAMPAIGN_AREAS[index].folderName;
+    bool loaded = false;
+    if (gCampaign.Open("Player", folder, index)) {
+        gCampaign.levelIndex = level > 0 ? level : 0;
+        loaded = gCampaign.LoadLevel() != 0;
+        // A level reached that is gone from the campaign starts it from the beginning.
+        if (!loaded && gCampaign.levelIndex > 0) {
+            gCampaign.levelIndex = 0;
+            loaded = gCampaign.LoadLevel() != 0;
+        }
+    }
+    if (loaded) {
+        gShell.state = ShellState::Mission;
+        campaignError[0] = '\0';
+    } else {
+        gCampaign.Close();
+        std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
+        campaignErrorTick = kplat::tickCount();
+    }
+}
+
 void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
     gAudio.call(&AudioBinding::kaPlaySound, gClickSound, 0u, 0);
     if (!sender) return;
     switch (sender->id) {
-        case MENU_START: {
-            sleep(500);
-            resumable = 0;
-            const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
-            const char* folder = CAMPAIGN_AREAS[index].folderName;
-            if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
-                gShell.state = ShellState::Mission;
-                campaignError[0] = '\0';
-            } else {
-                gCampaign.Close();
-                std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
-                campaignErrorTick = kplat::tickCount();
-            }
+        case MENU_START:
+            requestCampaignStart(*this,
+                                 selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0);
             break;
-        }
         case MENU_GAMMA:
             gSettings.gammaLevel = value - 50;
             if (gGraphics.klSetGamma)
-                gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+                gGraphics.klSetGamma(gammaOffset(gSettings.gammaLevel), gammaOffset(gSettings.gammaLevel),
+                                     gammaOffset(gSettings.gammaLevel));
             gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
             break;
         case MENU_SOUND:

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "kplat/frame_capture.h"
 #include "kplat/window.h"
 #include "window_internal.h"
@@ -187,8 +188,7 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     SDL_GL_SetSwapInterval(0);
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    c->softwareGamma = forced != nullptr && std::strcmp(forced, "1") == 0;
+    c->softwareGamma = true;
     if (info != nullptr) {
         int r = 0, g = 0, b = 0, a = 0, depth = 0, dbl = 0;
         SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
@@ -227,10 +227,10 @@ bool makeGlCurrent(GlContext* context) {
 
 namespace {
 
-// Fullscreen with a drawable larger than the back buffer: the frame is drawn
-// 1:1 at the bottom-left corner and shown scaled at present time.
+// A drawable larger than the back buffer (fullscreen, a resized window, a
+// high-DPI desktop): the frame is drawn 1:1 at the bottom-left corner and shown
+// scaled at present time.
 bool scalesAtPresent(GlContext* c, int drawableW, int drawableH, int* logicalW, int* logicalH) {
-    if (!isWindowFullscreen(c->window)) return false;
     logicalSize(c->window, logicalW, logicalH);
     return *logicalW > 0 && *logicalH > 0 && *logicalW <= drawableW && *logicalH <= drawableH &&
            (*logicalW != drawableW || *logicalH != drawableH);
@@ -291,7 +291,13 @@ void captureReadPixels(GlContext* c, const GlViewport& vp) {
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
     }
-    captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+    int pw = 0, ph = 0, lw = 0, lh = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(c->window), &pw, &ph);
+    if (scalesAtPresent(c, pw, ph, &lw, &lh)) {
+        captureShownFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, pw, ph, windowLetterbox(c->window));
+    } else {
+        captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+    }
 }
 
 int powerOfTwoAtLeast(int n) {
@@ -402,6 +408,11 @@ void swapGlBuffers(GlContext* context) {
     SDL_GL_SwapWindow(sdl);
 }
 
+bool setGlVsync(GlContext* context, bool waitForVsync) {
+    if (context == nullptr || !makeGlCurrent(context)) return false;
+    return SDL_GL_SetSwapInterval(waitForVsync ? 1 : 0) == 0;
+}
+
 bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256]) {
     if (context == nullptr || red == nullptr || green == nullptr || blue == nullptr) return false;
     std::memcpy(context->ramp[0], red, sizeof context->ramp[0]);
@@ -414,12 +425,9 @@ bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t 
                 context->identityRamp = false;
                 break;
             }
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    const bool forceSoftware = forced != nullptr && std::strcmp(forced, "1") == 0;
-    if (!forceSoftware && SDL_SetWindowGammaRamp(sdlWindow(context->window), red, green, blue) == 0) {
-        context->softwareGamma = false;
-        return true;
-    }
+    // The ramp is applied to each presented frame here, never handed to the
+    // desktop: a desktop ramp changes the whole monitor and stays changed when
+    // the program dies.
     context->softwareGamma = true;
     return true;
 }

@@ -123,7 +123,13 @@ std::string iniUpdate(std::string_view file, std::string_view section, std::stri
     } else {
         out = file;
         if (!out.empty() && out.back() != '\n') out += ending;
-        out += "[" + std::string(section) + "]" + ending + keyLine;
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // "literal" + std::string temporaries.
+        out += '[';
+        out += section;
+        out += ']';
+        out += ending;
+        out += keyLine;
     }
     return out;
 }

@@ -17,10 +17,10 @@ namespace {
 constexpr int MAX_SIDE = 16384;
 
 // Display-memory surfaces, so that a test can lose them all at once. Never
-// destroyed: a graphics library that releases its surfaces while the process
-// exits runs after the exit handlers that would destroy a static list.
+// destroyed: a library that releases its surfaces from its unload hook may run
+// after the process's exit handlers have destroyed kplat's static objects.
 std::vector<Surface*>& displaySurfaces() {
-    static auto* const list = new std::vector<Surface*>;
+    static auto* list = new std::vector<Surface*>;
     return *list;
 }
 

@@ -185,6 +185,24 @@ TEST_F(StartupTest, SoundVolumeSetsTheGlobalGainWithZeroSilent) {
     }
 }
 
+TEST_F(StartupTest, ADisplayThatCannotOpenIsShownInABoxAndEndsWithCodeOne) {
+    std::vector<kplat::MessageBoxCall> boxes;
+    kplat::setMessageBoxHook([&](const kplat::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return 1;
+    });
+    recorder().displayOpens = 0;
+    DisplayOptions options;
+    options.fullscreen = false;
+    EXPECT_EQ(playGame(options), 1);
+    kplat::setMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error...");
+    EXPECT_EQ(boxes[0].text, "Can't open the display (800 x 600, window).");
+    EXPECT_EQ(boxes[0].icon, kplat::MessageBoxIcon::Error);
+    EXPECT_EQ(recorder().count("klBeginMainLoop"), 0);
+}
+
 TEST_F(StartupTest, MusicVolumeZeroPreparesTheTitleMusicWithoutPlayingIt) {
     writeConfig("[Audio]\nMusicVol=0\n");
     play();
@@ -225,7 +243,7 @@ TEST_F(StartupTest, FullscreenOtherThanTrueGivesAWindowAndGammaIsApplied) {
         const auto window = recorder().named("klInitWindowMode");
         ASSERT_EQ(window.size(), 1u);
         EXPECT_EQ(window[0].args, (std::vector<int64_t>{10, 10, 800, 600, 0}));
-        EXPECT_EQ(recorder().named("klSetGamma").at(0).args, (std::vector<int64_t>{-20, -20, -20}));
+        EXPECT_EQ(recorder().named("klSetGamma").at(0).args, (std::vector<int64_t>{-6, -6, -6}));  // gammaOffset(-20)
     }
 }
 
