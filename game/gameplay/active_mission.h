@@ -43,6 +43,8 @@ public:
     int32_t loadMap(const char* path);
     // Same, from the bytes of a map file already in memory.
     int32_t loadMapData(const uint8_t* data, std::size_t size);
+    // The log line of the last load that failed; null after one that worked.
+    const char* loadError() const { return loadError_; }
     // Places the player tank on the first start point; after a successful loadMap.
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
@@ -77,6 +79,9 @@ public:
     int32_t status = Briefing;  // MissionStatus
 
 private:
+    int32_t refuseLoad(const char* line);
+
+    const char* loadError_ = nullptr;
     void releaseWorlds();
     // The mission keys of one frame; true after L (skip to the next level).
     bool readKeys();

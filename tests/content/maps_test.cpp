@@ -16,7 +16,7 @@ using namespace content_test;
 
 namespace {
 
-const mapc::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}};
+const mapc::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}, {}};
 
 std::string describe(const std::vector<mapc::Diagnostic>& errors) {
     std::string s;
@@ -313,4 +313,39 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
     // error: the reach of a player who is not there is not looked at.
     mapc::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
     EXPECT_EQ(lintErrors(noStart), "no start point\n");
+}
+
+TEST(ContentMaps, VariantsPastTheirPictureAreWarnedAboutNotRefused) {
+    mapc::MapData map = parseOrFail(ARENA);
+    mapc::LintOptions options = TILESETS;
+    options.variants["desert"] = {8, 8, 4};  // floor, wall, object pictures
+    const struct {
+        int x, y;
+        uint8_t kind, variant;
+        const char* warning;  // "" when none
+    } cases[] = {
+        {3, 3, mapc::TILE_FLOOR, 7, ""},
+        {3, 3, mapc::TILE_FLOOR, 8, "tile variant 8 at (3, 3) lies past the 8 pictures of desert's floor image"},
+        {0, 5, mapc::TILE_WALL, 8, "tile variant 8 at (0, 5) lies past the 8 pictures of desert's wall image"},
+        {4, 4, mapc::TILE_OBJECT, 63, "tile variant 63 at (4, 4) lies past the 4 pictures of desert's object image"},
+        {4, 4, mapc::TILE_UNDEFINED, 63, ""},  // kind 3 has its own warning
+    };
+    for (const auto& c : cases) {
+        mapc::MapData changed = map;
+        changed.tiles[size_t(c.y * mapc::GRID_SIZE + c.x)] = mapc::makeTileByte(c.kind, c.variant);
+        std::string warnings;
+        for (const auto& issue : mapc::lintMap(changed, options)) {
+            EXPECT_FALSE(issue.error) << issue.message;
+            if (issue.message.find("tile variant") != std::string::npos) warnings += issue.message;
+        }
+        if (std::string(c.warning).empty())
+            EXPECT_EQ(warnings, "");
+        else
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    }
+    // A tileset whose pictures are not known is not checked.
+    options.variants.clear();
+    map.tiles[3 * mapc::GRID_SIZE + 3] = mapc::makeTileByte(mapc::TILE_FLOOR, 63);
+    for (const auto& issue : mapc::lintMap(map, options))
+        EXPECT_EQ(issue.message.find("tile variant"), std::string::npos);
 }
