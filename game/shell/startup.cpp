@@ -77,7 +77,8 @@ void locateSettingsFile() {
 int runGame(const CommandLine& commandLine) {
     // The software library is bound first only to learn where the game's folders
     // are; the backend the player chooses is bound after the dialog.
-    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
+    // Without its graphics library the game cannot run: the box said why.
+    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 1;
     // config.ini holds the dialog's choices and the volumes; it is created empty
     // when missing, so the choices can be saved.
     locateSettingsFile();
@@ -88,7 +89,7 @@ int runGame(const CommandLine& commandLine) {
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
-    if (!bindChosenBackend(options.openGl)) return 0;
+    if (!bindChosenBackend(options.openGl)) return 1;
     return playGame(options);
 }
 
