@@ -60,6 +60,26 @@ void warnOfLockedProgress() {
     kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
 }
 
+void warnOfMissingContent(const MissingPictures& missing) {
+    char data[GAME_PATH_SIZE];
+    if (!dataPath(data)) return;
+    char text[512];
+    if (!kplat::directoryExists(data)) {
+        std::snprintf(text, sizeof text,
+                      "The Data folder is missing: %s\n\nThe game goes on without its pictures, sounds and maps.",
+                      kplat::nativePath(data).c_str());
+    } else if (missing.count > 0) {
+        char names[256];
+        missing.describe(names, sizeof names);
+        std::snprintf(text, sizeof text, "%d picture%s missing from %s: %s\n\nThe game goes on without %s.",
+                      missing.count, missing.count == 1 ? " is" : "s are", kplat::nativePath(data).c_str(), names,
+                      missing.count == 1 ? "it" : "them");
+    } else {
+        return;
+    }
+    kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
+}
+
 void locateSettingsFile() {
     gConfig.Release();
     char project[GAME_PATH_SIZE];
@@ -121,7 +141,9 @@ int playGame(const DisplayOptions& options) {
     // first screen the frame callback shows.
     gAudio.call(&AudioBinding::kaInitAudio, KA_INIT_LOWRATE, static_cast<void*>(nullptr));
     gShell.state = ShellState::Menu;
-    LoadBitmaps(gCatalogue, &gGraphics);
+    MissingPictures missing;
+    LoadBitmaps(gCatalogue, &gGraphics, &missing);
+    warnOfMissingContent(missing);
     LoadSounds(gCatalogue, gAudio, gGraphics);
     // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();

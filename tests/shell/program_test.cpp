@@ -304,4 +304,14 @@ TEST_F(ProgramTest, MissingEngineLibrariesAreNamedWithTheFileLookedFor) {
               std::string::npos);
 }
 
+TEST_F(ProgramTest, AMissingDataFolderIsNamedAndTheGameGoesOn) {
+    fs::remove(folder / "Data");
+    script("frame 20 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string boxes = slurp(folder / "boxes.txt");
+    EXPECT_NE(boxes.find("Bulwark|The Data folder is missing: " + (folder / "Data").string()), std::string::npos)
+        << boxes;
+    EXPECT_GT(frames(), 0) << "the menu still runs, without its pictures";
+}
+
 }  // namespace
