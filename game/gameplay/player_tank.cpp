@@ -226,7 +226,9 @@ void PlayerTank::draw() const {
     g.klDrawBitmap(x + 2, y + 2, bitmap, 462, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1, nullptr);
     g.klDrawBitmap(x, y, bitmap, trackFrame * TILE_SIZE, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1,
                    nullptr);
-    if (shield >= 1) {
+    // The additive shield cannot fade with the tank: it goes with the tank's
+    // second half of a teleport, so none is left where the tank has gone.
+    if (shield >= 1 && alpha >= KL_ALPHA_OPAQUE / 2) {
         g.klDrawBitmap(x, y, res.shieldFx, shieldFrame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_BLEND_ADD, 1, nullptr);
     }
 }

@@ -177,6 +177,23 @@ TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
     EXPECT_EQ(player().hitPoints, 800);
 }
 
+TEST_F(PlayerTankTest, TheShieldLeavesWithTheTankOnItsDeparture) {
+    loadAndPlay(MapBuilder().start(3, 3).objective(CollectAllItems));
+    player().shield = 300;
+    // No items: the objective is met and the tank fades out over 30 steps.
+    int lastShieldAlpha = -1;
+    while (mission->update() != 1) {
+        gfx.clear();
+        player().draw();
+        if (!gfx.drawsOf(catalogue.shieldFx).empty()) lastShieldAlpha = player().alpha;
+    }
+    EXPECT_EQ(player().alpha, 1);
+    gfx.clear();
+    player().draw();
+    EXPECT_TRUE(gfx.drawsOf(catalogue.shieldFx).empty()) << "no bubble where the tank was";
+    EXPECT_GE(lastShieldAlpha, 15);
+}
+
 TEST_F(PlayerTankTest, AMissingTankPictureDrawsAVisiblePlaceholder) {
     loadAndPlay(MapBuilder().start(5, 5));
     catalogue.playerTank[0] = nullptr;
