@@ -140,6 +140,16 @@ int32_t ActiveMission::frame(uint32_t tick) {
     return 1;
 }
 
+void ActiveMission::drawStill() const {
+    services_.graphics->klPrepareBuffer(1, 0);
+    if (status == Help) {
+        drawHelp();
+    } else if (world()) {
+        drawScene();
+    }
+    drawOverlay();
+}
+
 MissionStatus ActiveMission::update() {
     World* w = world();
     if (!w) return Playing;

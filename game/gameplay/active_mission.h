@@ -43,10 +43,15 @@ public:
     int32_t loadMap(const char* path);
     // Same, from the bytes of a map file already in memory.
     int32_t loadMapData(const uint8_t* data, std::size_t size);
+    // The log line of the last load that failed; null after one that worked.
+    const char* loadError() const { return loadError_; }
     // Places the player tank on the first start point; after a successful loadMap.
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
     int32_t frame(uint32_t tick);
+    // Draws the mission as it stands into the back buffer, without a game step
+    // and without showing it (a pause screen goes over it).
+    void drawStill() const;
     // One game step: Playing (go on), Victory or Failed.
     MissionStatus update();
     int32_t objectiveMet() const;
@@ -89,6 +94,9 @@ public:
     int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
 
 private:
+    int32_t refuseLoad(const char* line);
+
+    const char* loadError_ = nullptr;
     void releaseWorlds();
     // The mission keys of one frame; true after L (skip to the next level).
     bool readKeys();

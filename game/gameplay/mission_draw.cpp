@@ -15,6 +15,11 @@ constexpr int32_t TELEPORT_FX_OFFSET = (TELEPORT_FX_SIZE - TILE_SIZE) / 2;
 constexpr int32_t TELEPORT_FX_ARRIVAL_STEPS = 14;
 constexpr int32_t TELEPORT_FX_DEPARTURE_STEPS = 13;
 
+// The green marker over a marked enemy: 20 x 20 frames side by side, centred on
+// the tank.
+constexpr int32_t MARKER_SIZE = 20;
+constexpr int32_t MARKER_OFFSET = (TILE_SIZE - MARKER_SIZE) / 2;
+
 }  // namespace
 
 void ActiveMission::shadowedText(int32_t x, int32_t y, const char* text, uint32_t color) const {
@@ -38,8 +43,8 @@ void ActiveMission::drawScene() const {
         for (ListNode* n = w.enemies.head; n; n = n->next) {
             auto* tank = static_cast<const EnemyTank*>(n);
             if (!tank->marked) continue;
-            g.klDrawBitmap(tank->x + 11, tank->y + 11, res.greenMarker, tank->markerFrame * 20, 0, 20, 20, KL_BLEND_ADD,
-                           1, nullptr);
+            g.klDrawBitmap(tank->x + MARKER_OFFSET, tank->y + MARKER_OFFSET, res.greenMarker,
+                           tank->markerFrame * MARKER_SIZE, 0, MARKER_SIZE, MARKER_SIZE, KL_BLEND_ADD, 1, nullptr);
         }
     }
     drawPanel();

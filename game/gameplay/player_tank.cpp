@@ -86,6 +86,19 @@ void PlayerTank::readKeyboard() {
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
         if (s.keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
     }
+    // Page Down and Page Up (a pad's shoulder buttons) step to the next or the
+    // previous weapon with ammunition, once per press.
+    const int32_t step = s.keyDown(kplat::VK_NEXT) ? 1 : s.keyDown(kplat::VK_PRIOR) ? -1 : 0;
+    if (step != 0 && !weaponStepHeld) {
+        for (int32_t n = 1; n < PLAYER_WEAPON_COUNT; ++n) {
+            const int32_t w = (selectedWeapon + step * n + PLAYER_WEAPON_COUNT) % PLAYER_WEAPON_COUNT;
+            if (ammunition[w] != 0) {
+                selectedWeapon = w;
+                break;
+            }
+        }
+    }
+    weaponStepHeld = step != 0;
     // Space still held from closing a screen does not fire.
     if (s.keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
 }

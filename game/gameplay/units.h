@@ -89,6 +89,7 @@ public:
     int32_t shieldFrame = 0;
     int32_t shield = 0;
     int32_t assistCooldown = 0;
+    bool weaponStepHeld = false;  // Page Down or Page Up was held the step before
 
 private:
     bool clearForSteering(int32_t cx, int32_t cy) const;

@@ -1,7 +1,11 @@
 #include "callbacks.h"
 
+#include "key_bindings.h"
+
 #include "campaign.h"
+#include "focus_pause.h"
 #include "kplat/clock.h"
+#include "kplat/gamepad.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -51,6 +55,8 @@ int32_t onFrame(uint32_t tick) {
         if (gShell.state == ShellState::Menu) gShell.menuFrameRate.restart(now);
         if (gShell.state == ShellState::Mission) gShell.missionFrameRate.restart(now);
     }
+    // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
+    kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
     switch (gShell.state) {
         case ShellState::Mission: gCampaign.Step(tick); break;
         case ShellState::Menu: menuFrame(tick); break;
@@ -75,6 +81,11 @@ int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     return 0;
 }
 
+int32_t onWindowMessage(void*, uint32_t message, uint32_t wParam, uint32_t) {
+    if (message == kplat::MSG_ACTIVATEAPP) onFocusChange(wParam != 0);
+    return 0;
+}
+
 GameServices shellGameServices() {
     GameServices services;
     services.graphics = &gGraphics;
@@ -82,8 +93,10 @@ GameServices shellGameServices() {
     services.catalogue = &gCatalogue;
     services.settings = &gSettings;
     services.frameRate = &gShell.missionFrameRate;
-    // Key state, sleeping, the clock and file reading keep the platform defaults
-    // of GameServices, the same ones the gameplay tests run with.
+    // Keys through the player's bindings; sleeping, the clock and file reading
+    // keep the platform defaults of GameServices, the same ones the gameplay
+    // tests run with.
+    services.keyDown = boundKeyDown;
     services.leaveToMenu = leaveToMenu;
     return services;
 }

@@ -9,6 +9,9 @@
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/message_box.h"
+#include "kplat/paths.h"
+#include "library_binding.h"
 #include "main_menu.h"
 #include "map_file.h"
 #include "screen_timing.h"
@@ -23,7 +26,7 @@ constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
 void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
-bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
 
 }  // namespace
 
@@ -103,8 +106,13 @@ int32_t Campaign::LoadLevel() {
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
+    refusal_ = nullptr;
     if (!campaignDir[0] || !formatPath(mapPath, "%s\\Level%.2d.map", campaignDir, levelIndex)) return 0;
-    if (!game->loadMap(mapPath)) return 0;
+    if (!game->loadMap(mapPath)) {
+        // A file that is there but cannot be played is a fault, not the end.
+        if (kplat::fileExists(mapPath)) refusal_ = game->loadError();
+        return 0;
+    }
     game->start();
 
     char music[CAMPAIGN_VALUE_SIZE];
@@ -147,9 +155,16 @@ void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
     progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
     wonScreen = true;
     screenGate.open(tick);
+    char musicPath[GAME_PATH_SIZE];
+    if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::levelRefused() {
+    kplat::showMessageBox(ERROR_CAPTION, refusal_, kplat::MessageBoxIcon::Error);
+    gShell.state = ShellState::Menu;
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
@@ -158,6 +173,8 @@ void Campaign::nextLevel(uint32_t tick) {
     ++levelIndex;
     if (LoadLevel()) {
         progress.record(campaignIndex, levelIndex);
+    } else if (refusal_) {
+        levelRefused();
     } else {
         campaignWon(tick);
     }

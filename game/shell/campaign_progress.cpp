@@ -62,7 +62,7 @@ bool CampaignProgress::record(int32_t campaign, int32_t level) {
     if (campaign < 0 || campaign >= CAMPAIGN_COUNT) return false;
     levels[campaign] = level > 0 && level < PROGRESS_LEVEL_LIMIT ? level : 0;
     char path[GAME_PATH_SIZE];
-    return dataPath(path, PROGRESS_FILE) && save(path);
+    return playerFilePath(path, kplat::UserFiles::Saves, PROGRESS_FILE) && save(path);
 }
 
 }  // namespace bulwark

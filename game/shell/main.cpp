@@ -1,9 +1,12 @@
 // main.cpp - the entry point of the game program.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bulwark_resources.h"
 #include "command_line.h"
+#include "kplat/message_box.h"
+#include "kplat/user_files.h"
 #include "kplat/version.h"
 #include "kplat/window.h"
 #include "startup.h"
@@ -39,6 +42,12 @@ int main(int argc, char** argv) {
         const char* why = kplat::videoStartError();
         std::fprintf(stderr, "bulwark: cannot open the display %s: %s\n", named,
                      why && *why ? why : "no X or Wayland server answers there");
+        return 1;
+    }
+    // One copy at a time writes the player's settings, save and logs.
+    std::string why;
+    if (!kplat::lockUserFiles(&why)) {
+        kplat::showMessageBox("Bulwark", why.c_str(), kplat::MessageBoxIcon::Warning);
         return 1;
     }
     bulwark::registerProgramResources();

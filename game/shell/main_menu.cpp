@@ -315,11 +315,8 @@ bool MainMenu::LoadProgress(const char* path) {
         lockProgress(error);
         return false;
     }
-    // The bytes read replace the first bytes of the five little-endian flags, as the
-    // save's bytes always lay over them; a short file leaves the rest as they were.
     // One byte more than a save holds tells a longer file from a save.
     uint8_t bytes[PLAYER_SAVE_SIZE + 1];
-    flagsToBytes(bytes);
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
@@ -339,11 +336,7 @@ bool MainMenu::LoadProgress(const char* path) {
                           PLAYER_SAVE_SIZE);
         }
     }
-    if (got == 0) return true;
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const uint8_t* b = bytes + i * 4;
-        completed[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
-    }
+    applySaveBytes(bytes, got, completed);
     return true;
 }
 
@@ -358,13 +351,6 @@ void MainMenu::lockProgress(int error) {
     }
 }
 
-void MainMenu::flagsToBytes(uint8_t* bytes) const {
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const auto flag = static_cast<uint32_t>(completed[i]);
-        for (int32_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(flag >> (8 * b));
-    }
-}
-
 bool MainMenu::SaveProgress(const char* path) const {
     if (!path) return false;
     if (progressLocked) {
@@ -372,7 +358,7 @@ bool MainMenu::SaveProgress(const char* path) const {
         return false;
     }
     uint8_t bytes[PLAYER_SAVE_SIZE];
-    flagsToBytes(bytes);
+    saveBytesOf(completed, bytes);
     if (kplat::replaceFileAtomically(path, bytes, sizeof bytes)) return true;
     reportUnsaved("player.sav", errno);
     return false;

@@ -18,6 +18,7 @@
 #include "menu_page.h"
 #include "menu_prompt.h"
 #include "object_list.h"
+#include "save_bytes.h"
 #include "shell_state.h"
 #include "tagged_object.h"
 
@@ -36,7 +37,6 @@ enum MenuCommand : int32_t {
     MENU_CREDITS = 6,
 };
 
-inline constexpr std::size_t PLAYER_SAVE_SIZE = CAMPAIGN_COUNT * 4;
 // How long the menu shows that a campaign could not be loaded, in ms.
 inline constexpr uint32_t CAMPAIGN_ERROR_MS = 4000;
 
@@ -110,8 +110,6 @@ private:
     // Sets `progressLocked` and says in `progressProblem` why the save, which
     // failed to open or read with errno `error`, cannot be read.
     void lockProgress(int error);
-    // Writes the five flags as PLAYER_SAVE_SIZE little-endian bytes.
-    void flagsToBytes(uint8_t* bytes) const;
 };
 
 }  // namespace bulwark

@@ -19,7 +19,7 @@ int playGame(const DisplayOptions& options);
 // audio library.
 void shutdownGame();
 
-// config.ini's path from the project directory, creating the file empty when it is
+// config.ini's path (game_paths.h: playerFilePath), creating the file empty when it is
 // missing; the IniFile's path stays empty when neither works. Temporary files
 // that killed saves of it left behind are removed.
 void locateSettingsFile();

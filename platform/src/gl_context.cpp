@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "kplat/frame_capture.h"
 #include "kplat/window.h"
 #include "window_internal.h"
@@ -226,10 +227,10 @@ bool makeGlCurrent(GlContext* context) {
 
 namespace {
 
-// Fullscreen with a drawable larger than the back buffer: the frame is drawn
-// 1:1 at the bottom-left corner and shown scaled at present time.
+// A drawable larger than the back buffer (fullscreen, a resized window, a
+// high-DPI desktop): the frame is drawn 1:1 at the bottom-left corner and shown
+// scaled at present time.
 bool scalesAtPresent(GlContext* c, int drawableW, int drawableH, int* logicalW, int* logicalH) {
-    if (!isWindowFullscreen(c->window)) return false;
     logicalSize(c->window, logicalW, logicalH);
     return *logicalW > 0 && *logicalH > 0 && *logicalW <= drawableW && *logicalH <= drawableH &&
            (*logicalW != drawableW || *logicalH != drawableH);
@@ -290,7 +291,13 @@ void captureReadPixels(GlContext* c, const GlViewport& vp) {
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
     }
-    captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+    int pw = 0, ph = 0, lw = 0, lh = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(c->window), &pw, &ph);
+    if (scalesAtPresent(c, pw, ph, &lw, &lh)) {
+        captureShownFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, pw, ph, windowLetterbox(c->window));
+    } else {
+        captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+    }
 }
 
 int powerOfTwoAtLeast(int n) {
@@ -399,6 +406,11 @@ void swapGlBuffers(GlContext* context) {
     if (scalesAtPresent(context, pw, ph, &lw, &lh)) showScaled(context, GlViewport{0, 0, lw, lh}, pw, ph);
     context->gl.flush();
     SDL_GL_SwapWindow(sdl);
+}
+
+bool setGlVsync(GlContext* context, bool waitForVsync) {
+    if (context == nullptr || !makeGlCurrent(context)) return false;
+    return SDL_GL_SetSwapInterval(waitForVsync ? 1 : 0) == 0;
 }
 
 bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256]) {

@@ -201,6 +201,28 @@ TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
     EXPECT_TRUE(drawn) << "no captured frame shows the map's walls";
 }
 
+TEST_F(ProgramTest, APadAloneStartsACampaignAndPlaysIt) {
+    environment["KPLAT_DIALOG_ANSWER"] = "check:1001=1;press:1";
+    // A on the menu's first item starts the selected campaign; in the mission A
+    // closes the briefing and fires, the stick drives, Start goes to the menu.
+    script(
+        "frame 100 pad a\nframe 140 paddown a\nframe 144 padup a\nframe 150 padaxis leftx -30000\n"
+        "frame 190 padaxis leftx 0\nframe 191 paddown a\nframe 200 padup a\nframe 220 pad start\n"
+        "frame 240 key F12\n");
+    EXPECT_EQ(run(), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, KeysOfConfigIniAreReadAtStartAndABadOneIsLogged) {
+    std::ofstream(folder / "Engine" / "config.ini") << "[Keys]\nUp=W\nFire=BANANA\n";
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Keys : Fire = 'BANANA' is no key name, Fire stays on SPACE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Keys : Up"), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, FifosInPlaceOfItsFilesNeitherHangNorStopTheGame) {
     // A game folder whose settings, logs, save and title music are FIFOs
     // nobody writes: each is refused as no regular file and the game plays on.
@@ -250,6 +272,17 @@ TEST_F(ProgramTest, OpenGlWithoutItsLibraryFallsBackAndRemembersIt) {
     EXPECT_NE(slurp(folder / "boxes.txt").find("Error...|Can't load k2dlibgl.dll"), std::string::npos);
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_GT(frames(), 0) << "the game runs on the software library";
+}
+
+TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemembersIt) {
+    // The OpenGL library is there, but the dummy video driver makes no GL context.
+    fs::copy_file(fs::path(BULWARK_DIST_DIR) / "Engine" / "k2dlibgl.so", folder / "Engine" / "k2dlibgl.so");
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--opengl"}), 0) << stdErr();
+    EXPECT_GT(frames(), 0) << "the game runs on the software library";
+    EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
+    EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
+              std::string::npos);
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {

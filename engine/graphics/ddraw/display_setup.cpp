@@ -192,7 +192,7 @@ KL_API int32_t klShowBuffer(void) {
         }
         return status;
     }
-    const int32_t status = kplat::presentToWindow(s.display, s.backBuffer);
+    const int32_t status = kplat::presentToWindow(s.display, s.backBuffer, s.vsync != 0);
     if (status == kplat::SURFACE_ERR_LOST) return kplat::restoreSurface(s.backBuffer);  // the frame is dropped
     return status;
 }

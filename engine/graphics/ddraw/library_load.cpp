@@ -5,8 +5,10 @@
 #include <new>
 
 #include "k2d_state.h"
+#include "kplat/game_layout.h"
 #include "kplat/modules.h"
 #include "kplat/paths.h"
+#include "kplat/user_files.h"
 #include "message_box.h"
 #include "project_dir.h"
 #include "version_info.h"
@@ -45,14 +47,12 @@ bool bindImageLibrary(KBitmapApi* api) {
         showLibraryError("Can't load ' kbitmap.dll ' library.");
         return false;
     }
-    api->loadBitmap = reinterpret_cast<KbLoadBitmapFn>(kplat::findSymbol(module, "kbLoadBitmap"));
-    api->getBitmap = reinterpret_cast<KbGetBitmapFn>(kplat::findSymbol(module, "kbGetBitmap"));
-    api->getBitmapEx = reinterpret_cast<KbGetBitmapExFn>(kplat::findSymbol(module, "kbGetBitmapEx"));
-    api->freeBitmap = reinterpret_cast<KbFreeBitmapFn>(kplat::findSymbol(module, "kbFreeBitmap"));
-    api->computeBufferSize = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbComputeBufferSize"));
-    api->setBitmap = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbSetBitmap"));
-    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize ||
-        !api->setBitmap) {
+    bool complete = true;
+#define KBM_FUNCTION(result, name, ...)                                            \
+    api->name = reinterpret_cast<KBM_FN_##name>(kplat::findSymbol(module, #name)); \
+    complete = complete && api->name != nullptr;
+#include "kbitmap_functions.h"
+    if (!complete) {
         kplat::unloadModule(module);
         *api = KBitmapApi{};
         showLibraryError("Invalid ' kbitmap.dll ' library version.");
@@ -71,8 +71,12 @@ __attribute__((constructor)) void loadLibrary() {
     if (!s.imageLibraryBound) return;
     const std::string moduleFile = kplat::moduleFileName(s.kbitmap.module);
     const std::string folder = folderOf(moduleFile);
-    s.log.setPath((folder + "\\kestrel_log.txt").c_str());
-    s.projectDir = projectDirFromModule(moduleFile, s.kbitmap.fromEngineFolder);
+    s.log.setPath(kplat::libraryLogPath(folder, "kestrel_log.txt").c_str());
+    // The installed library folder is no child of the project directory.
+    const kplat::GameLayout& layout = kplat::gameLayout();
+    s.projectDir = layout.installed && folder == layout.engine
+                       ? layout.root
+                       : projectDirFromModule(moduleFile, s.kbitmap.fromEngineFolder);
     s.log.write(("ProjectPath : " + s.projectDir).c_str());
 }
 

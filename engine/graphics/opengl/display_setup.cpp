@@ -57,6 +57,9 @@ bool setUpContext() {
         s.log.writeError(STEP_GL, "", "Can't create OpenGL resource context");
         return false;
     }
+    // Frames wait for the display's refresh as the caller asked (the dialog's
+    // vsync box); a driver that cannot leaves them unpaced.
+    kplat::setGlVsync(s.context, s.vsync != 0);
     s.log.writeNamedNumber("Color bits:", s.format.colorBits);
     s.log.writeNamedNumber("Alpha bits:", s.format.alphaBits);
     s.log.writeNamedNumber("Depth bits:", s.format.depthBits);

@@ -159,6 +159,30 @@ TEST_F(PlayerTankTest, NumberKeysSelectOnlyWeaponsWithAmmunition) {
     EXPECT_EQ(player().selectedWeapon, 0);
 }
 
+TEST_F(PlayerTankTest, PageDownAndUpStepThroughTheWeaponsWithAmmunitionOncePerPress) {
+    loadAndPlay(MapBuilder().start(5, 5));
+    player().ammunition[1] = 0;
+    player().ammunition[2] = 4;
+    player().ammunition[4] = 1;
+    const struct {
+        int32_t key;
+        int32_t weapon;
+    } presses[] = {
+        {kplat::VK_NEXT, 2},   // the cannon has none: skipped
+        {kplat::VK_NEXT, 4},   //
+        {kplat::VK_NEXT, 0},   // round to the gun
+        {kplat::VK_PRIOR, 4},  // and back round
+        {kplat::VK_PRIOR, 2},
+    };
+    for (const auto& p : presses) {
+        hold(p.key);
+        steps(3);  // held: one step only
+        release(p.key);
+        steps(1);
+        EXPECT_EQ(player().selectedWeapon, p.weapon);
+    }
+}
+
 TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
     loadAndPlay(MapBuilder().start(3, 3).tankModel(4));
     player().direction = 2;

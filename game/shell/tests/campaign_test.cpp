@@ -12,6 +12,7 @@
 #include "campaign_progress.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "main_menu.h"
 #include "menu_widgets.h"
 #include "recording_doubles.h"
@@ -426,6 +427,49 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     gCampaign.Step(tick);
     EXPECT_TRUE(gCampaign.wonScreen) << "no third map: the campaign is won";
     EXPECT_EQ(gMainMenu.completed[1], 1);
+}
+
+TEST_F(CampaignTest, ANextLevelThatIsThereButRefusedEndsTheCampaignUnwonWithTheLoadersLine) {
+    // Reached by a victory and by the skip key; only a missing file is the end.
+    const struct {
+        const char* what;
+        std::string levelFile;
+        bool skip;
+    } cases[] = {
+        {"not a map, after a victory", "not a map", false},
+        {"cut short, skipped to", map.substr(0, 100), true},
+    };
+    for (const auto& c : cases) {
+        std::vector<kplat::MessageBoxCall> boxes;
+        kplat::setMessageBoxHook([&](const kplat::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return 1;
+        });
+        addMaps("Campaign_03", 1);
+        writeFile("Data/Maps/Campaign_03/Level01.map", c.levelFile);
+        writeFile("Data/player.sav", std::string(20, '\0'));
+        gMainMenu.completed[2] = 0;
+        ASSERT_EQ(gCampaign.Open("Player", "Campaign_03", 2), 1);
+        ASSERT_EQ(gCampaign.LoadLevel(), 1);
+        gShell.state = ShellState::Mission;
+        if (c.skip) {
+            kplat::setKeyHeld('L', true);
+            tick += 100;
+            gCampaign.Step(tick);
+            kplat::setKeyHeld('L', false);
+        } else {
+            gCampaign.game->status = Victory;
+            pressSpace();
+        }
+        kplat::setMessageBoxHook({});
+        EXPECT_EQ(gShell.state, ShellState::Menu) << c.what;
+        EXPECT_EQ(gMainMenu.completed[2], 0) << c.what;
+        EXPECT_EQ(readFile("Data/player.sav"), std::string(20, '\0')) << c.what;
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].caption, "Error...");
+        EXPECT_EQ(boxes[0].text, "ERROR: Invalid map file or unsupported version") << c.what;
+        EXPECT_EQ(boxes[0].icon, kplat::MessageBoxIcon::Error);
+    }
 }
 
 TEST_F(CampaignTest, EscapeLeavesTheMissionResumableAndTheMenuResumesIt) {

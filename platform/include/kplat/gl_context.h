@@ -58,6 +58,10 @@ KPLAT_API GlContext* createGlContext(Window* window, GlFormatInfo* info);
 // Makes the context not current and deletes it. Null is ignored.
 KPLAT_API void destroyGlContext(GlContext* context);
 
+// Whether swapGlBuffers waits for the display's refresh (off at creation);
+// false when the context is null or the driver refuses.
+KPLAT_API bool setGlVsync(GlContext* context, bool waitForVsync);
+
 // Makes the context current on its window (null: no context current).
 KPLAT_API bool makeGlCurrent(GlContext* context);
 
