@@ -66,8 +66,8 @@ protected:
         kplat::releaseAllKeys();
         const ActiveMission& m = *gCampaign.game;
         const PlayerTank& t = m.playerTanks[0];
-        std::vector<int32_t> state = {m.status, m.teleportIn, gGameRandom, static_cast<int32_t>(gEffectSeed),
-                                      t.x,      t.y,          t.direction, t.state,
+        std::vector<int32_t> state = {m.status,    m.teleportIn,  gGameRandom,    static_cast<int32_t>(gEffectSeed),
+                                      t.x,         t.y,           t.direction,    t.state,
                                       t.hitPoints, t.reloadTimer, t.ammunition[0]};
         for (ListNode* n = m.world()->enemies.head; n; n = n->next) {
             const auto* e = static_cast<const EnemyTank*>(n);
