@@ -12,7 +12,7 @@ cd "$root"
 bash scripts/setup.sh
 bash scripts/setup.sh scripts/bench-packages.txt
 cmake --preset release >/dev/null
-programs=(image_peers_bench kmpeg_peers_bench k2dlib_blit_peers_bench)
+programs=(image_bench kmpeg_bench k2dlib_blit_bench)
 wanted=()
 for p in "${programs[@]}"; do
   if (($# == 0)); then wanted+=("$p"); continue; fi

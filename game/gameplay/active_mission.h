@@ -43,6 +43,8 @@ public:
     int32_t loadMap(const char* path);
     // Same, from the bytes of a map file already in memory.
     int32_t loadMapData(const uint8_t* data, std::size_t size);
+    // The log line of the last load that failed; null after one that worked.
+    const char* loadError() const { return loadError_; }
     // Places the player tank on the first start point; after a successful loadMap.
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
@@ -53,9 +55,17 @@ public:
     // One game step: Playing (go on), Victory or Failed.
     MissionStatus update();
     int32_t objectiveMet() const;
+    // What the objective still wants destroyed or collected (enemies, buildings,
+    // items or marked enemies); -1 for an objective the game does not know.
+    int32_t objectiveLeft() const;
     int32_t exitReached() const;
     // Resets and destroys the world and releases the player tanks.
     void release();
+
+    // The key counts as up until it is released: the key that closed a screen does
+    // not also act in the mission (Space fire, Escape leave).
+    void swallowUntilReleased(int32_t virtualKey) { swallowedKey = virtualKey; }
+    bool swallowed(int32_t virtualKey) const { return swallowedKey != 0 && swallowedKey == virtualKey; }
 
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
@@ -76,15 +86,24 @@ public:
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
+    int32_t objectiveTotal = 0;  // objectiveLeft when the mission started
     uint32_t lastTick = 0;
     int32_t status = Briefing;  // MissionStatus
+    // The rules of this run: the player's shots and the damage it takes.
+    Difficulty difficulty = Difficulty::Normal;
+    int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
 
 private:
+    int32_t refuseLoad(const char* line);
+
+    const char* loadError_ = nullptr;
     void releaseWorlds();
     // The mission keys of one frame; true after L (skip to the next level).
     bool readKeys();
     void drawScene() const;
     void drawPanel() const;
+    // The level's name, what the objective has left and the gauges' values.
+    void drawPanelTexts() const;
     void drawTeleportEffect() const;
     void drawHelp() const;
     void drawOverlay() const;

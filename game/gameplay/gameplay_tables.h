@@ -10,7 +10,7 @@
 namespace bulwark {
 
 // ---- grid ----
-inline constexpr int32_t TILE_SIZE = 42;  // pixels per cell side
+inline constexpr int32_t TILE_SIZE = TILE_PICTURE_SIZE;  // pixels per cell side
 
 // The animated sprites (items, portals, buildings) hold this many pictures side by side.
 inline constexpr int32_t SPRITE_FRAME_COUNT = 15;

@@ -10,7 +10,7 @@
 
 namespace bulwark {
 
-bool platformKeyDown(int32_t virtualKey) { return (kplat::asyncKeyState(virtualKey) & 0x8000u) != 0; }
+bool platformKeyDown(int32_t virtualKey) { return kplat::keyHeld(virtualKey); }
 
 void platformSleep(uint32_t milliseconds) { kplat::sleepMs(milliseconds); }
 

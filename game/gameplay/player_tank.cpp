@@ -99,7 +99,8 @@ void PlayerTank::readKeyboard() {
         }
     }
     weaponStepHeld = step != 0;
-    if (s.keyDown(kplat::VK_SPACE)) fire();
+    // Space still held from closing a screen does not fire.
+    if (s.keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
 }
 
 int32_t PlayerTank::update() {
@@ -134,6 +135,10 @@ void PlayerTank::fire() {
     if (Projectile* shot = world->freeProjectile()) {
         *shot = Projectile{
             w, x + 21 + DIR_DX[direction] * 21, y + 21 + DIR_DY[direction] * 21, direction, 0, unitId, 1, world};
+        // A shot fired a few pixels off a lane may fly on the lane instead.
+        const int32_t snap = laneSnapPixels(difficulty());
+        if (DIR_DX[direction] != 0) shot->y = snapToLane(shot->y, TILE_SIZE, snap);
+        if (DIR_DY[direction] != 0) shot->x = snapToLane(shot->x, TILE_SIZE, snap);
     }
     playWeaponSound(w);
     ammunition[w] -= 1;
@@ -180,8 +185,12 @@ void PlayerTank::pickUp(int32_t cx, int32_t cy) {
     world->playOneShot(world->catalogue().item);
 }
 
+Difficulty PlayerTank::difficulty() const {
+    return world && world->mission ? world->mission->difficulty : Difficulty::Normal;
+}
+
 void PlayerTank::takeHit(int32_t type) {
-    const int32_t damage = PROJECTILE_DAMAGE[type];
+    const int32_t damage = playerDamage(difficulty(), PROJECTILE_DAMAGE[type]);
     if (shield < 1) {
         if (hitPoints < 1) return;
         hitPoints -= damage;

@@ -78,6 +78,8 @@ public:
     // The item's effect on ammunition, selection or shield.
     void applyItem(int32_t kind);
     int32_t maxHitPoints() const;
+    // The difficulty of the mission the tank drives in.
+    Difficulty difficulty() const;
 
     int32_t model = 0;
     int32_t ammunition[PLAYER_WEAPON_COUNT] = {-1, 0, 0, 0, 0};

@@ -51,6 +51,9 @@ enum TileKind : uint8_t {
     TILE_UNDEFINED = 3,  // no picture of its own; tanks and shots treat it as floor
 };
 inline constexpr uint8_t TILE_VARIANT_MAX = 63;  // the highest image variant a tile byte holds
+// A tileset image holds its variants side by side, each a square of this many
+// pixels: variant v is the columns v x 42 to v x 42 + 41. Also the grid's cell size.
+inline constexpr int32_t TILE_PICTURE_SIZE = 42;
 
 constexpr uint8_t tileKindOf(uint8_t tile) { return tile & 3; }
 constexpr uint8_t tileVariantOf(uint8_t tile) { return tile >> 2; }
@@ -96,6 +99,9 @@ enum StructureKind : uint8_t {
 inline constexpr int32_t ENEMY_KIND_FIRST = 14;
 inline constexpr int32_t ENEMY_KIND_LAST = 32;
 inline constexpr int32_t ENEMY_KIND_COUNT = ENEMY_KIND_LAST - ENEMY_KIND_FIRST + 1;
+// Kinds from here to the last are hovering machines: they turn at once towards a
+// player they see, like stationary tanks, and their shadow is a picture of its own.
+inline constexpr int32_t ENEMY_KIND_HOVER_FIRST = 31;
 
 enum EnemyFlags : uint8_t {
     ENEMY_STATIONARY = 1,

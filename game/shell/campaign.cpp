@@ -5,9 +5,13 @@
 
 #include "active_mission.h"
 #include "callbacks.h"
+#include "campaign_won_screen.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/message_box.h"
+#include "kplat/paths.h"
+#include "library_binding.h"
 #include "main_menu.h"
 #include "map_file.h"
 #include "screen_timing.h"
@@ -22,7 +26,7 @@ constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
 void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
-bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
 
 }  // namespace
 
@@ -43,6 +47,8 @@ Campaign::~Campaign() {
 }
 
 void Campaign::destroyGame() {
+    gatedGame = nullptr;
+    gatedStatus = -1;
     if (!game) return;
     game->release();
     delete game;
@@ -55,16 +61,20 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     char maps[GAME_PATH_SIZE];
     if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
     copyBounded(playerName, sizeof playerName, player);
+    displayName[0] = '\0';
     char iniPath[GAME_PATH_SIZE];
     IniFile ini;
     levelCount = 0;
     if (campaignDir[0] && formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) &&
         ini.Exists()) {
         levelCount = ini.ReadInt("Campaign", "Levels", 0);
+        char text[CAMPAIGN_VALUE_SIZE] = {};
+        if (ini.ReadString("Campaign", "Name", text, sizeof text)) copyBounded(displayName, sizeof displayName, text);
     }
     copyBounded(campaignName, sizeof campaignName, name);
     campaignIndex = index;
     levelIndex = 0;
+    difficulty = gSettings.difficulty;
     char line[256];
     std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
                   campaignName, levelCount);
@@ -79,7 +89,9 @@ void Campaign::Close() {
     campaignIndex = 0;
     playerName[0] = '\0';
     campaignName[0] = '\0';
+    displayName[0] = '\0';
     campaignDir[0] = '\0';
+    wonScreen = false;
 }
 
 int32_t Campaign::LoadLevel() {
@@ -90,11 +102,17 @@ int32_t Campaign::LoadLevel() {
     g.klShowBuffer();
 
     game = new ActiveMission(shellGameServices());
+    game->difficulty = difficulty;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
+    refusal_ = nullptr;
     if (!campaignDir[0] || !formatPath(mapPath, "%s\\Level%.2d.map", campaignDir, levelIndex)) return 0;
-    if (!game->loadMap(mapPath)) return 0;
+    if (!game->loadMap(mapPath)) {
+        // A file that is there but cannot be played is a fault, not the end.
+        if (kplat::fileExists(mapPath)) refusal_ = game->loadError();
+        return 0;
+    }
     game->start();
 
     char music[CAMPAIGN_VALUE_SIZE];
@@ -133,27 +151,68 @@ int32_t Campaign::LoadLevel() {
     return 1;
 }
 
-void Campaign::campaignWon() {
+void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
+    progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
     if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
+    wonScreen = true;
+    screenGate.open(tick);
+    char musicPath[GAME_PATH_SIZE];
+    if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::levelRefused() {
+    kplat::showMessageBox(ERROR_CAPTION, refusal_, kplat::MessageBoxIcon::Error);
     gShell.state = ShellState::Menu;
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
 
+void Campaign::nextLevel(uint32_t tick) {
+    ++levelIndex;
+    if (LoadLevel()) {
+        progress.record(campaignIndex, levelIndex);
+    } else if (refusal_) {
+        levelRefused();
+    } else {
+        campaignWon(tick);
+    }
+}
+
+void Campaign::wonScreenFrame(uint32_t tick) {
+    drawCampaignWon(displayName[0] ? displayName : campaignName, levelIndex);
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
+    lastKeyPoll = tick;
+    if (!screenGate.pressed(tick, spaceDown())) return;
+    wonScreen = false;
+    gShell.state = ShellState::Menu;
+    kplat::sleepMs(BRIEFING_SLEEP_MS);
+}
+
 void Campaign::Step(uint32_t tick) {
+    if (wonScreen) {
+        wonScreenFrame(tick);
+        return;
+    }
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        nextLevel(tick);
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
     const int32_t status = game->status;
-    if (status != Victory && status != Failed && status != Briefing) return;
+    if (status != Victory && status != Failed && status != Briefing) {
+        gatedStatus = -1;
+        return;
+    }
+    if (game != gatedGame || status != gatedStatus) {
+        screenGate.open(tick);
+        gatedGame = game;
+        gatedStatus = status;
+    }
     if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
-    if (!spaceDown()) {
+    if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;
     }
@@ -161,11 +220,11 @@ void Campaign::Step(uint32_t tick) {
         LoadLevel();
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        nextLevel(tick);
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;
+        game->swallowUntilReleased(kplat::VK_SPACE);
         kplat::sleepMs(BRIEFING_SLEEP_MS);
     }
 }

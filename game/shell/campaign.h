@@ -3,12 +3,16 @@
 //
 // The menu opens a campaign and loads its first level; the frame callback steps it
 // while the screen is the mission. A campaign ends, as won, at the first level
-// whose map cannot be loaded.
+// whose map file is not there; a map file that is there but refused ends it
+// unwon, with the loader's line in a message box.
 #pragma once
 
 #include <cstdint>
 
+#include "campaign_progress.h"
+#include "difficulty.h"
 #include "game_paths.h"
+#include "screen_gate.h"
 
 namespace bulwark {
 
@@ -33,23 +37,45 @@ public:
     // Destroys the current mission and forgets the levels and the names.
     void Close();
     // Loads the map, texts and music of levelIndex into a new mission; 0 when the
-    // map cannot be loaded (the unloaded mission stays until the next load).
+    // map cannot be loaded (the unloaded mission stays until the next load, and
+    // refusal() tells a refused file from a missing one).
     int32_t LoadLevel();
+    // The loader's log line when the last LoadLevel found the map file but
+    // could not load it; null when it loaded or the file is not there.
+    const char* refusal() const { return refusal_; }
     // One frame of the mission screen.
     void Step(uint32_t tick);
 
     char playerName[32] = {};
     char campaignName[64] = {};
+    char displayName[64] = {};  // [Campaign] Name of campaign.ini, or empty
     char campaignDir[GAME_PATH_SIZE] = {};
     int32_t levelCount = 0;
     int32_t levelIndex = 0;
     int32_t campaignIndex = 0;
+    // The rules every level of this campaign is played with (the setting at Open).
+    Difficulty difficulty = Difficulty::Normal;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
+    // The screen (briefing, victory, failure) Space closes, and its gate.
+    ScreenGate screenGate;
+    const ActiveMission* gatedGame = nullptr;
+    int32_t gatedStatus = -1;
+    // The level reached in each campaign (kept over Open and Close).
+    CampaignProgress progress;
+    // The campaign's last level is won: its screen shows until Space.
+    bool wonScreen = false;
 
 private:
     void destroyGame();
-    void campaignWon();
+    // Loads the level after this one and notes it reached; the campaign is won
+    // when there is none, and ends unwon when the level is there but refused.
+    void nextLevel(uint32_t tick);
+    void campaignWon(uint32_t tick);
+    void wonScreenFrame(uint32_t tick);
+    void levelRefused();
+
+    const char* refusal_ = nullptr;
 };
 
 // Starts `path` on music stream slot 0: a new stream when none is there, else a

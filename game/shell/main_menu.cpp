@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "campaign.h"
+#include "campaign_start.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -83,17 +84,26 @@ void MainMenu::Build() {
 }
 
 void MainMenu::OpenPage(std::unique_ptr<MenuPage> newPage) {
-    prompt.reset();
+    queuedPrompt.reset();
+    // A prompt that is answering (and so opened the page) closes once it returns.
+    if (!(prompt && prompt->finished())) prompt.reset();
     page = std::move(newPage);
 }
 
 void MainMenu::Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer) {
-    prompt = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    auto next = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    // Asked from the answer of the prompt shown now: that prompt is still running
+    // its callback, so the new one waits until it has closed.
+    if (prompt && prompt->finished()) {
+        queuedPrompt = std::move(next);
+        return;
+    }
+    prompt = std::move(next);
 }
 
 void MainMenu::closeFinished(bool onEscape) {
     bool closed = false;
-    if (prompt && prompt->finished()) prompt.reset(), closed = true;
+    if (prompt && prompt->finished()) prompt = std::move(queuedPrompt), closed = true;
     if (page && page->finished) page.reset(), closed = true;
     if (closed && onEscape) escapeHeldOver = true;
 }
@@ -224,29 +234,44 @@ int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
     return 0;
 }
 
+void MainMenu::StartCampaign(int32_t index, int32_t level) {
+    sleep(500);
+    resumable = 0;
+    if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
+    const char* folder = CAMPAIGN_AREAS[index].folderName;
+    bool loaded = false;
+    if (gCampaign.Open("Player", folder, index)) {
+        gCampaign.levelIndex = level > 0 ? level : 0;
+        loaded = gCampaign.LoadLevel() != 0;
+        // A level reached that is gone from the campaign starts it from the beginning.
+        if (!loaded && gCampaign.levelIndex > 0) {
+            gCampaign.levelIndex = 0;
+            loaded = gCampaign.LoadLevel() != 0;
+        }
+    }
+    if (loaded) {
+        gShell.state = ShellState::Mission;
+        campaignError[0] = '\0';
+    } else {
+        gCampaign.Close();
+        std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
+        campaignErrorTick = kplat::tickCount();
+    }
+}
+
 void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
     gAudio.call(&AudioBinding::kaPlaySound, gClickSound, 0u, 0);
     if (!sender) return;
     switch (sender->id) {
-        case MENU_START: {
-            sleep(500);
-            resumable = 0;
-            const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
-            const char* folder = CAMPAIGN_AREAS[index].folderName;
-            if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
-                gShell.state = ShellState::Mission;
-                campaignError[0] = '\0';
-            } else {
-                gCampaign.Close();
-                std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
-                campaignErrorTick = kplat::tickCount();
-            }
+        case MENU_START:
+            requestCampaignStart(*this,
+                                 selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0);
             break;
-        }
         case MENU_GAMMA:
             gSettings.gammaLevel = value - 50;
             if (gGraphics.klSetGamma)
-                gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+                gGraphics.klSetGamma(gammaOffset(gSettings.gammaLevel), gammaOffset(gSettings.gammaLevel),
+                                     gammaOffset(gSettings.gammaLevel));
             gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
             break;
         case MENU_SOUND:
@@ -290,11 +315,8 @@ bool MainMenu::LoadProgress(const char* path) {
         lockProgress(error);
         return false;
     }
-    // The bytes read replace the first bytes of the five little-endian flags, as the
-    // save's bytes always lay over them; a short file leaves the rest as they were.
     // One byte more than a save holds tells a longer file from a save.
     uint8_t bytes[PLAYER_SAVE_SIZE + 1];
-    flagsToBytes(bytes);
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
@@ -314,11 +336,7 @@ bool MainMenu::LoadProgress(const char* path) {
                           PLAYER_SAVE_SIZE);
         }
     }
-    if (got == 0) return true;
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const uint8_t* b = bytes + i * 4;
-        completed[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
-    }
+    applySaveBytes(bytes, got, completed);
     return true;
 }
 
@@ -333,13 +351,6 @@ void MainMenu::lockProgress(int error) {
     }
 }
 
-void MainMenu::flagsToBytes(uint8_t* bytes) const {
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const auto flag = static_cast<uint32_t>(completed[i]);
-        for (int32_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(flag >> (8 * b));
-    }
-}
-
 bool MainMenu::SaveProgress(const char* path) const {
     if (!path) return false;
     if (progressLocked) {
@@ -347,7 +358,7 @@ bool MainMenu::SaveProgress(const char* path) const {
         return false;
     }
     uint8_t bytes[PLAYER_SAVE_SIZE];
-    flagsToBytes(bytes);
+    saveBytesOf(completed, bytes);
     if (kplat::replaceFileAtomically(path, bytes, sizeof bytes)) return true;
     reportUnsaved("player.sav", errno);
     return false;

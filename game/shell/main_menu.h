@@ -18,6 +18,7 @@
 #include "menu_page.h"
 #include "menu_prompt.h"
 #include "object_list.h"
+#include "save_bytes.h"
 #include "shell_state.h"
 #include "tagged_object.h"
 
@@ -36,7 +37,6 @@ enum MenuCommand : int32_t {
     MENU_CREDITS = 6,
 };
 
-inline constexpr std::size_t PLAYER_SAVE_SIZE = CAMPAIGN_COUNT * 4;
 // How long the menu shows that a campaign could not be loaded, in ms.
 inline constexpr uint32_t CAMPAIGN_ERROR_MS = 4000;
 
@@ -57,6 +57,10 @@ public:
     // Creates the seven widgets and selects the first.
     void Build();
     void SetResumable(int32_t flag) { resumable = flag; }
+    // Opens campaign `index` (of the map's areas) at a level and shows its briefing;
+    // a level that cannot be loaded starts the campaign from its first level. On
+    // failure the menu stays and shows "Can't load campaign".
+    void StartCampaign(int32_t index, int32_t level);
     // Reads up to 20 bytes of the save into `completed`; a missing file or a short
     // one leaves the flags it has no bytes for as they are. False when missing or
     // unreadable. A save that exists but cannot be read, or is not 20 bytes long,
@@ -91,6 +95,7 @@ public:
     MenuExtras extras;
     std::unique_ptr<MenuPage> page;
     std::unique_ptr<MenuPrompt> prompt;
+    std::unique_ptr<MenuPrompt> queuedPrompt;  // asked while `prompt` was answering
     // Set when a page or prompt closed on Escape: the Escape that resumes a mission
     // must be a new press, not the same key still held.
     bool escapeHeldOver = false;
@@ -105,8 +110,6 @@ private:
     // Sets `progressLocked` and says in `progressProblem` why the save, which
     // failed to open or read with errno `error`, cannot be read.
     void lockProgress(int error);
-    // Writes the five flags as PLAYER_SAVE_SIZE little-endian bytes.
-    void flagsToBytes(uint8_t* bytes) const;
 };
 
 }  // namespace bulwark

@@ -25,13 +25,37 @@ namespace {
 
 // The display choice after the dialog: OpenGL, then the fallback to the software
 // library (remembered in config.ini, so the next dialog shows OpenGL clear).
-bool bindChosenBackend(bool openGl) {
+// options.openGl is left telling which library is bound.
+bool bindChosenBackend(DisplayOptions& options) {
     releaseGraphics(gGraphics);
-    if (openGl) {
+    if (options.openGl) {
         if (bindGraphics(gGraphics, "k2dlibgl.dll")) return true;
         gConfig.WriteString("Display", "EnableOpenGL", "False");
+        options.openGl = false;
     }
     return bindGraphics(gGraphics, "k2dlib.dll");
+}
+
+// Opens the 800 x 600 display with the game's callbacks; false when not even a
+// window could be made.
+bool openDisplay(const DisplayOptions& options, const KlCallbacks& callbacks) {
+    const GraphicsBinding& g = gGraphics;
+    const int32_t opened = options.fullscreen ? g.klInitFullscreenMode(800, 600, options.use32Bit ? 1 : 0, &callbacks)
+                                              : g.klInitWindowMode(10, 10, 800, 600, 0, &callbacks);
+    KlDisplayMode mode{};
+    return opened || (g.klGetDisplayMode(&mode) && mode.window);
+}
+
+// The OpenGL library is there but its display cannot be opened (no GL context
+// on this machine): this start goes on with the software library, and the
+// choice is remembered as for a missing library, so later starts do not fail
+// the same way.
+bool fallBackToSoftware() {
+    releaseGraphics(gGraphics);
+    if (!bindGraphics(gGraphics, "k2dlib.dll")) return false;
+    gConfig.WriteString("Display", "EnableOpenGL", "False");
+    gGraphics.klWriteLog("The OpenGL display cannot be opened : using the software library (EnableOpenGL=False)");
+    return true;
 }
 
 void showLogo() {
@@ -90,7 +114,7 @@ int runGame(const CommandLine& commandLine) {
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
-    if (!bindChosenBackend(options.openGl)) return 0;
+    if (!bindChosenBackend(options)) return 0;
     return playGame(options);
 }
 
@@ -107,11 +131,15 @@ int playGame(const DisplayOptions& options) {
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;
     applyPictureScaling(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
-    const int32_t opened = options.fullscreen ? g.klInitFullscreenMode(800, 600, options.use32Bit ? 1 : 0, &callbacks)
-                                              : g.klInitWindowMode(10, 10, 800, 600, 0, &callbacks);
-    KlDisplayMode mode{};
-    if (!opened && (!g.klGetDisplayMode(&mode) || !mode.window)) {
-        std::fprintf(stderr, "bulwark: cannot open the display\n");
+    bool opened = openDisplay(options, callbacks);
+    if (!opened && options.openGl && fallBackToSoftware()) opened = openDisplay(options, callbacks);
+    if (!opened) {
+        char text[192];
+        std::snprintf(text, sizeof text, "Can't open the display (800 x 600, %s)%s.",
+                      options.fullscreen ? "fullscreen" : "window",
+                      options.openGl ? " with the OpenGL or the software library" : "");
+        std::fprintf(stderr, "bulwark: %s\n", text);
+        kplat::showMessageBox(ERROR_CAPTION, text, kplat::MessageBoxIcon::Error);
         shutdownGame();
         return 1;
     }
@@ -134,12 +162,17 @@ int playGame(const DisplayOptions& options) {
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) gCampaign.progress.load(savePath);
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once.
+    // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
-    g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    char difficulty[16] = {};
+    gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
+    gSettings.difficulty = difficultyFromName(difficulty);
+    const int32_t gamma = gammaOffset(gSettings.gammaLevel);
+    g.klSetGamma(gamma, gamma, gamma);
     gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // The title music plays unless its volume is 0; one click sound serves every
     // button of the menu; the sound volume applies to all sounds.

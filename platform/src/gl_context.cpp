@@ -189,8 +189,7 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     SDL_GL_SetSwapInterval(0);
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    c->softwareGamma = forced != nullptr && std::strcmp(forced, "1") == 0;
+    c->softwareGamma = true;
     if (info != nullptr) {
         int r = 0, g = 0, b = 0, a = 0, depth = 0, dbl = 0;
         SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
@@ -434,12 +433,9 @@ bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t 
                 context->identityRamp = false;
                 break;
             }
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    const bool forceSoftware = forced != nullptr && std::strcmp(forced, "1") == 0;
-    if (!forceSoftware && SDL_SetWindowGammaRamp(sdlWindow(context->window), red, green, blue) == 0) {
-        context->softwareGamma = false;
-        return true;
-    }
+    // The ramp is applied to each presented frame here, never handed to the
+    // desktop: a desktop ramp changes the whole monitor and stays changed when
+    // the program dies.
     context->softwareGamma = true;
     return true;
 }

@@ -1,8 +1,8 @@
 // The software mixer: every playing voice is resampled to the device rate
 // with 4-point cubic (Catmull-Rom) interpolation, scaled by gains that ramp
 // across the block from their last values to the new targets (volume, pan,
-// 3D), summed in float and saturated to 16 bits. Runs under the device mutex
-// on the output's thread; it never allocates.
+// 3D), summed in float and passed through a soft limiter into 16 bits. Runs
+// under the device mutex on the output's thread; it never allocates.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -138,6 +138,19 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
 
 }  // namespace
 
+float softLimit(float sample) {
+    const float magnitude = std::fabs(sample);
+    if (magnitude <= SOUND_LIMITER_THRESHOLD) return sample;
+    // Above the threshold the excess is bent by tanh towards the ceiling: the
+    // curve meets the straight line with the same slope, so quiet parts stay
+    // exact and loud peaks are rounded off instead of clipped.
+    constexpr float room = SOUND_LIMITER_CEILING - SOUND_LIMITER_THRESHOLD;
+    const float limited = SOUND_LIMITER_THRESHOLD + room * std::tanh((magnitude - SOUND_LIMITER_THRESHOLD) / room);
+    return sample < 0.0f ? -limited : limited;
+}
+
+int16_t soundOutputSample(float mixed) { return static_cast<int16_t>(std::lrint(softLimit(mixed))); }
+
 void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
     std::lock_guard lock(device->mutex);
     float* acc = device->mixAccumulator.data();
@@ -150,7 +163,7 @@ void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
             mixVoice(voice, targetsOf(voice, device->listener.active), device->rate, acc, block);
         }
         for (uint32_t i = 0; i < 2 * block; ++i) {
-            out[i] = static_cast<int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+            out[i] = soundOutputSample(acc[i]);
         }
         out += 2 * block;
         frames -= block;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "gl_display.h"
 #include "kplat/frame_capture.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
@@ -33,11 +34,7 @@ uint32_t bmpPixel(const std::string& bmp, int x, int y) {
 
 class GlContextTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr || std::getenv("DISPLAY")[0] == '\0') GTEST_SKIP() << "no X display";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (!kplat::chooseGlFormat({16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
-    }
+    void SetUp() override { BULWARK_REQUIRE_GL_DISPLAY(); }
 
     void open(int width, int height) {
         window_ = kplat::createWindow(40, 40, width, height, false, "gl", kplat::WINDOW_OPENGL);
@@ -100,7 +97,6 @@ TEST_F(GlContextTest, SwapCapturesTheFrameTopRowFirst) {
 }
 
 TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
-    setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
     TempFolder dir;
     setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
     kplat::resetCaptureFromEnvironment();
@@ -124,7 +120,6 @@ TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
     const std::string bmp = dir.read("frame_000001.bmp");
     ASSERT_NE(bmp, "<missing>");
     EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
-    unsetenv("KPLAT_GL_SOFTWARE_GAMMA");
 }
 
 }  // namespace

@@ -286,17 +286,56 @@ TEST_F(SoundTest, ResampledLoopStaysSmoothAcrossItsWrap) {
     EXPECT_LT(worst, 16000 * 0.002);
 }
 
-TEST_F(SoundTest, SumsSaturate) {
+TEST_F(SoundTest, TheOutputLimiterKeepsLoudMixesUnderFullScaleAndQuietOnesExact) {
     SoundBuffer* a = make(0, 100);
     SoundBuffer* b = make(0, 100);
-    fill(a, std::vector<int16_t>(100, 30000));
-    fill(b, std::vector<int16_t>(100, 30000));
-    soundPlay(a, 0);
-    soundPlay(b, 0);
-    EXPECT_EQ(render(10)[0], 32767);
-    fill(a, std::vector<int16_t>(100, -30000));
-    fill(b, std::vector<int16_t>(100, -30000));
-    EXPECT_EQ(render(10)[0], -32768);
+    const struct {
+        int16_t each;  // both voices play this level
+        int32_t low, high;
+    } cases[] = {
+        {11000, 22000, 22000},                            // -3.4 dBFS: below the threshold, exact
+        {-11500, -23000, -23000}, {15000, 23171, 32000},  // just over the threshold: bent down a little
+        {30000, 32000, 32766},                            // far over: close to, never at, full scale
+        {-32768, -32766, -32000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.each);
+        fill(a, std::vector<int16_t>(100, c.each));
+        fill(b, std::vector<int16_t>(100, c.each));
+        soundPlay(a, 0);
+        soundPlay(b, 0);
+        const std::vector<int16_t> out = render(10);
+        EXPECT_GE(out[0], c.low);
+        EXPECT_LE(out[0], c.high);
+        EXPECT_EQ(out[1], out[0]);
+        soundStop(a);
+        soundStop(b);
+        soundSetCurrentPosition(a, 0);
+        soundSetCurrentPosition(b, 0);
+    }
+}
+
+TEST_F(SoundTest, ALoudMixHasNoFullScaleSamplesAndItsQuietPartsStayExact) {
+    // Three loud tones together peak near 2.5 times full scale.
+    std::vector<std::vector<int16_t>> tones;
+    for (double hz : {220.0, 330.0, 495.0}) {
+        tones.push_back(sine(44100, hz, 44100, 28000));
+        SoundBuffer* voice = make(0, 44100);
+        fill(voice, tones.back());
+        soundPlay(voice, 0);
+    }
+    const std::vector<int16_t> out = render(8192);
+    int atFullScale = 0, quiet = 0, changedQuiet = 0;
+    for (size_t i = 0; i < 8192; ++i) {
+        atFullScale += out[2 * i] >= 32767 || out[2 * i] <= -32767;
+        const int sum = tones[0][i] + tones[1][i] + tones[2][i];
+        if (std::abs(sum) > 23000) continue;
+        ++quiet;
+        changedQuiet += std::abs(out[2 * i] - sum) > 1;
+    }
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_GT(quiet, 1000);
+    EXPECT_EQ(changedQuiet, 0);
 }
 
 TEST_F(SoundTest, FailureHookFailsTheNamedCalls) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_display.h"
 #include "kplat/frame_capture.h"
 #include "kplat/gl_context.h"
 #include "kplat/modules.h"
@@ -80,10 +81,7 @@ bool inside(const std::vector<TextArea>& areas, int x, int y) {
 class FrameCompare : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (!kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
+        BULWARK_REQUIRE_GL_DISPLAY();
         dir_ = (fs::temp_directory_path() / ("k2d_frames_" + std::to_string(::getpid()))).string();
         writeScenePictures(dir_ + "/pictures");
     }

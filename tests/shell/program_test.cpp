@@ -307,6 +307,17 @@ TEST_F(ProgramTest, OpenGlWithoutItsLibraryFallsBackAndRemembersIt) {
     EXPECT_GT(frames(), 0) << "the game runs on the software library";
 }
 
+TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemembersIt) {
+    // The OpenGL library is there, but the dummy video driver makes no GL context.
+    fs::copy_file(fs::path(BULWARK_DIST_DIR) / "Engine" / "k2dlibgl.so", folder / "Engine" / "k2dlibgl.so");
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--opengl"}), 0) << stdErr();
+    EXPECT_GT(frames(), 0) << "the game runs on the software library";
+    EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
+    EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
+              std::string::npos);
+}
+
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(run({"--help"}), 0);
     const std::string help = slurp(folder / "stdout.txt");

@@ -47,14 +47,12 @@ bool bindImageLibrary(KBitmapApi* api) {
         showLibraryError("Can't load ' kbitmap.dll ' library.");
         return false;
     }
-    api->loadBitmap = reinterpret_cast<KbLoadBitmapFn>(kplat::findSymbol(module, "kbLoadBitmap"));
-    api->getBitmap = reinterpret_cast<KbGetBitmapFn>(kplat::findSymbol(module, "kbGetBitmap"));
-    api->getBitmapEx = reinterpret_cast<KbGetBitmapExFn>(kplat::findSymbol(module, "kbGetBitmapEx"));
-    api->freeBitmap = reinterpret_cast<KbFreeBitmapFn>(kplat::findSymbol(module, "kbFreeBitmap"));
-    api->computeBufferSize = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbComputeBufferSize"));
-    api->setBitmap = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbSetBitmap"));
-    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize ||
-        !api->setBitmap) {
+    bool complete = true;
+#define KBM_FUNCTION(result, name, ...)                                            \
+    api->name = reinterpret_cast<KBM_FN_##name>(kplat::findSymbol(module, #name)); \
+    complete = complete && api->name != nullptr;
+#include "kbitmap_functions.h"
+    if (!complete) {
         kplat::unloadModule(module);
         *api = KBitmapApi{};
         showLibraryError("Invalid ' kbitmap.dll ' library version.");

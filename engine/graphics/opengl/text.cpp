@@ -87,7 +87,10 @@ struct TextTarget {
 void drawCells(const TextTarget& t, int x, int y, const char* text, int length) {
     const FontCell cell = fontCellSize(t.font->width, t.font->height);
     if (cell.width <= 0 || cell.height <= 0) return;
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+    // Cells right of the target show nothing; stopping there also keeps x
+    // from running past the int range.
+    const int right = t.dest != nullptr ? t.dest->width : gls().areaWidth();
+    for (int i = 0; i < length && text[i] != '\0' && x < right; ++i) {
         const int index = fontCellIndex(static_cast<unsigned char>(text[i]));
         klDrawBitmap(x, y, t.font, (index % KL_FONT_COLUMNS) * cell.width, (index / KL_FONT_COLUMNS) * cell.height,
                      cell.width, cell.height, t.alpha, t.useColorKey, t.dest);

@@ -121,16 +121,19 @@ bool validGeometry(const BmpHeader& h, BmpGeometry& g) {
 
 // The format of a palette picture (8 bits or fewer) with its palette read from
 // the stream; rle tells whether the pixels are RLE data, which is expanded to
-// one index per pixel first. Null for a compression the depth does not allow
-// and for RLE data that declares far more pixels than the file could hold.
+// one index per pixel first. Null for RLE of the other depth (RLE8 at 4 bits,
+// RLE4 at 8 bits, either at 1 bit) and for RLE data that declares far more pixels than the file could hold.
 TPixelDescriptor* readPaletteFormat(TTinyBufferStream& s, const BmpHeader& h, const BmpGeometry& g, size_t base,
                                     uint32_t dataOffset, bool& rle) {
     if (h.compression == BI_RLE8 && h.bits == 8)
         rle = true;
     else if (h.compression == BI_RLE4 && h.bits == 4)
         rle = true;
-    else if (h.compression != BI_RGB)
-        return nullptr;
+    else if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
+        return nullptr;  // RLE of the other depth
+    // Any other value (bit fields and beyond) is not looked at: the pixels are
+    // read as plain rows.
+
     if (rle && uint64_t(g.width) * uint64_t(g.height) > MAX_RLE_PIXELS_PER_FILE_BYTE * uint64_t(s.size()))
         return nullptr;
     std::unique_ptr<TPixelDescriptor> format(makePaletteDescriptor(rle ? 8 : h.bits));

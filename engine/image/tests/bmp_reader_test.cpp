@@ -98,6 +98,16 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         four.palette = pal;
         four.pixels = {0xF3, 0, 0, 0};
         cases.push_back({"4-bit 16 colours", four, 0x000F0F0F, 0x00030303});
+        // Up to 8 bits a compression that is neither none nor RLE is read as
+        // plain rows.
+        for (uint32_t compression : {3u, 4u, 0xFFFFFFFFu}) {
+            BmpSpec odd = s;
+            odd.compression = compression;
+            cases.push_back({"1-bit, compression not RLE", odd, 0x00FFFFFF, 0x00FFFFFF});
+            BmpSpec oddFour = four;
+            oddFour.compression = compression;
+            cases.push_back({"4-bit, compression not RLE", oddFour, 0x000F0F0F, 0x00030303});
+        }
     }
     for (const Case& c : cases) {
         TPixelMap* image = load(buildBmp(c.layout));

@@ -147,7 +147,8 @@ TEST_F(MenuTest, GammaSliderKeysClampAtBothEndsAndWriteTheOffset) {
     run(script);
     EXPECT_EQ(gSettings.gammaLevel, -50);
     EXPECT_NE(config().find("GammaLevel=-50"), std::string::npos);
-    EXPECT_EQ(recorder().named("klSetGamma").back().args, (std::vector<int64_t>{-50, -50, -50}));
+    // The slider's end maps to the curve's end.
+    EXPECT_EQ(recorder().named("klSetGamma").back().args, (std::vector<int64_t>{-20, -20, -20}));
 
     rebind();
     script = "frame 5 key DOWN\n";
@@ -163,9 +164,9 @@ TEST_F(MenuTest, SettingsOutOfRangeAreClampedWhenReadAndTheSliderStaysInRange) {
         int64_t gammaApplied;
         int32_t gammaAfterLeft, sound, music;
     } cases[] = {
-        {"[Display]\nGammaLevel=2147483647\n[Audio]\nSoundVol=-2147483648\nMusicVol=99999999999\n", 100, 45, 0, 100},
-        {"[Display]\nGammaLevel=-1000000\n[Audio]\nSoundVol=101\nMusicVol=-1\n", -100, -50, 100, 0},
-        {"[Display]\nGammaLevel=-70\n[Audio]\nSoundVol=30\nMusicVol=60\n", -70, -50, 30, 60},
+        {"[Display]\nGammaLevel=2147483647\n[Audio]\nSoundVol=-2147483648\nMusicVol=99999999999\n", 60, 45, 0, 100},
+        {"[Display]\nGammaLevel=-1000000\n[Audio]\nSoundVol=101\nMusicVol=-1\n", -60, -50, 100, 0},
+        {"[Display]\nGammaLevel=-70\n[Audio]\nSoundVol=30\nMusicVol=60\n", -34, -50, 30, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);

@@ -66,7 +66,8 @@ KPLAT_API int32_t flipPrimary(Display* display, bool waitForVsync);
 KPLAT_API int32_t presentToWindow(Display* display, Surface* source, bool waitForVsync = false);
 
 // Gamma: a ramp of 256 entries per channel, 0 to 65535, applied to every
-// frame when it is shown. hasGammaControl is true in exclusive mode.
+// frame when it is shown, in exclusive and normal mode alike (the desktop's
+// ramp is never changed). hasGammaControl is true in exclusive mode.
 KPLAT_API bool hasGammaControl(const Display* display);
 KPLAT_API int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t green[256],
                                const uint16_t blue[256]);

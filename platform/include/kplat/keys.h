@@ -83,6 +83,9 @@ constexpr uint8_t VK_OEM_102 = 0xE2;     // the extra key beside left Shift
 // 0x8000 while the key vk is held, else 0. Out-of-range codes read as not held.
 KPLAT_API uint16_t asyncKeyState(int vk);
 
+// Whether the key vk is held now (asyncKeyState's 0x8000 bit).
+inline bool keyHeld(int vk) { return (asyncKeyState(vk) & 0x8000) != 0; }
+
 // Copies all 256 key states into keys (caller's array of 256 bytes): 0x80 while
 // held, else 0.
 KPLAT_API void keyboardState(uint8_t keys[256]);

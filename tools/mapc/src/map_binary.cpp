@@ -69,8 +69,7 @@ bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error
             return false;
         }
     }
-    out.clear();
-    out.insert(out.end(), MAP_MAGIC, MAP_MAGIC + sizeof MAP_MAGIC);
+    out.assign(MAP_MAGIC, MAP_MAGIC + sizeof MAP_MAGIC);
     out.push_back(map.objective);
     out.push_back(map.exitRequired);
     out.push_back(map.tankModel);

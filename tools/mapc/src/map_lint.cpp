@@ -7,7 +7,16 @@
 namespace mapc {
 namespace {
 
-std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" +
+// std::string temporaries.
+std::string cellText(int x, int y) {
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
+}
 
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < GRID_SIZE && y < GRID_SIZE; }
 
@@ -48,6 +57,24 @@ private:
         for (int i = 0; i < TILE_COUNT; ++i)
             if (tileKindOf(map_.tiles[static_cast<size_t>(i)]) == TILE_UNDEFINED)
                 warning("tile kind 3 at " + cellText(i % GRID_SIZE, i / GRID_SIZE) + " has no picture");
+        variants();
+    }
+
+    // The game loads a variant past its picture's width; the cell then shows nothing.
+    void variants() {
+        const auto found = options_.variants.find(map_.tileset);
+        if (found == options_.variants.end()) return;
+        static const char* const kImages[3] = {"floor", "wall", "object"};
+        for (int i = 0; i < TILE_COUNT; ++i) {
+            const uint8_t byte = map_.tiles[static_cast<size_t>(i)];
+            const int kind = tileKindOf(byte);
+            if (kind == TILE_UNDEFINED) continue;
+            const int count = found->second[static_cast<size_t>(kind)];
+            if (tileVariantOf(byte) < count) continue;
+            warning("tile variant " + std::to_string(tileVariantOf(byte)) + " at " +
+                    cellText(i % GRID_SIZE, i / GRID_SIZE) + " lies past the " + std::to_string(count) +
+                    " pictures of " + map_.tileset + "'s " + kImages[kind] + " image: the cell draws nothing");
+        }
     }
 
     // Marks a cell as taken by one record; two records on a cell cannot both work.

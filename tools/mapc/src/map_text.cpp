@@ -29,6 +29,15 @@ constexpr NamedValue FLAGS[] = {{"stationary", ENEMY_STATIONARY},   {"dormant", 
                                 {"translucent", ENEMY_TRANSLUCENT}, {"stealth", ENEMY_STEALTH}};
 constexpr NamedValue EXITS[] = {{"optional", 0}, {"required", 1}};
 
+// 'word' in quotes, built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "literal" + std::string temporaries.
+std::string quoted(std::string_view word) {
+    std::string text = "'";
+    text += word;
+    text += '\'';
+    return text;
+}
+
 template <size_t N>
 std::optional<uint8_t> lookup(const NamedValue (&table)[N], std::string_view word) {
     for (const auto& e : table)
@@ -103,7 +112,7 @@ public:
             auto words = splitWords(lines[i]);
             if (words.empty()) continue;
             if (words[0] == "tiles" || words[0] == "variants") {
-                if (words.size() != 1) fail("'" + std::string(words[0]) + "' stands alone on its line");
+                if (words.size() != 1) fail(quoted(words[0]) + " stands alone on its line");
                 bool tiles = words[0] == "tiles";
                 if ((tiles && haveTiles_) || (!tiles && haveVariants_)) {
                     fail("a second '" + std::string(words[0]) + "' block");
@@ -221,32 +230,20 @@ private:
             return;
         }
         kinds_[index] = TILE_FLOOR;
-        const LegendEntry& e = it->second;
-        uint8_t ux = static_cast<uint8_t>(x), uy = static_cast<uint8_t>(y);
+        placeRecord(it->second, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+    }
+
+    // Appends the record an entry stands for, at cell (x, y), to its list.
+    void placeRecord(LegendEntry e, uint8_t x, uint8_t y) {
         switch (e.kind) {
-            case LegendEntry::START: map_.starts.push_back({ux, uy}); break;
-            case LegendEntry::ITEM: {
-                ItemRecord r = e.item;
-                r.x = ux;
-                r.y = uy;
-                map_.items.push_back(r);
-                break;
-            }
-            case LegendEntry::STRUCTURE: {
-                StructureRecord r = e.structure;
-                r.x = ux;
-                r.y = uy;
-                map_.structures.push_back(r);
+            case LegendEntry::START: map_.starts.push_back({x, y}); break;
+            case LegendEntry::ITEM: e.item.x = x, e.item.y = y, map_.items.push_back(e.item); break;
+            case LegendEntry::STRUCTURE:
+                e.structure.x = x, e.structure.y = y;
+                map_.structures.push_back(e.structure);
                 if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
                 break;
-            }
-            case LegendEntry::ENEMY: {
-                EnemyRecord r = e.enemy;
-                r.x = ux;
-                r.y = uy;
-                map_.enemies.push_back(r);
-                break;
-            }
+            case LegendEntry::ENEMY: e.enemy.x = x, e.enemy.y = y, map_.enemies.push_back(e.enemy); break;
         }
     }
 
@@ -450,24 +447,14 @@ private:
     void recordStatement(std::string_view key, std::vector<std::string_view>& words) {
         size_t at = key == "start" ? 1 : 2;
         if (words.size() < at + 2) {
-            fail("'" + std::string(key) + "' needs its cell x and y");
+            fail(quoted(key) + " needs its cell x and y");
             return;
         }
         auto x = byteArg(words[at], "x");
         auto y = byteArg(words[at + 1], "y");
         if (!x || !y) return;
         LegendEntry e;
-        if (!recordBody(key, words, 1, at + 2, e)) return;
-        switch (e.kind) {
-            case LegendEntry::START: map_.starts.push_back({*x, *y}); break;
-            case LegendEntry::ITEM: e.item.x = *x, e.item.y = *y, map_.items.push_back(e.item); break;
-            case LegendEntry::STRUCTURE:
-                e.structure.x = *x, e.structure.y = *y;
-                map_.structures.push_back(e.structure);
-                if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
-                break;
-            case LegendEntry::ENEMY: e.enemy.x = *x, e.enemy.y = *y, map_.enemies.push_back(e.enemy); break;
-        }
+        if (recordBody(key, words, 1, at + 2, e)) placeRecord(e, *x, *y);
     }
 
     void statement(std::vector<std::string_view>& words) {

@@ -264,6 +264,8 @@ TEST_F(K2DGLDraw, BitmapFontTextDrawsCells) {
     k.klDrawTextEx(&box, 0, "ab cd", font, 1, 31, 0, nullptr);
     EXPECT_EQ(framePixel(0, 10), uint32_t('a' - 32 + 1));
     EXPECT_EQ(framePixel(0, 12), uint32_t('c' - 32 + 1)) << "wrapped onto the next line";
+    k.klDrawText(INT32_MAX - 1, 0, "AAAA", font, 31, 0, nullptr);  // no cell visible, no overflow
+    EXPECT_EQ(framePixel(0, 0), 34u);
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ bool renderScene(const std::string& dataDir, const std::string& mapFile, const s
         std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", e.kind - mapc::ENEMY_KIND_FIRST + 1);
         TPixelMap* b = p.get(name);
         int dir = (e.x + e.y) % 4, track = (e.x * 3) % 10;
-        f.draw(b, e.kind >= 31 ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2, KEYED, MAGENTA);
+        f.draw(b, e.kind >= mapc::ENEMY_KIND_HOVER_FIRST ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2,
+               KEYED, MAGENTA);
         f.draw(b, track * 42, dir * 42, 42, 42, e.x * 42, e.y * 42, KEYED, MAGENTA);
     }
     for (const auto& s : map.structures) {
