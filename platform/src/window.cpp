@@ -232,7 +232,9 @@ bool ensureVideo() {
     // The game reads keys, never text: no text events, no input method popping up.
     SDL_StopTextInput();
     g_videoUp = true;
-    startGamepads();
+    // Without a display there is no player at a pad (the input script's pad
+    // needs no subsystem).
+    if (!g_headless) startGamepads();
     return true;
 }
 
