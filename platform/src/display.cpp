@@ -15,6 +15,7 @@
 #include "kplat/frame_capture.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
+#include "present_path.h"
 #include "screenshot_internal.h"
 #include "surface_internal.h"
 #include "window_internal.h"
@@ -42,26 +43,40 @@ struct Display {
     bool identityRamp = true;
     std::unique_ptr<uint32_t[]> expand565;  // built on first 16-bit frame, rebuilt with the ramp
 
-    // The converted frame (x8r8g8b8 after gamma) and where it goes.
+    // The converted frame (x8r8g8b8 after gamma), kept for capture,
+    // screenshots and tests; each row goes on to the window while in cache.
     std::vector<uint32_t> frame;
     int frameWidth = 0;
     int frameHeight = 0;
     bool shown = false;
+    bool pathChosen = false;
+    PresentPath path = PresentPath::WindowSurface;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
     bool rendererFailed = false;
     int vsync = -1;
+
+    // The window surface as last drawn to: its bars are black and stay so
+    // until the surface, its size or the picture's placement changes.
+    SDL_Surface* target = nullptr;
+    void* targetPixels = nullptr;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    Letterbox targetBox{0, 0, 0, 0};
+    int targetFrameWidth = 0;
+    std::vector<int> columns;  // frame column of each target column of the placement
 };
 
 namespace {
 
 SurfaceMemory memoryOf(const Display* d) { return d->emulationOnly ? SurfaceMemory::System : SurfaceMemory::Display; }
 
-bool useWindowSurface() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+void forgetTarget(Display* d) {
+    d->target = nullptr;
+    d->targetPixels = nullptr;
+    d->targetWidth = d->targetHeight = 0;
 }
 
 void dropRenderer(Display* d) {
@@ -74,6 +89,8 @@ void dropRenderer(Display* d) {
     d->renderer = nullptr;
     d->textureWidth = d->textureHeight = 0;
     d->vsync = -1;
+    d->pathChosen = false;
+    forgetTarget(d);
 }
 
 uint8_t rampByte(const Display* d, int channel, int value) {
@@ -90,42 +107,50 @@ void buildExpand565(Display* d) {
     }
 }
 
-// Converts the surface to the x8r8g8b8 frame through the gamma ramp.
-void convertFrame(Display* d, const Surface& s) {
+void sizeFrame(Display* d, const Surface& s) {
     d->frameWidth = s.width;
     d->frameHeight = s.height;
     d->frame.resize(static_cast<std::size_t>(s.width) * s.height);
-    uint32_t* out = d->frame.data();
+    if (s.bytesPerPixel != 4 && !d->expand565) buildExpand565(d);
+}
+
+// Converts row y of the surface to the x8r8g8b8 frame through the gamma ramp
+// and returns the frame's row.
+const uint32_t* convertRow(Display* d, const Surface& s, int y) {
+    uint32_t* out = d->frame.data() + static_cast<std::size_t>(y) * s.width;
     if (s.bytesPerPixel == 4) {
-        for (int y = 0; y < s.height; ++y, out += s.width) {
-            const uint32_t* in = reinterpret_cast<const uint32_t*>(s.row(y));
-            if (d->identityRamp) {
-                for (int x = 0; x < s.width; ++x) out[x] = in[x] & 0x00FFFFFFu;
-            } else {
-                for (int x = 0; x < s.width; ++x) {
-                    const uint32_t p = in[x];
-                    out[x] = (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16) |
-                             (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
-                }
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(s.row(y));
+        if (d->identityRamp) {
+            for (int x = 0; x < s.width; ++x) out[x] = in[x] & 0x00FFFFFFu;
+        } else {
+            for (int x = 0; x < s.width; ++x) {
+                const uint32_t p = in[x];
+                out[x] = (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16) |
+                         (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
             }
         }
     } else {
-        if (!d->expand565) buildExpand565(d);
         const uint32_t* expand = d->expand565.get();
-        for (int y = 0; y < s.height; ++y, out += s.width) {
-            const uint16_t* in = reinterpret_cast<const uint16_t*>(s.row(y));
-            for (int x = 0; x < s.width; ++x) out[x] = expand[in[x]];
-        }
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(s.row(y));
+        for (int x = 0; x < s.width; ++x) out[x] = expand[in[x]];
     }
+    return out;
 }
 
-void showWithWindowSurface(Display* d, SDL_Window* window) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (target == nullptr) return;
+void convertFrame(Display* d, const Surface& s) {
+    sizeFrame(d, s);
+    for (int y = 0; y < s.height; ++y) convertRow(d, s, y);
+}
+
+bool isXrgb(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+}
+
+// A window surface in another format than x8r8g8b8: SDL converts the frame.
+void blitToOtherFormat(Display* d, SDL_Surface* target, const Letterbox& box) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(d->frame.data(), d->frameWidth, d->frameHeight, 32,
                                                             d->frameWidth * 4, SDL_PIXELFORMAT_RGB888);
     if (frame == nullptr) return;
-    const Letterbox box = windowLetterbox(d->window);
     SDL_Rect to{box.x, box.y, box.w, box.h};
     if (to.w == d->frameWidth && to.h == d->frameHeight && to.x == 0 && to.y == 0) {
         SDL_BlitSurface(frame, nullptr, target, &to);
@@ -134,30 +159,100 @@ void showWithWindowSurface(Display* d, SDL_Window* window) {
         SDL_BlitScaled(frame, nullptr, target, &to);  // nearest-pixel
     }
     SDL_FreeSurface(frame);
+}
+
+// Makes the bars black and maps the placement's columns when the window
+// surface, its size or the placement is new; otherwise they are as drawn.
+void prepareTarget(Display* d, SDL_Surface* target, const Letterbox& box) {
+    const bool same = target == d->target && target->pixels == d->targetPixels && target->w == d->targetWidth &&
+                      target->h == d->targetHeight && box.x == d->targetBox.x && box.y == d->targetBox.y &&
+                      box.w == d->targetBox.w && box.h == d->targetBox.h && d->frameWidth == d->targetFrameWidth;
+    if (same) return;
+    SDL_FillRect(target, nullptr, 0);
+    d->target = target;
+    d->targetPixels = target->pixels;
+    d->targetWidth = target->w;
+    d->targetHeight = target->h;
+    d->targetBox = box;
+    d->targetFrameWidth = d->frameWidth;
+    d->columns.resize(static_cast<std::size_t>(std::max(box.w, 0)));
+    for (int x = 0; x < box.w; ++x) d->columns[x] = static_cast<int>(int64_t{x} * d->frameWidth / box.w);
+}
+
+// Converts the surface once, each row going straight on to its rows of the
+// window surface (nearest-pixel when scaled).
+void showWithWindowSurface(Display* d, const Surface& s, SDL_Window* window) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    sizeFrame(d, s);
+    const Letterbox box = windowLetterbox(d->window);
+    if (target == nullptr || !isXrgb(target->format) || box.w <= 0 || box.h <= 0) {
+        convertFrame(d, s);
+        forgetTarget(d);
+        if (target != nullptr) {
+            blitToOtherFormat(d, target, box);
+            SDL_UpdateWindowSurface(window);
+        }
+        return;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        convertFrame(d, s);
+        return;
+    }
+    prepareTarget(d, target, box);
+    const int x0 = std::max(0, box.x), x1 = std::min(target->w, box.x + box.w);
+    const int y1 = std::min(target->h, box.y + box.h);
+    int ty = std::max(0, box.y);
+    const bool unscaledColumns = box.w == s.width;
+    for (int y = 0; y < s.height; ++y) {
+        const uint32_t* row = convertRow(d, s, y);
+        for (; ty < y1 && int64_t{ty - box.y} * s.height / box.h == y; ++ty) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                        static_cast<std::size_t>(ty) * target->pitch);
+            if (unscaledColumns) {
+                if (x1 > x0) std::memcpy(out + x0, row + (x0 - box.x), static_cast<std::size_t>(x1 - x0) * 4);
+            } else {
+                const int* column = d->columns.data() - box.x;
+                for (int x = x0; x < x1; ++x) out[x] = row[column[x]];
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(window);
 }
 
-bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync) {
+// Converts the surface once, each row going straight on to the streaming
+// texture; the renderer scales it.
+bool showWithRenderer(Display* d, const Surface& s, SDL_Window* window, bool waitForVsync) {
     if (d->renderer == nullptr && !d->rendererFailed) {
         d->renderer = SDL_CreateRenderer(window, -1, 0);
         if (d->renderer == nullptr) d->rendererFailed = true;
     }
     if (d->renderer == nullptr) return false;
-    if (d->texture == nullptr || d->textureWidth != d->frameWidth || d->textureHeight != d->frameHeight) {
+    if (d->texture == nullptr || d->textureWidth != s.width || d->textureHeight != s.height) {
         if (d->texture != nullptr) SDL_DestroyTexture(d->texture);
-        d->texture = SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, d->frameWidth,
-                                       d->frameHeight);
+        d->texture =
+            SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
         if (d->texture == nullptr) return false;
         SDL_SetTextureScaleMode(d->texture, SDL_ScaleModeNearest);  // crisp pixels when scaled
-        d->textureWidth = d->frameWidth;
-        d->textureHeight = d->frameHeight;
+        d->textureWidth = s.width;
+        d->textureHeight = s.height;
     }
     const int vsync = waitForVsync ? 1 : 0;
     if (vsync != d->vsync) {
         SDL_RenderSetVSync(d->renderer, vsync);
         d->vsync = vsync;
     }
-    SDL_UpdateTexture(d->texture, nullptr, d->frame.data(), d->frameWidth * 4);
+    sizeFrame(d, s);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(d->texture, nullptr, &pixels, &pitch) != 0) {
+        convertFrame(d, s);
+        return false;
+    }
+    for (int y = 0; y < s.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, convertRow(d, s, y),
+                    static_cast<std::size_t>(s.width) * 4);
+    SDL_UnlockTexture(d->texture);
     const Letterbox box = windowLetterbox(d->window);
     const SDL_Rect to{box.x, box.y, box.w, box.h};
     SDL_SetRenderDrawColor(d->renderer, 0, 0, 0, 255);
@@ -167,13 +262,20 @@ bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync) {
     return true;
 }
 
-// Converts the surface once and puts it on the window, then on to capture.
+// Shows the surface on the window by the path the machine suits, then hands
+// the converted frame on to screenshots and capture.
 void showFrame(Display* d, const Surface& s, bool waitForVsync) {
-    convertFrame(d, s);
     d->shown = true;
     SDL_Window* window = isLiveWindow(d->window) ? sdlWindow(d->window) : nullptr;
-    if (window != nullptr) {
-        if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync)) showWithWindowSurface(d, window);
+    if (window == nullptr) {
+        convertFrame(d, s);
+    } else {
+        if (!d->pathChosen) {
+            d->path = choosePresentPath();
+            d->pathChosen = true;
+        }
+        if (d->path == PresentPath::WindowSurface || !showWithRenderer(d, s, window, waitForVsync))
+            showWithWindowSurface(d, s, window);
     }
     offerScreenshotFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4);
     if (isCaptureEnabled()) {

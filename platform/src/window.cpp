@@ -221,6 +221,10 @@ bool ensureVideo() {
     // The game decides what closing means (a close message per window); a
     // signal still reaches it as SDL_QUIT, which becomes a close message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A window surface is a plain software framebuffer shared with the X
+    // server, never a hidden renderer: where a GPU helps, the display uses a
+    // streaming texture of its own (display.cpp).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::snprintf(g_videoError, sizeof g_videoError, "%s", SDL_GetError());
         std::fprintf(stderr, "kplat: video does not start: %s\n", g_videoError);
