@@ -114,25 +114,39 @@ void sizeFrame(Display* d, const Surface& s) {
     if (s.bytesPerPixel != 4 && !d->expand565) buildExpand565(d);
 }
 
+// Converts a row of pixels through the ramp into out and, when given, into
+// also: one pass, each pixel stored twice while in a register.
+template <typename Pixel, typename Convert>
+void convertPixels(const Pixel* in, int width, uint32_t* out, uint32_t* also, Convert convert) {
+    if (also == nullptr) {
+        for (int x = 0; x < width; ++x) out[x] = convert(in[x]);
+    } else {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = convert(in[x]);
+            out[x] = p;
+            also[x] = p;
+        }
+    }
+}
+
 // Converts row y of the surface to the x8r8g8b8 frame through the gamma ramp
-// and returns the frame's row.
-const uint32_t* convertRow(Display* d, const Surface& s, int y) {
+// (and to also, a row of the window, when given) and returns the frame's row.
+const uint32_t* convertRow(Display* d, const Surface& s, int y, uint32_t* also = nullptr) {
     uint32_t* out = d->frame.data() + static_cast<std::size_t>(y) * s.width;
     if (s.bytesPerPixel == 4) {
         const uint32_t* in = reinterpret_cast<const uint32_t*>(s.row(y));
         if (d->identityRamp) {
-            for (int x = 0; x < s.width; ++x) out[x] = in[x] & 0x00FFFFFFu;
+            convertPixels(in, s.width, out, also, [](uint32_t p) { return p & 0x00FFFFFFu; });
         } else {
-            for (int x = 0; x < s.width; ++x) {
-                const uint32_t p = in[x];
-                out[x] = (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16) |
-                         (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
-            }
+            convertPixels(in, s.width, out, also, [d](uint32_t p) {
+                return (uint32_t(rampByte(d, 0, (p >> 16) & 0xFF)) << 16) |
+                       (uint32_t(rampByte(d, 1, (p >> 8) & 0xFF)) << 8) | rampByte(d, 2, p & 0xFF);
+            });
         }
     } else {
         const uint32_t* expand = d->expand565.get();
         const uint16_t* in = reinterpret_cast<const uint16_t*>(s.row(y));
-        for (int x = 0; x < s.width; ++x) out[x] = expand[in[x]];
+        convertPixels(in, s.width, out, also, [expand](uint16_t p) { return expand[p]; });
     }
     return out;
 }
@@ -202,18 +216,25 @@ void showWithWindowSurface(Display* d, const Surface& s, SDL_Window* window) {
     const int x0 = std::max(0, box.x), x1 = std::min(target->w, box.x + box.w);
     const int y1 = std::min(target->h, box.y + box.h);
     int ty = std::max(0, box.y);
-    const bool unscaledColumns = box.w == s.width;
+    const bool unscaledColumns = box.w == s.width && box.x >= 0 && box.x + box.w <= target->w;
+    auto targetRow = [target](int ty) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                           static_cast<std::size_t>(ty) * target->pitch);
+    };
+    auto showsRow = [&](int ty, int y) { return ty < y1 && int64_t{ty - box.y} * s.height / box.h == y; };
     for (int y = 0; y < s.height; ++y) {
+        if (unscaledColumns && showsRow(ty, y)) {
+            // The first window row of this frame row is written by the conversion itself.
+            const uint32_t* row = convertRow(d, s, y, targetRow(ty++) + box.x);
+            for (; showsRow(ty, y); ++ty)
+                std::memcpy(targetRow(ty) + box.x, row, static_cast<std::size_t>(s.width) * 4);
+            continue;
+        }
         const uint32_t* row = convertRow(d, s, y);
-        for (; ty < y1 && int64_t{ty - box.y} * s.height / box.h == y; ++ty) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
-                                                        static_cast<std::size_t>(ty) * target->pitch);
-            if (unscaledColumns) {
-                if (x1 > x0) std::memcpy(out + x0, row + (x0 - box.x), static_cast<std::size_t>(x1 - x0) * 4);
-            } else {
-                const int* column = d->columns.data() - box.x;
-                for (int x = x0; x < x1; ++x) out[x] = row[column[x]];
-            }
+        for (; showsRow(ty, y); ++ty) {
+            uint32_t* out = targetRow(ty);
+            const int* column = d->columns.data() - box.x;
+            for (int x = x0; x < x1; ++x) out[x] = row[column[x]];
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -250,8 +271,8 @@ bool showWithRenderer(Display* d, const Surface& s, SDL_Window* window, bool wai
         return false;
     }
     for (int y = 0; y < s.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, convertRow(d, s, y),
-                    static_cast<std::size_t>(s.width) * 4);
+        convertRow(d, s, y,
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch));
     SDL_UnlockTexture(d->texture);
     const Letterbox box = windowLetterbox(d->window);
     const SDL_Rect to{box.x, box.y, box.w, box.h};

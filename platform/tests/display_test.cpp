@@ -1,7 +1,9 @@
 #include "kplat/display.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "../src/window_internal.h"
 #include "kplat/surface.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
@@ -91,6 +93,71 @@ TEST_F(DisplayTest, NormalModeCopiesIntoTheClientArea) {
     EXPECT_EQ(h, 3);
     EXPECT_EQ(frame[17], 0x00F80000u);
     EXPECT_EQ(flipPrimary(display_, false), SURFACE_ERR_INVALID);
+    releaseSurface(back);
+}
+
+// The window shows the frame where the picture goes, nearest-pixel, through
+// the ramp, and black around it, also after the window changed size and the
+// picture moved (the bars are not redrawn each frame).
+TEST_F(DisplayTest, WindowSurfaceShowsTheFrameWithBlackBarsAfterEachResize) {
+    window_ = createWindow(0, 0, 8, 4, true, "test");
+    ASSERT_NE(window_, nullptr);
+    showWindow(window_);
+    display_ = createDisplay(false);
+    ASSERT_EQ(setNormalMode(display_, window_), SURFACE_OK);
+    Surface* back = createSurface(8, 4, FORMAT_XRGB8888, SurfaceMemory::System);
+    ASSERT_NE(back, nullptr);
+    uint8_t* p = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(lockSurface(back, nullptr, &p, &pitch), SURFACE_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            reinterpret_cast<uint32_t*>(p + y * pitch)[x] = 0xFF102030u + x * 0x1F0000u + y * 0x31u;
+    unlockSurface(back);
+
+    uint16_t identity[256], half[256];
+    for (int i = 0; i < 256; ++i) {
+        identity[i] = static_cast<uint16_t>(i * 257);
+        half[i] = static_cast<uint16_t>(i * 128);
+    }
+    struct Case {
+        const uint16_t* ramp;
+        int windowW, windowH;
+        PictureScaling scaling;
+    };
+    // 1:1; the whole window, then bars where that picture was; bars left and
+    // right; a whole multiple; back to 1:1.
+    const Case cases[] = {{identity, 8, 4, PictureScaling::Fit},      {identity, 16, 12, PictureScaling::Stretch},
+                          {half, 16, 12, PictureScaling::Fit},        {half, 24, 8, PictureScaling::Fit},
+                          {identity, 24, 8, PictureScaling::Integer}, {identity, 8, 4, PictureScaling::Fit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH << " scaling " << static_cast<int>(c.scaling)
+                                        << (c.ramp == half ? " half ramp" : ""));
+        setPictureScaling(c.scaling);
+        ASSERT_EQ(setGammaRamp(display_, c.ramp, c.ramp, c.ramp), SURFACE_OK);
+        ASSERT_TRUE(resizeWindow(window_, c.windowW, c.windowH));
+        SDL_PumpEvents();
+        ASSERT_EQ(presentToWindow(display_, back), SURFACE_OK);
+        int fw = 0, fh = 0;
+        const uint32_t* frame = lastShownFrame(display_, &fw, &fh);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(fw, 8);
+        EXPECT_EQ(frame[9], c.ramp == half ? 0x00171030u : 0x002F2061u);  // x 1, y 1 through the ramp
+        SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(sdlWindowId(window_)));
+        ASSERT_NE(shown, nullptr);
+        const Letterbox box = windowLetterbox(window_);
+        int wrong = 0;
+        for (int y = 0; y < shown->h; ++y)
+            for (int x = 0; x < shown->w; ++x) {
+                const bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+                const uint32_t expected = inside ? frame[(y - box.y) * fh / box.h * fw + (x - box.x) * fw / box.w] : 0u;
+                const uint32_t got =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
+                wrong += (got & 0x00FFFFFFu) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    setPictureScaling(PictureScaling::Fit);
     releaseSurface(back);
 }
 
