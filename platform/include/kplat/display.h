@@ -8,9 +8,12 @@
 // and crisp nearest-pixel scaling; the primary surface has one attached back
 // buffer and frames are shown by flipping.
 //
-// Each shown frame is converted to the window once (an SDL streaming texture,
-// or the window surface where there is no renderer), through the gamma ramp,
-// and handed to frame capture (kplat/frame_capture.h) when that is on.
+// Each shown frame is converted through the gamma ramp in one pass straight
+// into the window: SDL's window surface where OpenGL would only be a software
+// rasteriser, or a streaming texture where a GPU is there (KPLAT_PRESENT picks
+// one, see README); the black bars are drawn only when the window's size or
+// the picture's placement changes. The converted frame is also kept for
+// screenshots and handed to frame capture (kplat/frame_capture.h) when that is on.
 // Results are the SURFACE_* codes of kplat/surface.h. Everything runs on the
 // window's thread.
 #pragma once
