@@ -212,14 +212,36 @@ void PlayerTank::die() {
     world->playOneShot(world->catalogue().tankExplosion);
 }
 
+void PlayerTank::drawPlaceholder() const {
+    // Without its picture the tank is still seen: a framed square with its gun
+    // pointing the way it faces, once it has materialised halfway.
+    if (alpha < KL_ALPHA_OPAQUE / 2) return;
+    const GraphicsBinding& g = world->gfx();
+    constexpr int32_t inset = 5;
+    constexpr uint32_t frame = 0xFFFF40;
+    constexpr uint32_t fill = 0x606020;
+    g.klDrawRect(x + inset, y + inset, x + TILE_SIZE - inset, y + TILE_SIZE - inset, frame, nullptr);
+    g.klDrawRect(x + inset + 2, y + inset + 2, x + TILE_SIZE - inset - 2, y + TILE_SIZE - inset - 2, fill, nullptr);
+    const int32_t cx = x + TILE_SIZE / 2;
+    const int32_t cy = y + TILE_SIZE / 2;
+    const int32_t d = direction & 3;
+    g.klDrawLine(cx, cy, cx + DIR_DX[d] * (TILE_SIZE / 2), cy + DIR_DY[d] * (TILE_SIZE / 2), frame, nullptr);
+}
+
 void PlayerTank::draw() const {
     const GraphicsBinding& g = world->gfx();
     const ResourceCatalogue& res = world->catalogue();
     KlBitmap* bitmap = res.playerTank[model >= 0 && model < PLAYER_TANK_BITMAPS ? model : 0];
+    if (!bitmap) {
+        drawPlaceholder();
+        return;
+    }
     g.klDrawBitmap(x + 2, y + 2, bitmap, 462, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1, nullptr);
     g.klDrawBitmap(x, y, bitmap, trackFrame * TILE_SIZE, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1,
                    nullptr);
-    if (shield >= 1) {
+    // The additive shield cannot fade with the tank: it goes with the tank's
+    // second half of a teleport, so none is left where the tank has gone.
+    if (shield >= 1 && alpha >= KL_ALPHA_OPAQUE / 2) {
         g.klDrawBitmap(x, y, res.shieldFx, shieldFrame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_BLEND_ADD, 1, nullptr);
     }
 }

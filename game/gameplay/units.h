@@ -94,6 +94,8 @@ public:
 private:
     bool clearForSteering(int32_t cx, int32_t cy) const;
     void readKeyboard();
+    // Drawn in place of a tank picture that did not load.
+    void drawPlaceholder() const;
 };
 
 class EnemyTank : public Unit {

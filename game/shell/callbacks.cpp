@@ -26,10 +26,10 @@ void menuFrame(uint32_t tick) {
     }
     g.klPrepareBuffer(1, 0);
     gMainMenu.Draw();
-    gShell.frameRate.countFrame(kplat::multimediaTime());
+    gShell.menuFrameRate.countFrame(kplat::multimediaTime());
     if (gSettings.showFps) {
-        g.klDrawTextGDI(1, 1, gShell.frameRate.text, 0, nullptr);
-        g.klDrawTextGDI(0, 0, gShell.frameRate.text, 0xFFFFFF, nullptr);
+        g.klDrawTextGDI(1, 1, gShell.menuFrameRate.text, 0, nullptr);
+        g.klDrawTextGDI(0, 0, gShell.menuFrameRate.text, 0xFFFFFF, nullptr);
     }
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
@@ -51,6 +51,12 @@ void idleUntilShellUpdate() {
 }
 
 int32_t onFrame(uint32_t tick) {
+    if (gShell.state != gShell.lastFrameState) {
+        gShell.lastFrameState = gShell.state;
+        const uint32_t now = kplat::multimediaTime();
+        if (gShell.state == ShellState::Menu) gShell.menuFrameRate.restart(now);
+        if (gShell.state == ShellState::Mission) gShell.missionFrameRate.restart(now);
+    }
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
     kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
     switch (gShell.state) {
@@ -89,7 +95,7 @@ GameServices shellGameServices() {
     services.audio = &gAudio;
     services.catalogue = &gCatalogue;
     services.settings = &gSettings;
-    services.frameRate = &gShell.frameRate;
+    services.frameRate = &gShell.missionFrameRate;
     // Keys through the player's bindings; sleeping, the clock and file reading
     // keep the platform defaults of GameServices, the same ones the gameplay
     // tests run with.

@@ -24,12 +24,13 @@ namespace {
 constexpr std::size_t CAMPAIGN_VALUE_SIZE = 128;
 constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
-// The first size - 1 characters of from (cut, not refused), always terminated.
+// Copies as much of from as fits; a longer text is cut (names shown on screen).
 void copyBounded(char* to, std::size_t size, const char* from) {
     if (size == 0) return;
-    const std::size_t n = from ? strnlen(from, size - 1) : 0;
-    if (n > 0) std::memcpy(to, from, n);
-    to[n] = '\0';
+    const std::size_t length = from ? std::strlen(from) : 0;
+    const std::size_t kept = length < size ? length : size - 1;
+    if (kept) std::memcpy(to, from, kept);
+    to[kept] = '\0';
 }
 
 bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }

@@ -1,7 +1,7 @@
 // campaign_progress.h - the level reached in each campaign, so that a campaign
 // can be continued in a later sitting.
 //
-// Kept in Data\progress.sav beside player.sav (which keeps its own format): one
+// Kept in progress.sav beside player.sav (which keeps its own format): one
 // text line "BulwarkProgress 1" and one line of five level numbers, one for each
 // campaign in the menu's order. Level 0 means "start from the first level". A file
 // that is missing, short or not of this form reads as no progress at all.
@@ -13,7 +13,7 @@
 
 namespace bulwark {
 
-// Beside player.sav (game_paths.h: playerFilePath, a file of the player's saves).
+// The file name, in the folder of the player's saves (game_paths.h: playerFilePath).
 inline constexpr const char* PROGRESS_FILE = "progress.sav";
 // Levels are numbered Level00 to Level99.
 inline constexpr int32_t PROGRESS_LEVEL_LIMIT = 100;

@@ -87,6 +87,26 @@ void warnOfLockedProgress() {
     kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
 }
 
+void warnOfMissingContent(const MissingPictures& missing) {
+    char data[GAME_PATH_SIZE];
+    if (!dataPath(data)) return;
+    char text[512];
+    if (!kplat::directoryExists(data)) {
+        std::snprintf(text, sizeof text,
+                      "The Data folder is missing: %s\n\nThe game goes on without its pictures, sounds and maps.",
+                      kplat::nativePath(data).c_str());
+    } else if (missing.count > 0) {
+        char names[256];
+        missing.describe(names, sizeof names);
+        std::snprintf(text, sizeof text, "%d picture%s missing from %s: %s\n\nThe game goes on without %s.",
+                      missing.count, missing.count == 1 ? " is" : "s are", kplat::nativePath(data).c_str(), names,
+                      missing.count == 1 ? "it" : "them");
+    } else {
+        return;
+    }
+    kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
+}
+
 void locateSettingsFile() {
     gConfig.Release();
     char path[GAME_PATH_SIZE];
@@ -103,7 +123,8 @@ void locateSettingsFile() {
 int runGame(const CommandLine& commandLine) {
     // The software library is bound first only to learn where the game's folders
     // are; the backend the player chooses is bound after the dialog.
-    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
+    // Without its graphics library the game cannot run: the box said why.
+    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 1;
     // config.ini holds the dialog's choices and the volumes; it is created empty
     // when missing, so the choices can be saved.
     locateSettingsFile();
@@ -114,7 +135,7 @@ int runGame(const CommandLine& commandLine) {
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
-    if (!bindChosenBackend(options)) return 0;
+    if (!bindChosenBackend(options)) return 1;
     return playGame(options);
 }
 
@@ -152,7 +173,9 @@ int playGame(const DisplayOptions& options) {
     // first screen the frame callback shows.
     gAudio.call(&AudioBinding::kaInitAudio, KA_INIT_LOWRATE, static_cast<void*>(nullptr));
     gShell.state = ShellState::Menu;
-    LoadBitmaps(gCatalogue, &gGraphics);
+    MissingPictures missing;
+    LoadBitmaps(gCatalogue, &gGraphics, &missing);
+    warnOfMissingContent(missing);
     LoadSounds(gCatalogue, gAudio, gGraphics);
     // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();
@@ -162,7 +185,10 @@ int playGame(const DisplayOptions& options) {
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
-    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) gCampaign.progress.load(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) {
+        kplat::removeStaleTemporaryFiles(savePath);
+        gCampaign.progress.load(savePath);
+    }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
     // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);

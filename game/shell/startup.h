@@ -2,6 +2,7 @@
 // main loop and the shutdown.
 #pragma once
 
+#include "catalogue_loading.h"
 #include "command_line.h"
 #include "startup_dialog.h"
 
@@ -26,5 +27,9 @@ void locateSettingsFile();
 // When the loaded player.sav must be kept as it is (gMainMenu.progressLocked),
 // logs why and tells the player in a message box; nothing otherwise.
 void warnOfLockedProgress();
+
+// Tells the player in a message box when the Data folder is missing
+// or pictures did not load; the game goes on as far as it can.
+void warnOfMissingContent(const MissingPictures& missing);
 
 }  // namespace bulwark

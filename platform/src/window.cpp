@@ -39,6 +39,7 @@ std::vector<Window*> g_windows;  // live windows, in creation order
 
 bool g_videoTried = false;
 bool g_videoUp = false;
+char g_videoError[256] = {};
 bool g_headless = false;
 std::thread::id g_windowThread;
 bool g_anyShown = false;  // since the last window went
@@ -221,7 +222,8 @@ bool ensureVideo() {
     // signal still reaches it as SDL_QUIT, which becomes a close message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kplat: video does not start: %s\n", SDL_GetError());
+        std::snprintf(g_videoError, sizeof g_videoError, "%s", SDL_GetError());
+        std::fprintf(stderr, "kplat: video does not start: %s\n", g_videoError);
         g_headless = true;
         return false;
     }
@@ -240,6 +242,10 @@ bool isHeadless() {
     ensureVideo();
     return g_headless;
 }
+
+bool videoAvailable() { return ensureVideo(); }
+
+const char* videoStartError() { return g_videoError; }
 
 // ---------------------------------------------------------------------------
 // Windows

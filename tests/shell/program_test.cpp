@@ -316,6 +316,14 @@ TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemember
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
               std::string::npos);
+    // The OpenGL library's log has the format's bits before its error, as a
+    // start that works has them before its outcome.
+    const std::string glLog = slurp(folder / "Engine" / "k2d_log.txt");
+    const size_t bits = glLog.find("Color bits:"), error = glLog.find("ERROR : InitializeOpenGL");
+    ASSERT_NE(error, std::string::npos) << glLog;
+    EXPECT_LT(bits, error) << glLog;
+    EXPECT_LT(glLog.find("Alpha bits:"), error) << glLog;
+    EXPECT_LT(glLog.find("Depth bits:"), error) << glLog;
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {
@@ -340,10 +348,44 @@ TEST_F(ProgramTest, WithoutAnyDisplayStartFailsWithOneLineAndCodeOne) {
     std::istringstream err(stdErr());
     std::vector<std::string> lines;
     for (std::string line; std::getline(err, line);)
-        if (line != "Error...: Can't load kaudio.dll") lines.push_back(line);
+        if (line.rfind("Error...: Can't load kaudio.dll", 0) != 0) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u) << stdErr();
     EXPECT_EQ(lines[0].rfind("bulwark: no display", 0), 0u) << lines[0];
     EXPECT_EQ(frames(), 0);
+}
+
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamedAndEndsWithCodeOne) {
+    environment.erase("SDL_VIDEODRIVER");
+    environment["DISPLAY"] = ":65530";  // no X server listens there
+    EXPECT_EQ(run({"--no-dialog"}), 1);
+    EXPECT_NE(stdErr().find("bulwark: cannot open the display :65530"), std::string::npos) << stdErr();
+    EXPECT_EQ(frames(), 0);
+}
+
+TEST_F(ProgramTest, MissingEngineLibrariesAreNamedWithTheFileLookedFor) {
+    // The audio library is optional: named in a box, the game plays on mute.
+    fs::remove(folder / "Engine" / "kaudio.so");
+    script("frame 20 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string boxes = slurp(folder / "boxes.txt");
+    EXPECT_NE(boxes.find("Error...|Can't load kaudio.dll (Engine/kaudio.so: no such file)"), std::string::npos)
+        << boxes;
+    EXPECT_GT(frames(), 0);
+    // Without the graphics library nothing can be shown: the box, then code 1.
+    fs::remove(folder / "Engine" / "k2dlib.so");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 1) << stdErr();
+    EXPECT_NE(slurp(folder / "boxes.txt").find("Error...|Can't load k2dlib.dll (Engine/k2dlib.so: no such file)"),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, AMissingDataFolderIsNamedAndTheGameGoesOn) {
+    fs::remove(folder / "Data");
+    script("frame 20 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string boxes = slurp(folder / "boxes.txt");
+    EXPECT_NE(boxes.find("Bulwark|The Data folder is missing: " + (folder / "Data").string()), std::string::npos)
+        << boxes;
+    EXPECT_GT(frames(), 0) << "the menu still runs, without its pictures";
 }
 
 }  // namespace

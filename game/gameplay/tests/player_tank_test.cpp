@@ -201,5 +201,43 @@ TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
     EXPECT_EQ(player().hitPoints, 800);
 }
 
+TEST_F(PlayerTankTest, TheShieldLeavesWithTheTankOnItsDeparture) {
+    loadAndPlay(MapBuilder().start(3, 3).objective(CollectAllItems));
+    player().shield = 300;
+    // No items: the objective is met and the tank fades out over 30 steps.
+    int lastShieldAlpha = -1;
+    while (mission->update() != 1) {
+        gfx.clear();
+        player().draw();
+        if (!gfx.drawsOf(catalogue.shieldFx).empty()) lastShieldAlpha = player().alpha;
+    }
+    EXPECT_EQ(player().alpha, 1);
+    gfx.clear();
+    player().draw();
+    EXPECT_TRUE(gfx.drawsOf(catalogue.shieldFx).empty()) << "no bubble where the tank was";
+    EXPECT_GE(lastShieldAlpha, 15);
+}
+
+TEST_F(PlayerTankTest, AMissingTankPictureDrawsAVisiblePlaceholder) {
+    loadAndPlay(MapBuilder().start(5, 5));
+    catalogue.playerTank[0] = nullptr;
+    player().direction = 1;
+    gfx.clear();
+    player().draw();
+    const auto rects = gfx.callsOf("klDrawRect");
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 5 * 42 + 5);
+    EXPECT_EQ(rects[0].y, 5 * 42 + 5);
+    const auto lines = gfx.callsOf("klDrawLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].width, lines[0].x + 21) << "the gun points right, the way the tank faces";
+    EXPECT_EQ(lines[0].height, lines[0].y);
+    // Still invisible early in the arrival, as the picture would be.
+    player().alpha = 3;
+    gfx.clear();
+    player().draw();
+    EXPECT_TRUE(gfx.callsOf("klDrawRect").empty());
+}
+
 }  // namespace
 }  // namespace bulwark::test

@@ -115,4 +115,11 @@ KPLAT_API bool isApplicationActive();
 // cannot start at all: dialogs and message boxes then answer without showing.
 KPLAT_API bool isHeadless();
 
+// Starts video if it has not been started; false when it cannot start (the
+// display named by DISPLAY cannot be opened, say), with the reason in
+// videoStartError().
+KPLAT_API bool videoAvailable();
+// Why video did not start; empty while it has not failed.
+KPLAT_API const char* videoStartError();
+
 }  // namespace kplat
