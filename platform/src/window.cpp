@@ -17,6 +17,7 @@
 #include "kplat/messages.h"
 #include "kplat/window.h"
 #include "window_internal.h"
+#include "x11_window_guard.h"
 
 namespace kplat {
 
@@ -30,6 +31,7 @@ struct Window {
     bool cursorVisible = true;
     int restoreW = 0, restoreH = 0;  // the window's size before it went fullscreen
     int pictureW = 0, pictureH = 0;  // a fixed picture size, 0 when the client area is the window's
+    bool lostReported = false;       // destroyed by another X client: its close message was sent
 };
 
 namespace {
@@ -127,6 +129,7 @@ Window* registerWindow(SDL_Window* sdl, bool fullscreen, int logicalW, int logic
     w->fullscreen = fullscreen;
     w->logicalW = logicalW;
     w->logicalH = logicalH;
+    watchX11Window(sdl);
     {
         std::lock_guard lock(g_windowsMutex);
         g_windows.push_back(w);
@@ -231,6 +234,7 @@ bool ensureVideo() {
     g_headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     // The game reads keys, never text: no text events, no input method popping up.
     SDL_StopTextInput();
+    installX11WindowGuard();
     g_videoUp = true;
     startGamepads();
     return true;
@@ -297,6 +301,7 @@ void destroyWindow(Window* window) {
         last = g_windows.empty();
     }
     forgetWindowMessages(window);
+    forgetX11Window(window->sdl);
     if (last) {
         // With no window left the application is not active; the next window
         // shown activates it again (a library initialised twice sees both).
@@ -558,10 +563,28 @@ void handleSdlEvent(const SDL_Event& e) {
     }
 }
 
+// A window another client destroyed gets the close message closing it would
+// have sent: the game ends as the player would have ended it.
+void reportLostWindows() {
+    std::vector<Window*> lost;
+    {
+        std::lock_guard lock(g_windowsMutex);
+        for (Window* w : g_windows) {
+            watchX11Window(w->sdl);
+            if (!w->lostReported && x11WindowLost(w->sdl)) lost.push_back(w);
+        }
+    }
+    for (Window* w : lost) {
+        w->lostReported = true;
+        queueMessage(w, MSG_CLOSE, 0, 0);
+    }
+}
+
 void pumpEvents() {
     if (g_videoUp && std::this_thread::get_id() == g_windowThread) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleSdlEvent(e);
+        reportLostWindows();
     }
     playDueScriptEvents();
 }
