@@ -15,6 +15,7 @@
 #include "keymap.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "window_internal.h"
 #include "x11_window_guard.h"
@@ -29,9 +30,11 @@ struct Window {
     WindowProc proc = nullptr;
     void* user = nullptr;
     bool cursorVisible = true;
-    int restoreW = 0, restoreH = 0;  // the window's size before it went fullscreen
-    int pictureW = 0, pictureH = 0;  // a fixed picture size, 0 when the client area is the window's
-    bool lostReported = false;       // destroyed by another X client: its close message was sent
+    int restoreW = 0, restoreH = 0;   // the window's size before it went fullscreen
+    int pictureW = 0, pictureH = 0;   // a fixed picture size, 0 when the client area is the window's
+    bool lostReported = false;        // destroyed by another X client: its close message was sent
+    void (*expose)(void*) = nullptr;  // what draws the window again on an expose
+    void* exposeUser = nullptr;
 };
 
 namespace {
@@ -140,6 +143,9 @@ Window* registerWindow(SDL_Window* sdl, bool fullscreen, int logicalW, int logic
 
 void handleWindowEvent(Window* w, const SDL_WindowEvent& e) {
     switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (w->expose) w->expose(w->exposeUser);
+            break;
         case SDL_WINDOWEVENT_MOVED: {
             Rect r;
             windowClientRect(w, &r);
@@ -290,6 +296,16 @@ Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight, const 
         return nullptr;
     }
     return registerWindow(sdl, true, backBufferWidth, backBufferHeight);
+}
+
+void setWindowExposeHandler(Window* window, void (*handler)(void* user), void* user) {
+    if (!isLiveWindow(window)) return;
+    window->expose = handler;
+    window->exposeUser = handler ? user : nullptr;
+}
+
+void exposeWindow(Window* window) {
+    if (isLiveWindow(window) && window->expose) window->expose(window->exposeUser);
 }
 
 void destroyWindow(Window* window) {
