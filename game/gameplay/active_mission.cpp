@@ -136,6 +136,7 @@ int32_t ActiveMission::frame(uint32_t tick) {
     }
     drawOverlay();
     drawFrameRate();
+    if (services_.drawOver) services_.drawOver(services_.hostContext);
     services_.graphics->klShowBuffer();
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "main_menu.h"
 #include "picture_screen.h"
 #include "screen_timing.h"
+#include "screenshot_notice.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -32,6 +33,7 @@ void menuFrame(uint32_t tick) {
     }
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
+    drawScreenshotNotice();
     g.klShowBuffer();
     idleUntilShellUpdate();
 }
@@ -69,6 +71,7 @@ int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
+        if (key == kplat::VK_F9) takeScreenshot();
     }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;
@@ -98,6 +101,7 @@ GameServices shellGameServices() {
     // tests run with.
     services.keyDown = boundKeyDown;
     services.leaveToMenu = leaveToMenu;
+    services.drawOver = [](void*) { drawScreenshotNotice(); };
     return services;
 }
 

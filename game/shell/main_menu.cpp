@@ -12,6 +12,7 @@
 #include "kplat/messages.h"
 #include "kplat/paths.h"
 #include "picture_screen.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 #include "unsaved_files.h"
 #include "widgets.h"
@@ -39,6 +40,10 @@ constexpr uint32_t VERSION_GREEN = 0x00AF00;
 constexpr uint32_t ERROR_COLOR = 0xFF5040;
 
 void sleep(uint32_t ms) { kplat::sleepMs(ms); }
+
+// After a command that leaves the menu (start, resume, credits, quit) the menu
+// waits this long, so the click is heard and the press is not taken again.
+constexpr uint32_t COMMAND_PAUSE_MS = 500;
 
 // A setting as a slider position: at most the slider's maximum and never below
 // its left end (a gamma below -50 shows an empty slider).
@@ -109,14 +114,14 @@ void MainMenu::closeFinished(bool onEscape) {
 }
 
 void MainMenu::Update() {
-    const bool escapeHeld = (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000) != 0;
+    const bool escapeHeld = kplat::keyHeld(kplat::VK_ESCAPE);
     if (!escapeHeld) escapeHeldOver = false;
     if (page) {
         page->Update();
         closeFinished(false);
     }
     if (resumable && escapeHeld && !page && !prompt && !escapeHeldOver) {
-        sleep(300);
+        sleep(SCREEN_KEY_PAUSE_MS);
         resumable = 0;
         gShell.state = ShellState::Mission;
     }
@@ -235,7 +240,7 @@ int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
 }
 
 void MainMenu::StartCampaign(int32_t index, int32_t level) {
-    sleep(500);
+    sleep(COMMAND_PAUSE_MS);
     resumable = 0;
     if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
     const char* folder = CAMPAIGN_AREAS[index].folderName;
@@ -287,17 +292,17 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
             gConfig.WriteInt("Audio", "MusicVol", value);
             break;
         case MENU_QUIT:
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             kplat::postQuitMessage(0);
             break;
         case MENU_RESUME:
             if (!resumable) break;
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             gShell.state = ShellState::Mission;
             resumable = 0;
             break;
         case MENU_CREDITS:
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             showPicture("\\Screens\\credits.jpg");
             break;
         default: break;

@@ -93,7 +93,7 @@ void MenuExtras::setFocus(MainMenu& menu, MenuFocus which) {
 bool MenuExtras::OnKey(MainMenu& menu, uint32_t message, uint32_t key) {
     if (key == kplat::VK_TAB) {
         if (message != kplat::MSG_KEYDOWN) return true;
-        const bool back = (kplat::asyncKeyState(kplat::VK_SHIFT) & 0x8000) != 0;
+        const bool back = kplat::keyHeld(kplat::VK_SHIFT);
         MenuFocus next = focus;
         for (int32_t tries = 0; tries < 3; ++tries) {
             next = static_cast<MenuFocus>((static_cast<int32_t>(next) + (back ? 2 : 1)) % 3);

@@ -185,7 +185,10 @@ int playGame(const DisplayOptions& options) {
         gMainMenu.LoadProgress(savePath);
         warnOfLockedProgress();
     }
-    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) gCampaign.progress.load(savePath);
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) {
+        kplat::removeStaleTemporaryFiles(savePath);
+        gCampaign.progress.load(savePath);
+    }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
     // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);

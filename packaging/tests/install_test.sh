@@ -33,7 +33,7 @@ tree_sum() { (cd "$prefix" && find . -print0 | LC_ALL=C sort -z | xargs -0 stat 
 before="$(tree_sum)"
 
 # Campaign 1 starts from the map; six L presses skip its six levels, which wins
-# the campaign and writes the save; F12 quits.
+# the campaign and writes the save; F9 takes a screenshot; F12 quits.
 script="$work/script.txt"
 {
   echo "frame 20 click 187 87"
@@ -41,6 +41,7 @@ script="$work/script.txt"
     echo "frame $((60 + i * 40)) keydown L"
     echo "frame $((64 + i * 40)) keyup L"
   done
+  echo "frame 380 key F9"
   echo "frame 400 key F12"
 } >"$script"
 play() {
@@ -55,6 +56,7 @@ mkdir -p "$work/cwd"
 
 grep -q '^Fullscreen=False' "$work/config/bulwark/config.ini" || fail "no settings in \$XDG_CONFIG_HOME/bulwark"
 [[ -s "$work/data/bulwark/player.sav" ]] || fail "no save in \$XDG_DATA_HOME/bulwark"
+compgen -G "$work/data/bulwark/Screenshots/bulwark_*.png" >/dev/null || fail "no screenshot beside the save"
 grep -q 'Load game resources' "$work/state/bulwark/kestrel_log.txt" || fail "no log in \$XDG_STATE_HOME/bulwark"
 grep -q "ProjectPath : $prefix/share/bulwark" "$work/state/bulwark/kestrel_log.txt" || fail "the data was not found"
 [[ -z "$(ls -A "$work/cwd")" ]] || fail "files written to the current folder: $(ls -A "$work/cwd")"

@@ -15,6 +15,7 @@
 #include "kplat/frame_capture.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
+#include "screenshot_internal.h"
 #include "surface_internal.h"
 #include "window_internal.h"
 
@@ -173,6 +174,7 @@ void presentConverted(Display* d, bool waitForVsync) {
     if (window != nullptr) {
         if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync)) showWithWindowSurface(d, window);
     }
+    offerScreenshotFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4);
     if (isCaptureEnabled()) {
         int pw = 0, ph = 0;
         if (window != nullptr) SDL_GetWindowSizeInPixels(window, &pw, &ph);

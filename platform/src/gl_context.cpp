@@ -17,6 +17,7 @@
 #include "frame_capture_internal.h"
 #include "kplat/frame_capture.h"
 #include "kplat/window.h"
+#include "screenshot_internal.h"
 #include "window_internal.h"
 
 #ifndef GL_BGRA
@@ -283,7 +284,8 @@ void applyGammaToBackBuffer(GlContext* c, const GlViewport& vp) {
     gl.popAttrib();
 }
 
-void captureReadPixels(GlContext* c, const GlViewport& vp) {
+// The read-back pixels, top row first, as x8r8g8b8 words in c->topDown.
+void turnReadPixels(GlContext* c, const GlViewport& vp) {
     const std::size_t w = static_cast<std::size_t>(vp.width);
     c->topDown.resize(w * vp.height);
     for (int y = 0; y < vp.height; ++y) {
@@ -291,6 +293,9 @@ void captureReadPixels(GlContext* c, const GlViewport& vp) {
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
     }
+}
+
+void captureReadPixels(GlContext* c, const GlViewport& vp) {
     int pw = 0, ph = 0, lw = 0, lh = 0;
     SDL_GL_GetDrawableSize(sdlWindow(c->window), &pw, &ph);
     if (scalesAtPresent(c, pw, ph, &lw, &lh)) {
@@ -370,7 +375,8 @@ void swapGlBuffers(GlContext* context) {
     if (sdl == nullptr) return;
     const bool gammaHere = context->softwareGamma && !context->identityRamp;
     const bool capture = isCaptureEnabled();
-    if (gammaHere || capture) {
+    const bool screenshot = screenshotPending();
+    if (gammaHere || capture || screenshot) {
         const GlViewport vp = glFrameViewport(context);
         if (vp.width > 0 && vp.height > 0) {
             context->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height * 4);
@@ -398,6 +404,8 @@ void swapGlBuffers(GlContext* context) {
             }
             context->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
             context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+            if (capture || screenshot) turnReadPixels(context, vp);
+            if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
             if (capture) captureReadPixels(context, vp);
         }
     }

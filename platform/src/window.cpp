@@ -242,7 +242,9 @@ bool ensureVideo() {
     SDL_StopTextInput();
     installX11WindowGuard();
     g_videoUp = true;
-    startGamepads();
+    // Without a display there is no player at a pad (the input script's pad
+    // needs no subsystem).
+    if (!g_headless) startGamepads();
     return true;
 }
 

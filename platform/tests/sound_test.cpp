@@ -223,6 +223,35 @@ TEST_F(SoundTest, OneShotEndsAtPositionZeroAndLoopsWrap) {
     EXPECT_EQ(play, 500u * 2);  // stop keeps the position
 }
 
+TEST_F(SoundTest, AtTheDevicesRateEverySampleIsPlayedAsItIsAcrossSeamsAndEnds) {
+    struct Case {
+        uint16_t channels;
+        bool looping;
+        uint32_t start;  // frame
+    } cases[] = {{1, true, 7}, {2, true, 0}, {1, false, 950}, {2, false, 3}};
+    constexpr uint32_t FRAMES = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channel(s), looping " << c.looping << ", from " << c.start);
+        SoundBuffer* buffer = make(0, FRAMES, c.channels);
+        std::vector<int16_t> samples(FRAMES * c.channels);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t((i * 37) % 20000 - 10000);
+        fill(buffer, samples);
+        soundSetCurrentPosition(buffer, c.start * 2 * c.channels);
+        soundPlay(buffer, c.looping ? SOUND_PLAY_LOOPING : 0);
+        const std::vector<int16_t> out = render(2500);  // crosses the seam twice, or the end
+        for (uint32_t i = 0; i < 2500; ++i) {
+            const uint32_t frame = c.start + i;
+            const bool past = !c.looping && frame >= FRAMES;
+            const size_t at = size_t(frame % FRAMES) * c.channels;
+            const int16_t left = past ? 0 : samples[at];
+            const int16_t right = past ? 0 : samples[at + c.channels - 1];
+            ASSERT_EQ(out[2 * i], left) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], right) << "frame " << i;
+        }
+        soundReleaseBuffer(buffer);
+    }
+}
+
 TEST_F(SoundTest, DuplicatesShareSamplesButNotState) {
     SoundBuffer* original = make(SOUND_CAPS_CTRL_VOLUME, 1000);
     SoundBuffer* copy = nullptr;

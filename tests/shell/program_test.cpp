@@ -214,6 +214,39 @@ TEST_F(ProgramTest, APadAloneStartsACampaignAndPlaysIt) {
     EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
 }
 
+TEST_F(ProgramTest, F9WritesTheFrameAsAPngBesideTheSaveAndSaysSo) {
+    // The game folder's Data must be writable for the portable layout: a folder
+    // of links to the data instead of one link to the build's Data.
+    fs::remove(folder / "Data");
+    fs::create_directories(folder / "Data");
+    for (const auto& entry : fs::directory_iterator(fs::path(BULWARK_DIST_DIR) / "Data"))
+        fs::create_symlink(entry.path(), folder / "Data" / entry.path().filename());
+    script("frame 60 key F9\nframe 90 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(folder / "Data" / "Screenshots")) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string name = shots[0].filename().string();
+    EXPECT_EQ(name.rfind("bulwark_", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("bulwark_2026-12-18_20-30-05.png").size()) << name;
+    const std::string png = slurp(shots[0]);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&png](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 | static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 800u);
+    EXPECT_EQ(be32(20), 600u);
+    // A later frame carries the notice in its dark strip along the top.
+    const Picture later = readBmp(folder / "frames" / "frame_000080.bmp");
+    ASSERT_EQ(later.width, 800);
+    bool strip = true;
+    for (int x = 500; x < 800; x += 7) strip = strip && later.at(x, 16)[0] == 0x18 && later.at(x, 16)[2] == 0x10;
+    EXPECT_TRUE(strip) << "the notice's strip";
+}
+
 TEST_F(ProgramTest, KeysOfConfigIniAreReadAtStartAndABadOneIsLogged) {
     std::ofstream(folder / "Engine" / "config.ini") << "[Keys]\nUp=W\nFire=BANANA\n";
     script("frame 30 key F12\n");
@@ -283,6 +316,14 @@ TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemember
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
               std::string::npos);
+    // The OpenGL library's log has the format's bits before its error, as a
+    // start that works has them before its outcome.
+    const std::string glLog = slurp(folder / "Engine" / "k2d_log.txt");
+    const size_t bits = glLog.find("Color bits:"), error = glLog.find("ERROR : InitializeOpenGL");
+    ASSERT_NE(error, std::string::npos) << glLog;
+    EXPECT_LT(bits, error) << glLog;
+    EXPECT_LT(glLog.find("Alpha bits:"), error) << glLog;
+    EXPECT_LT(glLog.find("Depth bits:"), error) << glLog;
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {
