@@ -160,7 +160,8 @@ bool isXrgb(const SDL_PixelFormat* f) {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
 }
 
-// A window surface in another format than x8r8g8b8: SDL converts the frame.
+// The converted frame onto a window surface by SDL's blits: for a surface in
+// another format than x8r8g8b8, and for an expose.
 void blitToOtherFormat(Display* d, SDL_Surface* target, const Letterbox& box) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(d->frame.data(), d->frameWidth, d->frameHeight, 32,
                                                             d->frameWidth * 4, SDL_PIXELFORMAT_RGB888);
@@ -283,11 +284,53 @@ bool showWithRenderer(Display* d, const Surface& s, SDL_Window* window, bool wai
     return true;
 }
 
+// Hands the converted frame on to a waiting screenshot and to frame capture.
+void handOn(Display* d, SDL_Window* window) {
+    offerScreenshotFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4);
+    if (isCaptureEnabled()) {
+        int pw = 0, ph = 0;
+        if (window != nullptr) SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        captureShownFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, pw, ph,
+                          windowLetterbox(d->window));
+    }
+}
+
+SDL_Window* liveSdlWindow(Display* d) { return isLiveWindow(d->window) ? sdlWindow(d->window) : nullptr; }
+
+// An expose: the last frame once more, as it was shown (already converted).
+void representLastFrame(void* user) {
+    auto* d = static_cast<Display*>(user);
+    if (!d->shown) return;
+    SDL_Window* window = liveSdlWindow(d);
+    if (window != nullptr) {
+        bool shown = false;
+        if (d->renderer != nullptr && d->texture != nullptr && d->textureWidth == d->frameWidth &&
+            d->textureHeight == d->frameHeight) {
+            SDL_UpdateTexture(d->texture, nullptr, d->frame.data(), d->frameWidth * 4);
+            const Letterbox box = windowLetterbox(d->window);
+            const SDL_Rect to{box.x, box.y, box.w, box.h};
+            SDL_SetRenderDrawColor(d->renderer, 0, 0, 0, 255);
+            SDL_RenderClear(d->renderer);
+            SDL_RenderCopy(d->renderer, d->texture, nullptr, &to);
+            SDL_RenderPresent(d->renderer);
+            shown = true;
+        }
+        SDL_Surface* target = shown ? nullptr : SDL_GetWindowSurface(window);
+        if (target != nullptr) {
+            forgetTarget(d);  // the bars are drawn again with the next frame
+            blitToOtherFormat(d, target, windowLetterbox(d->window));
+            SDL_UpdateWindowSurface(window);
+        }
+    }
+    handOn(d, window);
+}
+
 // Shows the surface on the window by the path the machine suits, then hands
 // the converted frame on to screenshots and capture.
 void showFrame(Display* d, const Surface& s, bool waitForVsync) {
     d->shown = true;
-    SDL_Window* window = isLiveWindow(d->window) ? sdlWindow(d->window) : nullptr;
+    setWindowExposeHandler(d->window, representLastFrame, d);
+    SDL_Window* window = liveSdlWindow(d);
     if (window == nullptr) {
         convertFrame(d, s);
     } else {
@@ -298,13 +341,7 @@ void showFrame(Display* d, const Surface& s, bool waitForVsync) {
         if (d->path == PresentPath::WindowSurface || !showWithRenderer(d, s, window, waitForVsync))
             showWithWindowSurface(d, s, window);
     }
-    offerScreenshotFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4);
-    if (isCaptureEnabled()) {
-        int pw = 0, ph = 0;
-        if (window != nullptr) SDL_GetWindowSizeInPixels(window, &pw, &ph);
-        captureShownFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, pw, ph,
-                          windowLetterbox(d->window));
-    }
+    handOn(d, window);
 }
 
 SurfaceFormat formatOfDepth(int bits) { return bits == 16 ? FORMAT_RGB565 : FORMAT_XRGB8888; }
@@ -326,6 +363,7 @@ Display* createDisplay(bool emulationOnly) {
 
 void releaseDisplay(Display* display) {
     if (display == nullptr) return;
+    if (display->shown) setWindowExposeHandler(display->window, nullptr, nullptr);
     releasePrimarySurface(display);
     dropRenderer(display);
     delete display;
