@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_random.h"
+#include "step_input.h"
 
 namespace bulwark {
 
@@ -44,7 +45,7 @@ void ActiveMission::setObjectiveLine(int32_t line, const char* text) {
     if (target) std::snprintf(target, MISSION_TEXT_SIZE, "%s", text ? text : "");
 }
 
-bool ActiveMission::keyDown(int32_t vk) const { return services_.keyDown && services_.keyDown(vk); }
+bool ActiveMission::keyDown(int32_t vk) const { return missionKeyDown(services_, vk); }
 
 void ActiveMission::sleep(uint32_t ms) const {
     if (services_.sleep) services_.sleep(ms);
@@ -100,6 +101,7 @@ bool ActiveMission::readKeys() {
 int32_t ActiveMission::frame(uint32_t tick) {
     if (tick - lastTick <= GAME_STEP_MS) return 1;
     lastTick = tick;
+    if (services_.stepInput) services_.stepInput->beginStep(status);
 
     if (readKeys()) return SKIP_MISSION;
 

@@ -77,6 +77,8 @@ public:
     int32_t levelIndex = 0;
     uint32_t lastTick = 0;
     int32_t status = Briefing;
+    // FNV-1a of the map file's bytes as loadMap read them (replays name their map by it).
+    uint64_t mapChecksum = 0;
 
 private:
     void releaseWorlds();

@@ -16,6 +16,8 @@
 
 namespace bulwark {
 
+class StepInput;
+
 // Whether a virtual key (Windows numbering) is held down now.
 using KeyDownFn = bool (*)(int32_t virtualKey);
 // Blocks the thread for the given milliseconds.
@@ -47,6 +49,9 @@ struct GameServices {
     ReadFileFn readFile = platformReadFile;
     LeaveToMenuFn leaveToMenu = nullptr;
     void* hostContext = nullptr;  // passed to leaveToMenu
+    // Optional: when set, every key the mission reads goes through it (replay
+    // recording and playback, step_input.h); not owned.
+    StepInput* stepInput = nullptr;
 };
 
 // Virtual-key codes the mission reads.

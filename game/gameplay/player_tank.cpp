@@ -1,6 +1,7 @@
 // player_tank.cpp - the player's tank: keyboard control, pixel movement with corner
 // assistance, pick-ups, shots, shield and death.
 #include "active_mission.h"
+#include "step_input.h"
 #include "units.h"
 
 namespace bulwark {
@@ -77,15 +78,16 @@ int32_t PlayerTank::steer(int32_t d) {
 
 void PlayerTank::readKeyboard() {
     const GameServices& s = *world->services;
-    if (!s.keyDown) return;
-    if (s.keyDown(VK_KEY_LEFT)) steer(3);
-    if (s.keyDown(VK_KEY_RIGHT)) steer(1);
-    if (s.keyDown(VK_KEY_UP)) steer(0);
-    if (s.keyDown(VK_KEY_DOWN)) steer(2);
+    if (!s.keyDown && !s.stepInput) return;
+    const auto keyDown = [&s](int32_t vk) { return missionKeyDown(s, vk); };
+    if (keyDown(VK_KEY_LEFT)) steer(3);
+    if (keyDown(VK_KEY_RIGHT)) steer(1);
+    if (keyDown(VK_KEY_UP)) steer(0);
+    if (keyDown(VK_KEY_DOWN)) steer(2);
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
-        if (s.keyDown(VK_KEY_1 + w) && ammunition[w] != 0) selectedWeapon = w;
+        if (keyDown(VK_KEY_1 + w) && ammunition[w] != 0) selectedWeapon = w;
     }
-    if (s.keyDown(VK_KEY_SPACE)) fire();
+    if (keyDown(VK_KEY_SPACE)) fire();
 }
 
 int32_t PlayerTank::update() {
