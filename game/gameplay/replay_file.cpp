@@ -89,8 +89,8 @@ const char* replayErrorText(ReplayError error) {
 bool replayCampaignNameIsSafe(const std::string& name) {
     if (name.empty() || name.size() > REPLAY_CAMPAIGN_NAME_MAX) return false;
     for (char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                             c == '-';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!allowed) return false;
     }
     return true;
@@ -102,8 +102,8 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     w.u16(REPLAY_VERSION);
     w.u8(r.difficulty);
     w.u8(r.playerCount);
-    const std::size_t nameLength = r.campaign.size() < REPLAY_CAMPAIGN_NAME_MAX ? r.campaign.size()
-                                                                                : REPLAY_CAMPAIGN_NAME_MAX;
+    const std::size_t nameLength =
+        r.campaign.size() < REPLAY_CAMPAIGN_NAME_MAX ? r.campaign.size() : REPLAY_CAMPAIGN_NAME_MAX;
     w.u8(static_cast<uint32_t>(nameLength));
     for (std::size_t i = 0; i < nameLength; ++i) w.u8(static_cast<uint8_t>(r.campaign[i]));
     w.u16(static_cast<uint32_t>(r.levelIndex));

@@ -20,10 +20,13 @@ ReplayError replayIsPlayable(const Replay& replay) {
     return replay.difficulty == REPLAY_NORMAL && replay.playerCount == 1 ? ReplayError::None : ReplayError::CannotPlay;
 }
 
-ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, const uint8_t* map, std::size_t size) {
+namespace {
+
+template <typename LoadMap>
+ReplayError beginWith(ActiveMission& mission, const Replay& replay, LoadMap loadMap) {
     if (const ReplayError e = replayIsPlayable(replay); e != ReplayError::None) return e;
     restoreMissionStart(replay.start);
-    if (!mission.loadMapData(map, size)) return ReplayError::MapMissing;
+    if (!loadMap()) return ReplayError::MapMissing;
     if (mission.mapChecksum != replay.mapChecksum) return ReplayError::MapChanged;
     mission.start();
     mission.levelIndex = replay.levelIndex;
@@ -31,13 +34,23 @@ ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, con
     return ReplayError::None;
 }
 
+}  // namespace
+
+ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, const uint8_t* map, std::size_t size) {
+    return beginWith(mission, replay, [&] { return mission.loadMapData(map, size) != 0; });
+}
+
+ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, const char* mapPath) {
+    return beginWith(mission, replay, [&] { return mission.loadMap(mapPath) != 0; });
+}
+
 ReplayResult replayResultOf(const ActiveMission& mission, const Replay& replay, uint32_t steps) {
     ReplayResult result;
     result.outcome = mission.status;
     result.steps = steps;
     result.finalStateHash = missionStateHash(mission);
-    result.matches = result.outcome == replay.outcome && steps == replay.stepCount &&
-                     result.finalStateHash == replay.finalStateHash;
+    result.matches =
+        result.outcome == replay.outcome && steps == replay.stepCount && result.finalStateHash == replay.finalStateHash;
     return result;
 }
 

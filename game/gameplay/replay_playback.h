@@ -42,6 +42,8 @@ ReplayError replayIsPlayable(const Replay& replay);
 // The first step of playback: the start state put back, the map loaded into the
 // mission and checked, the mission started and its briefing over.
 ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, const uint8_t* map, std::size_t size);
+// Same, with the map read from its file through the mission's file seam.
+ReplayError beginReplayMission(ActiveMission& mission, const Replay& replay, const char* mapPath);
 
 struct ReplayResult {
     ReplayError error = ReplayError::None;

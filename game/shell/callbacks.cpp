@@ -9,6 +9,7 @@
 #include "kplat/paths.h"
 #include "main_menu.h"
 #include "picture_screen.h"
+#include "replay_session.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -53,6 +54,10 @@ void leaveToMenu(void*) {
 }  // namespace
 
 int32_t onFrame(uint32_t tick) {
+    if (gReplaySession.active()) {
+        gReplaySession.frame(tick);
+        return 1;
+    }
     switch (gShell.state) {
         case ShellState::Mission: gCampaign.Step(tick); break;
         case ShellState::Menu: menuFrame(tick); break;

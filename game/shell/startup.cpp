@@ -11,6 +11,7 @@
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "replay_session.h"
 #include "shell_globals.h"
 #include "startup_dialog.h"
 
@@ -59,6 +60,17 @@ void locateSettingsFile() {
 }
 
 int runGame(const CommandLine& commandLine) {
+    // A replay is read before anything opens, so that a file that cannot be played
+    // is said at once.
+    Replay replay;
+    const bool replaying = !commandLine.replayPath.empty();
+    if (replaying) {
+        const ReplayError error = readReplayFile(commandLine.replayPath, replay);
+        if (error != ReplayError::None) {
+            std::fprintf(stderr, "bulwark: %s: %s\n", commandLine.replayPath.c_str(), replayErrorText(error));
+            return REPLAY_REFUSED_EXIT;
+        }
+    }
     // 1. The first binding only tells where the game's folders are.
     if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
     // 2. The settings file.
@@ -67,13 +79,13 @@ int runGame(const CommandLine& commandLine) {
     DisplayOptions options = readDisplayOptions(gConfig);
     if (commandLine.fullscreen) options.fullscreen = *commandLine.fullscreen;
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
-    if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
+    if (!commandLine.noDialog && !replaying && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // 4. The chosen backend.
     if (!bindChosenBackend(options.openGl)) return 0;
-    return playGame(options);
+    return playGame(options, replaying ? &replay : nullptr);
 }
 
-int playGame(const DisplayOptions& options) {
+int playGame(const DisplayOptions& options, const Replay* replay) {
     const GraphicsBinding& g = gGraphics;
     // 5, 6. The display.
     KlCallbacks callbacks{};
@@ -117,14 +129,26 @@ int playGame(const DisplayOptions& options) {
     gClickSound = gAudio.call(&AudioBinding::kaCreateSound, gCatalogue.button, KA_SOUND_VOLUME);
     gAudio.call(&AudioBinding::kaSetGlobalVolume,
                 gSettings.soundVolume == 0 ? 0.0f : volumeGain(gSettings.soundVolume));
+    if (replay) {
+        const ReplayError error = gReplaySession.begin(*replay, ReplaySession::AtEnd::Quit);
+        if (error != ReplayError::None) {
+            std::fprintf(stderr, "bulwark: the replay cannot be played: %s\n", replayErrorText(error));
+            gAudio.call(&AudioBinding::kaReleaseAllSounds);
+            shutdownGame();
+            return REPLAY_REFUSED_EXIT;
+        }
+    }
     // 20, 21. The game runs in the library's loop until a quit request.
     g.klBeginMainLoop();
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
+    // A replay that did not reach its end (the window closed, F12) did not match.
+    const int exitCode = replay ? (gReplaySession.active() ? REPLAY_MISMATCH_EXIT : gReplaySession.exitCode()) : 0;
     shutdownGame();
-    return 0;
+    return exitCode;
 }
 
 void shutdownGame() {
+    gReplaySession.stop();
     gCampaign.Close();
     gMainMenu.Release();
     releaseGraphics(gGraphics);

@@ -146,8 +146,8 @@ TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
 }
 
 // Offsets into a version 1 file with an 11-character campaign name.
-constexpr std::size_t AT_VERSION = 4, AT_DIFFICULTY = 6, AT_PLAYERS = 7, AT_NAME = 9, AT_RANDOM = 30,
-                      AT_ANIMATION = 38, AT_OUTCOME = 47, AT_STEPS = 48, AT_RUN_COUNT = 60, AT_RUNS = 64;
+constexpr std::size_t AT_VERSION = 4, AT_DIFFICULTY = 6, AT_PLAYERS = 7, AT_NAME = 9, AT_RANDOM = 30, AT_ANIMATION = 38,
+                      AT_OUTCOME = 47, AT_STEPS = 48, AT_RUN_COUNT = 60, AT_RUNS = 64;
 
 TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     Replay replay;
@@ -225,8 +225,10 @@ TEST_F(ReplayTest, ARecordingThatOutgrowsItsBufferIsNotKept) {
     recorder.begin(fixtureKeyDown);
     for (int step = 0; step < 5; ++step) {
         recorder.beginStep(Playing);
-        if (step % 2) hold(VK_KEY_UP);
-        else releaseAll();
+        if (step % 2)
+            hold(VK_KEY_UP);
+        else
+            releaseAll();
         recorder.keyDown(VK_KEY_UP);
     }
     recorder.finish(Failed, 1);
