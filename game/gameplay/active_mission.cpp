@@ -40,6 +40,10 @@ void ActiveMission::release() {
 
 void ActiveMission::setName(const char* text) { std::snprintf(name, sizeof name, "%s", text ? text : ""); }
 
+void ActiveMission::setResultNote(const char* text) {
+    std::snprintf(resultNote, sizeof resultNote, "%s", text ? text : "");
+}
+
 void ActiveMission::setObjectiveLine(int32_t line, const char* text) {
     char* target = line == 0 ? objectiveLine1 : line == 1 ? objectiveLine2 : nullptr;
     if (target) std::snprintf(target, MISSION_TEXT_SIZE, "%s", text ? text : "");

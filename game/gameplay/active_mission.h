@@ -59,6 +59,8 @@ public:
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
     void setObjectiveLine(int32_t line, const char* text);  // line 0 or 1
+    // A line the shell adds under the victory or failure text (empty: none).
+    void setResultNote(const char* text);
 
     World* world() const { return worlds[currentWorld]; }
     const GameServices& services() const { return services_; }
@@ -74,6 +76,7 @@ public:
     char name[MISSION_TEXT_SIZE] = {};
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
+    char resultNote[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
     uint32_t lastTick = 0;
     int32_t status = Briefing;

@@ -93,6 +93,7 @@ void ActiveMission::drawOverlay() const {
                 180, 265,
                 status == Failed ? "Failed. Press SPACE to replay mission" : "Victory. Press SPACE to continue",
                 0xFFFFFF);
+            if (resultNote[0]) shadowedText(180, 290, resultNote, 0xCCCCFF);
             break;
         case Briefing: {
             g.klDrawRect(0, 170, 590, 330, 0x6688AA, nullptr);

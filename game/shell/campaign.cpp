@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "active_mission.h"
 #include "callbacks.h"
@@ -10,7 +11,9 @@
 #include "kplat/keys.h"
 #include "main_menu.h"
 #include "map_file.h"
+#include "replay_store.h"
 #include "shell_globals.h"
+#include "state_hash.h"
 
 namespace bulwark {
 
@@ -22,6 +25,11 @@ constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
 bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+
+bool keepKeyDown() { return (kplat::asyncKeyState('K') & 0x8000) != 0; }
+
+constexpr const char* KEEP_REPLAY_NOTE = "K - keep the replay of this mission";
+constexpr const char* REPLAY_KEPT_NOTE = "The replay is kept in Replays";
 
 }  // namespace
 
@@ -88,7 +96,11 @@ int32_t Campaign::LoadLevel() {
     g.klDrawTextGDI(0, 0, "Loading...", 0xFFFFFF, nullptr);
     g.klShowBuffer();
 
-    game = new ActiveMission(shellGameServices());
+    GameServices services = shellGameServices();
+    recorder.begin(services.keyDown);
+    services.stepInput = &recorder;
+    lastReplayPath.clear();
+    game = new ActiveMission(services);
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
@@ -135,10 +147,31 @@ int32_t Campaign::LoadLevel() {
 void Campaign::campaignWon() {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
+    if (playerFilePath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
     gShell.state = ShellState::Menu;
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::noteOutcome() {
+    if (recorder.finished() || (game->status != Victory && game->status != Failed)) return;
+    recorder.finish(game->status, missionStateHash(*game));
+    Replay replay;
+    if (game->status != Victory || !recorder.toReplay(replay)) return;
+    replay.campaign = campaignName;
+    replay.levelIndex = levelIndex;
+    replay.mapChecksum = game->mapChecksum;
+    replay.recordedAt = static_cast<int64_t>(std::time(nullptr));
+    lastReplayPath = saveReplay(replay);
+    if (!lastReplayPath.empty()) game->setResultNote(KEEP_REPLAY_NOTE);
+}
+
+void Campaign::keepLastReplay() {
+    if (lastReplayPath.empty() || !keepKeyDown()) return;
+    const std::string kept = keepReplay(lastReplayPath);
+    if (kept.empty()) return;
+    lastReplayPath.clear();
+    game->setResultNote(REPLAY_KEPT_NOTE);
 }
 
 void Campaign::Step(uint32_t tick) {
@@ -149,9 +182,11 @@ void Campaign::Step(uint32_t tick) {
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
+    noteOutcome();
     const int32_t status = game->status;
     if (status != Victory && status != Failed && status != Briefing) return;
     if (tick - lastKeyPoll <= 20) return;
+    if (status == Victory) keepLastReplay();
     if (!spaceDown()) {
         lastKeyPoll = tick;
         return;

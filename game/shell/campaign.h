@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game_paths.h"
+#include "replay_recorder.h"
 
 namespace bulwark {
 
@@ -46,10 +48,17 @@ public:
     int32_t campaignIndex = 0;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
+    // The keys of the current mission, saved as a replay when it is won.
+    ReplayRecorder recorder;
+    std::string lastReplayPath;  // the won mission's saved replay, empty when none
 
 private:
     void destroyGame();
     void campaignWon();
+    // Ends the recording at the mission's outcome and saves a won mission's replay.
+    void noteOutcome();
+    // K on the victory screen: the saved replay is kept for good.
+    void keepLastReplay();
 };
 
 // Starts `path` on music stream slot 0: a new stream when none is there, else a

@@ -26,6 +26,8 @@ bool dataPath(char (&buffer)[GAME_PATH_SIZE], const char* suffix) {
     return formatPath(buffer, "%s\\Data%s", project, suffix ? suffix : "");
 }
 
+bool playerFilePath(char (&buffer)[GAME_PATH_SIZE], const char* suffix) { return dataPath(buffer, suffix); }
+
 bool formatPath(char (&buffer)[GAME_PATH_SIZE], const char* format, ...) {
     std::va_list args;
     va_start(args, format);

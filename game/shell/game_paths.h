@@ -19,6 +19,11 @@ bool projectDirectory(char (&buffer)[GAME_PATH_SIZE]);
 // no project directory or the result is too long.
 bool dataPath(char (&buffer)[GAME_PATH_SIZE], const char* suffix = nullptr);
 
+// The folder the player's own files go to (the save, replays, best results) +
+// suffix; today the Data folder. Every writer of the player's files asks here, so
+// that moving them elsewhere is a change of this one function.
+bool playerFilePath(char (&buffer)[GAME_PATH_SIZE], const char* suffix);
+
 // snprintf into the buffer; false and an empty buffer when the result would not fit.
 bool formatPath(char (&buffer)[GAME_PATH_SIZE], const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -69,8 +69,10 @@ void ReplaySession::finish() {
                 matched_ ? "matches" : "DOES NOT MATCH");
     std::fflush(stdout);
     stop();
-    if (atEnd_ == AtEnd::Quit) kplat::postQuitMessage(exitCode());
-    else gShell.state = ShellState::Menu;
+    if (atEnd_ == AtEnd::Quit)
+        kplat::postQuitMessage(exitCode());
+    else
+        gShell.state = ShellState::Menu;
 }
 
 void ReplaySession::stop() {

@@ -116,7 +116,7 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     // 13, 14. The menu and the player's save.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (dataPath(savePath, "\\player.sav")) gMainMenu.LoadProgress(savePath);
+    if (playerFilePath(savePath, "\\player.sav")) gMainMenu.LoadProgress(savePath);
     // 15, 16. Settings.
     gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
     gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);
