@@ -17,17 +17,12 @@ bool noKeys(int32_t) { return false; }
 void noSleep(uint32_t) {}
 uint32_t zeroTime() { return 0; }
 
-class BusyMission {
+class BusyMission : public RecordingMissionHost {
 public:
     BusyMission() {
-        fillFakeCatalogue(gfx, catalogue);
-        services.graphics = &gfx.binding();
-        services.audio = &audio.binding();
-        services.catalogue = &catalogue;
-        services.settings = &settings;
-        services.frameRate = &frameRate;
         services.keyDown = noKeys;
         services.sleep = noSleep;
+        services.idle = noSleep;
         services.multimediaTime = zeroTime;
 
         resetGameRandomToProgramStart();
@@ -40,7 +35,7 @@ public:
         mission->loadMapData(bytes.data(), bytes.size());
         mission->start();
         mission->status = Playing;
-        for (int i = 0; i < 31; ++i) mission->update();
+        for (int i = 0; i < TELEPORT_STEPS; ++i) mission->update();
         World& w = *mission->world();
         mission->playerTanks[0].hitPoints = 1 << 30;
         for (ListNode* n = w.enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->hitPoints = 1 << 30;
@@ -85,17 +80,11 @@ public:
         std::copy(savedProjectiles.get(), savedProjectiles.get() + PROJECTILE_POOL, w.projectiles);
         std::copy(savedParticles.get(), savedParticles.get() + PARTICLE_POOL, w.particles);
         std::copy(savedExplosions.get(), savedExplosions.get() + EXPLOSION_POOL, w.explosions);
-        mission->teleportOut = 31;
+        mission->teleportOut = TELEPORT_STEPS;
         gfx.calls.clear();
         audio.played.clear();
     }
 
-    RecordingGraphics gfx;
-    RecordingAudio audio;
-    ResourceCatalogue catalogue;
-    GameSettings settings;
-    FrameRateCounter frameRate;
-    GameServices services;
     std::unique_ptr<ActiveMission> mission;
     std::unique_ptr<Projectile[]> savedProjectiles;
     std::unique_ptr<Particle[]> savedParticles;

@@ -1,137 +1,136 @@
-// Decode speed of the engine's Layer III decoder against libmpg123 (frame by
-// frame to 16-bit) on the two five-minute test files, in the same process.
-//
-// Counters: x_realtime = seconds of audio decoded per second of decoding;
-// vs_mpg123 = our speed / libmpg123's speed on the same file (1.0 = equal).
-// Both are taken from the thread's CPU time, so that other work on a shared
-// machine disturbs them less than it does the wall-clock columns.
-#include <benchmark/benchmark.h>
+// The Layer III decoder beside libmpg123 and, where it is installed
+// (scripts/bench.sh installs it), libavcodec, one row per stream and peer (see bench/support/side_by_side.h). Every
+// decoder decodes the whole file from memory to 16-bit samples. The streams: the two files of the test corpus, and the
+// same music encoded by lame at low bit rates when lame is there (the rates where decoders differ most).
 #include <mpg123.h>
 
+#if KMPEG_BENCH_AVCODEC
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+#endif
+
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <kmpeg/kmpegdecoder.h>
 
+#include "side_by_side.h"
+
 namespace {
 
-const char* const kFiles[2] = {"music_44k_stereo_128k_js.mp3", "music_22k_mono_64k.mp3"};
-
-const std::vector<uint8_t>& file(int index) {
-    static std::map<int, std::vector<uint8_t>> cache;
-    auto it = cache.find(index);
-    if (it == cache.end()) {
-        std::ifstream in(std::string(BULWARK_TESTDATA) + "/mp3/generated/" + kFiles[index], std::ios::binary);
-        it = cache
-                 .emplace(index,
-                          std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
-                 .first;
-    }
-    return it->second;
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Decodes the whole file; returns seconds of audio (0 on failure).
-double decodeOurs(const std::vector<uint8_t>& bytes) {
+void ours(const std::vector<uint8_t>& bytes) {
     KMpegDecoder d;
-    if (!d.openMemory(bytes.data(), bytes.size())) return 0;
-    uint64_t samples = 0;
+    if (!d.openMemory(bytes.data(), bytes.size())) return;
     const uint8_t* pcm;
-    int n;
-    const int perSample = 2 * d.outputChannels();
-    while ((n = d.decodeNext(&pcm)) >= 0) {
-        benchmark::DoNotOptimize(pcm);
-        samples += uint64_t(n / perSample);
-    }
-    return double(samples) / d.frequency();
+    while (d.decodeNext(&pcm) >= 0) {}
 }
 
-double decodeMpg123(const std::vector<uint8_t>& bytes) {
+void mpg123(const std::vector<uint8_t>& bytes) {
     mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (!h) return 0;
+    if (!h) return;
     mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     mpg123_format_none(h);
-    for (long rate : {22050L, 44100L}) mpg123_format(h, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    uint64_t samples = 0;
-    long rate = 0;
-    int channels = 0, encoding = 0;
+    for (long rate : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+        mpg123_format(h, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_open_feed(h) == MPG123_OK && mpg123_feed(h, bytes.data(), bytes.size()) == MPG123_OK) {
         for (;;) {
             off_t num;
             unsigned char* audio;
             size_t size;
             const int err = mpg123_decode_frame(h, &num, &audio, &size);
-            if (err == MPG123_NEW_FORMAT) {
-                mpg123_getformat(h, &rate, &channels, &encoding);
-                continue;
-            }
+            if (err == MPG123_NEW_FORMAT) continue;
             if (err != MPG123_OK) break;
-            benchmark::DoNotOptimize(audio);
-            samples += size / (2 * size_t(channels));
         }
     }
     mpg123_delete(h);
-    return rate ? double(samples) / double(rate) : 0;
 }
 
-double cpuSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-// Our best time over libmpg123's best, the two decoders taking turns, so that
-// a change of load on the machine hits both alike.
-double ratio(const std::vector<uint8_t>& bytes) {
-    double ours = 1e30, theirs = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        double t0 = cpuSeconds();
-        decodeMpg123(bytes);
-        const double a = cpuSeconds() - t0;
-        t0 = cpuSeconds();
-        decodeOurs(bytes);
-        const double b = cpuSeconds() - t0;
-        if (a < theirs) theirs = a;
-        if (b < ours) ours = b;
+#if KMPEG_BENCH_AVCODEC
+// libavcodec's MP3 decoder (planar float out of the decoder, as it gives it)
+// through its parser, converted to interleaved 16-bit samples as ours gives them.
+void avcodec(const std::vector<uint8_t>& bytes) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
+    AVCodecParserContext* parser = codec ? av_parser_init(codec->id) : nullptr;
+    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::vector<int16_t> out;
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            const int channels = frame->ch_layout.nb_channels;
+            out.resize(size_t(frame->nb_samples) * channels);
+            for (int c = 0; c < channels; ++c) {
+                const float* in = reinterpret_cast<const float*>(frame->extended_data[c]);
+                for (int i = 0; i < frame->nb_samples; ++i) {
+                    const float v = in[i] * 32768.0f;
+                    out[size_t(i) * channels + c] = int16_t(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : v);
+                }
+            }
+        }
+    };
+    if (parser && context && packet && frame && avcodec_open2(context, codec, nullptr) == 0) {
+        const uint8_t* data = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            const int used = av_parser_parse2(parser, context, &packet->data, &packet->size, data, int(left),
+                                              AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            if (used < 0) break;
+            data += used;
+            left -= size_t(used);
+            if (packet->size && avcodec_send_packet(context, packet) == 0) drain();
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
     }
-    return theirs / ours;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    if (parser) av_parser_close(parser);
 }
 
-void run(benchmark::State& state, bool ours) {
-    const int index = int(state.range(0));
-    const std::vector<uint8_t>& bytes = file(index);
+#endif
+
+void compareFile(const std::string& label, const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
-        state.SkipWithError("test file missing");
+        std::fprintf(stderr, "%s: no stream\n", label.c_str());
         return;
     }
-    double audio = 0, elapsed = 0;
-    for (auto _ : state) {
-        const double t0 = cpuSeconds();
-        audio = ours ? decodeOurs(bytes) : decodeMpg123(bytes);
-        elapsed += cpuSeconds() - t0;
-    }
-    const double perRun = elapsed / double(state.iterations());
-    state.counters["x_realtime"] = audio / perRun;
-    if (ours) state.counters["vs_mpg123"] = ratio(bytes);
-    state.SetLabel(kFiles[index]);
+    auto run = [&bytes](void (*fn)(const std::vector<uint8_t>&)) { return [&bytes, fn] { fn(bytes); }; };
+    bench::compare("Layer III " + label, run(ours), "libmpg123", run(mpg123), 5, 200);
+#if KMPEG_BENCH_AVCODEC
+    bench::compare("Layer III " + label, run(ours), "libavcodec", run(avcodec), 5, 200);
+#endif
 }
-
-void BM_KmpegDecode(benchmark::State& state) { run(state, true); }
-void BM_Mpg123Decode(benchmark::State& state) { run(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_Mpg123Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_KmpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-int main(int argc, char** argv) {
+int main() {
     mpg123_init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const std::string corpus = std::string(BULWARK_TESTDATA) + "/mp3/generated/";
+    compareFile("44.1 kHz stereo 128k", readFile(corpus + "music_44k_stereo_128k_js.mp3"));
+    compareFile("22 kHz mono 64k", readFile(corpus + "music_22k_mono_64k.mp3"));
+    // Low bit rates of the same music, made here when lame is installed.
+    const std::string wav = std::string(BENCH_WORK_DIR) + "/music.wav";
+    const std::string decode = "lame --quiet --decode '" + corpus + "music_44k_stereo_128k_js.mp3' '" + wav + "'";
+    if (std::system(decode.c_str()) == 0) {
+        for (int rate : {32, 48, 64, 96}) {
+            const std::string mp3 = std::string(BENCH_WORK_DIR) + "/music_" + std::to_string(rate) + "k.mp3";
+            const std::string encode =
+                "lame --quiet -b " + std::to_string(rate) + " -m j --resample 44.1 '" + wav + "' '" + mp3 + "'";
+            if (std::system(encode.c_str()) == 0)
+                compareFile("44.1 kHz stereo " + std::to_string(rate) + "k", readFile(mp3));
+        }
+    }
+    mpg123_exit();
     return 0;
 }

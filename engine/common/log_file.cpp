@@ -7,11 +7,40 @@
 
 namespace {
 
-// Null texts are written as empty ones rather than handed to printf.
-const char* text(const char* s) { return s != nullptr ? s : ""; }
+// A text as one log line can hold it: null is empty, and a control
+// character (a line break in a folder's name, say) is written as "\n", "\r"
+// or "\xNN", so a logged name can never start a line of its own. Tabs stay:
+// the libraries' own lines use them as separators.
+std::string text(const char* s) {
+    std::string out;
+    if (s == nullptr) return out;
+    for (; *s != '\0'; ++s) {
+        const auto c = static_cast<unsigned char>(*s);
+        if ((c >= 0x20 && c != 0x7F) || c == '\t') {
+            out += *s;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            static const char HEX[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
 
-// Through kplat, so that "\"-separated paths and folders in any letter case work.
-std::FILE* openLog(const std::string& path, const char* mode) { return kplat::openFile(path, mode); }
+// Through kplat, so that "\"-separated paths and folders in any letter case
+// work. The log's name is fixed and its folder may have come from anywhere:
+// a symbolic link there is refused, never written through, and only a
+// regular file is written.
+std::FILE* openLog(const std::string& path, const char* mode) {
+    kplat::OpenOptions options;
+    options.followLinks = false;
+    return kplat::openFile(path, mode, options);
+}
 
 // "%d" of a number (snprintf keeps the libraries free of std::to_chars's
 // exported tables).
@@ -35,7 +64,7 @@ int LogFile::setPath(const char* path) {
     return 1;
 }
 
-void LogFile::setPathOnly(const char* path) { path_ = text(path); }
+void LogFile::setPathOnly(const char* path) { path_ = path != nullptr ? path : ""; }
 
 void LogFile::setPrefix(const char* prefix) { prefix_ = text(prefix); }
 

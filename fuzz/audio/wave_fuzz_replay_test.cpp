@@ -15,7 +15,11 @@ namespace {
 
 std::vector<uint8_t> validFile() {
     std::vector<uint8_t> f;
-    auto put = [&](const void* p, size_t n) { f.insert(f.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
+    // Byte by byte: a range insert into the empty vector draws a false
+    // -Wstringop-overflow from GCC 12 at -O3.
+    auto put = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) f.push_back(static_cast<const uint8_t*>(p)[i]);
+    };
     auto le32 = [&](uint32_t v) { put(&v, 4); };
     auto le16 = [&](uint16_t v) { put(&v, 2); };
     put("RIFF", 4);

@@ -4,7 +4,8 @@
 // is bound. Every call the game makes goes through call(), which skips the call and
 // yields 0 (or nothing, for void functions) while audio is not available, so callers
 // never test availability themselves. The shell fills the record by looking the
-// names of AUDIO_ENTRY_NAMES up, in that order; the fields follow the same order.
+// names of AUDIO_ENTRY_NAMES up; fields and names come from the one list of
+// kaudio_functions.h, so they follow the same order.
 #pragma once
 
 #include <cstddef>
@@ -16,48 +17,8 @@ namespace bulwark {
 
 struct AudioBinding {
     void* module = nullptr;  // the loaded library; null while nothing is bound
-    KA_FN_kaInitAudio kaInitAudio = nullptr;
-    KA_FN_kaRelease kaRelease = nullptr;
-    KA_FN_kaGetVersion kaGetVersion = nullptr;
-    KA_FN_kaGetValue kaGetValue = nullptr;
-    KA_FN_kaCreateStream kaCreateStream = nullptr;
-    KA_FN_kaReleaseStream kaReleaseStream = nullptr;
-    KA_FN_kaExecuteStream kaExecuteStream = nullptr;
-    KA_FN_kaStopStream kaStopStream = nullptr;
-    KA_FN_kaRestartStream kaRestartStream = nullptr;
-    KA_FN_kaGetStreamStatus kaGetStreamStatus = nullptr;
-    KA_FN_kaGetStreamPos kaGetStreamPos = nullptr;
-    KA_FN_kaSetStreamPos kaSetStreamPos = nullptr;
-    KA_FN_kaSetStreamVolume kaSetStreamVolume = nullptr;
-    KA_FN_kaSwitchStream kaSwitchStream = nullptr;
-    KA_FN_kaCreateSoundBuffer kaCreateSoundBuffer = nullptr;
-    KA_FN_kaReleaseSoundBuffer kaReleaseSoundBuffer = nullptr;
-    KA_FN_kaGetSoundBufferStatus kaGetSoundBufferStatus = nullptr;
-    KA_FN_kaCreateSound kaCreateSound = nullptr;
-    KA_FN_kaReleaseSound kaReleaseSound = nullptr;
-    KA_FN_kaReleaseAllSounds kaReleaseAllSounds = nullptr;
-    KA_FN_kaPlaySound kaPlaySound = nullptr;
-    KA_FN_kaStopSound kaStopSound = nullptr;
-    KA_FN_kaSetSoundVolume kaSetSoundVolume = nullptr;
-    KA_FN_kaSetSoundPan kaSetSoundPan = nullptr;
-    KA_FN_kaGetSoundStatus kaGetSoundStatus = nullptr;
-    KA_FN_kaSetGlobalVolume kaSetGlobalVolume = nullptr;
-    KA_FN_kaSetGlobalPan kaSetGlobalPan = nullptr;
-    KA_FN_ka3DSetSoundPosition ka3DSetSoundPosition = nullptr;
-    KA_FN_ka3DSetSoundCone ka3DSetSoundCone = nullptr;
-    KA_FN_ka3DSetSoundMode ka3DSetSoundMode = nullptr;
-    KA_FN_ka3DSetSoundRange ka3DSetSoundRange = nullptr;
-    KA_FN_ka3DSetSoundAllParams ka3DSetSoundAllParams = nullptr;
-    KA_FN_ka3DGetSoundAllParams ka3DGetSoundAllParams = nullptr;
-    KA_FN_ka3DSetPosition ka3DSetPosition = nullptr;
-    KA_FN_ka3DSetOrientation ka3DSetOrientation = nullptr;
-    KA_FN_ka3DSetDopplerFactor ka3DSetDopplerFactor = nullptr;
-    KA_FN_ka3DSetRolloffFactor ka3DSetRolloffFactor = nullptr;
-    KA_FN_ka3DSetDistanceFactor ka3DSetDistanceFactor = nullptr;
-    KA_FN_ka3DSetAllParams ka3DSetAllParams = nullptr;
-    KA_FN_ka3DGetAllParams ka3DGetAllParams = nullptr;
-    KA_FN_ka3DApplyChanges ka3DApplyChanges = nullptr;
-    KA_FN_kaSetSoundManagerLimit kaSetSoundManagerLimit = nullptr;
+#define KA_FUNCTION(result, name, ...) KA_FN_##name name = nullptr;
+#include "kaudio_functions.h"
 
     bool available() const { return module != nullptr && kaRelease != nullptr; }
 
@@ -76,52 +37,12 @@ struct AudioBinding {
     }
 };
 
-inline constexpr std::size_t AUDIO_ENTRY_COUNT = 42;
-
 // The entry-point names in lookup order (the order of the record's fields).
-inline constexpr const char* AUDIO_ENTRY_NAMES[AUDIO_ENTRY_COUNT] = {
-    "kaInitAudio",
-    "kaRelease",
-    "kaGetVersion",
-    "kaGetValue",
-    "kaCreateStream",
-    "kaReleaseStream",
-    "kaExecuteStream",
-    "kaStopStream",
-    "kaRestartStream",
-    "kaGetStreamStatus",
-    "kaGetStreamPos",
-    "kaSetStreamPos",
-    "kaSetStreamVolume",
-    "kaSwitchStream",
-    "kaCreateSoundBuffer",
-    "kaReleaseSoundBuffer",
-    "kaGetSoundBufferStatus",
-    "kaCreateSound",
-    "kaReleaseSound",
-    "kaReleaseAllSounds",
-    "kaPlaySound",
-    "kaStopSound",
-    "kaSetSoundVolume",
-    "kaSetSoundPan",
-    "kaGetSoundStatus",
-    "kaSetGlobalVolume",
-    "kaSetGlobalPan",
-    "ka3DSetSoundPosition",
-    "ka3DSetSoundCone",
-    "ka3DSetSoundMode",
-    "ka3DSetSoundRange",
-    "ka3DSetSoundAllParams",
-    "ka3DGetSoundAllParams",
-    "ka3DSetPosition",
-    "ka3DSetOrientation",
-    "ka3DSetDopplerFactor",
-    "ka3DSetRolloffFactor",
-    "ka3DSetDistanceFactor",
-    "ka3DSetAllParams",
-    "ka3DGetAllParams",
-    "ka3DApplyChanges",
-    "kaSetSoundManagerLimit",
+inline constexpr const char* AUDIO_ENTRY_NAMES[] = {
+#define KA_FUNCTION(result, name, ...) #name,
+#include "kaudio_functions.h"
 };
+
+inline constexpr std::size_t AUDIO_ENTRY_COUNT = sizeof AUDIO_ENTRY_NAMES / sizeof AUDIO_ENTRY_NAMES[0];
 
 }  // namespace bulwark

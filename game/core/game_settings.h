@@ -5,8 +5,15 @@
 
 namespace bulwark {
 
+// The ranges a setting read from config.ini is clamped to: the gamma slider
+// writes -50 to 50, and beyond +-100 the ramp is all white or all black.
+inline constexpr int32_t GAMMA_LEVEL_MIN = -100;
+inline constexpr int32_t GAMMA_LEVEL_MAX = 100;
+inline constexpr int32_t VOLUME_MIN = 0;
+inline constexpr int32_t VOLUME_MAX = 100;
+
 struct GameSettings {
-    int32_t gammaLevel = 0;    // gamma offset, -50 to 50
+    int32_t gammaLevel = 0;    // gamma offset, -50 to 50 from the menu
     int32_t soundVolume = 80;  // sound effects, 0 to 100
     int32_t musicVolume = 50;  // music, 0 to 100
     int32_t showFps = 0;       // nonzero: the frame rate is drawn (F11 toggles it)

@@ -4,9 +4,18 @@
 #include <cstdio>
 
 #include "game_random.h"
+#include "kplat/keys.h"
+#include "screen_timing.h"
 #include "step_input.h"
 
 namespace bulwark {
+
+namespace {
+
+// The help screen's pick-ups show their next picture every second display frame.
+constexpr int32_t HELP_FRAMES_PER_PICTURE = 2;
+
+}  // namespace
 
 MissionFrameGlobals gMissionFrame;
 
@@ -78,41 +87,45 @@ void ActiveMission::start() {
 
 bool ActiveMission::readKeys() {
     if (status == Help) {
-        if (++gMissionFrame.helpSubCounter > 1) {
+        if (++gMissionFrame.helpSubCounter >= HELP_FRAMES_PER_PICTURE) {
             gMissionFrame.helpSubCounter = 0;
-            gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % 15;
+            gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % SPRITE_FRAME_COUNT;
         }
-        if (keyDown(VK_KEY_ESCAPE) || keyDown(VK_KEY_SPACE)) {
+        if (keyDown(kplat::VK_ESCAPE) || keyDown(kplat::VK_SPACE)) {
             status = gMissionFrame.savedStatus;
-            sleep(300);
+            sleep(SCREEN_KEY_PAUSE_MS);
         }
         return false;
     }
-    if (keyDown(VK_KEY_ESCAPE)) {
+    if (keyDown(kplat::VK_ESCAPE)) {
         if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
-        sleep(300);
-    } else if (keyDown(VK_KEY_L)) {
+        sleep(SCREEN_KEY_PAUSE_MS);
+    } else if (keyDown('L')) {
         status = Victory;
         return true;
-    } else if (keyDown(VK_KEY_F1)) {
+    } else if (keyDown(kplat::VK_F1)) {
         gMissionFrame.savedStatus = status;
         status = Help;
-        sleep(300);
+        sleep(SCREEN_KEY_PAUSE_MS);
     }
     return false;
 }
 
 int32_t ActiveMission::frame(uint32_t tick) {
-    if (tick - lastTick <= GAME_STEP_MS) return 1;
+    // Between game steps there is nothing to draw: wait for the next step or a
+    // window message instead of spinning.
+    if (tick - lastTick <= GAME_STEP_MS) {
+        services_.idle(GAME_STEP_MS + 1 - (tick - lastTick));
+        return 1;
+    }
     lastTick = tick;
     if (services_.stepInput) services_.stepInput->beginStep(status);
 
     if (readKeys()) return SKIP_MISSION;
 
     if (status == Playing && world()) {
-        const int32_t r = update();
-        if (r == 1) status = Victory;
-        if (r == 2) status = Failed;
+        const MissionStatus outcome = update();
+        if (outcome != Playing) status = outcome;
     }
 
     services_.graphics->klPrepareBuffer(1, 0);
@@ -127,10 +140,10 @@ int32_t ActiveMission::frame(uint32_t tick) {
     return 1;
 }
 
-int32_t ActiveMission::update() {
+MissionStatus ActiveMission::update() {
     World* w = world();
-    if (!w) return 0;
-    if (teleportIn == 31 && teleportOut == 31) {
+    if (!w) return Playing;
+    if (teleportIn == TELEPORT_STEPS && teleportOut == TELEPORT_STEPS) {
         w->update();
         bool tankWasActive = false;
         for (PlayerTank& tank : playerTanks) {
@@ -138,23 +151,23 @@ int32_t ActiveMission::update() {
             tank.update();
             tankWasActive = true;
         }
-        if (!objectiveMet()) return tankWasActive ? 0 : 2;
-        teleportOut = 30;
-        return 0;
+        if (!objectiveMet()) return tankWasActive ? Playing : Failed;
+        teleportOut = TELEPORT_STEPS - 1;  // the departure's first step
+        return Playing;
     }
-    if (teleportIn >= 31) {
-        if (teleportOut < 1) return 0;
-        if (teleportOut-- == 1) return 1;
+    if (teleportIn >= TELEPORT_STEPS) {
+        if (teleportOut < 1) return Playing;
+        if (teleportOut-- == 1) return Victory;
         for (PlayerTank& tank : playerTanks) {
             if (tank.active) tank.alpha = teleportOut;
         }
-        return 0;
+        return Playing;
     }
     ++teleportIn;
     for (PlayerTank& tank : playerTanks) {
         if (tank.active) tank.alpha = teleportIn;
     }
-    return 0;
+    return Playing;
 }
 
 int32_t ActiveMission::objectiveMet() const {

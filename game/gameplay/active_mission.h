@@ -21,18 +21,16 @@ namespace bulwark {
 
 enum MissionStatus : int32_t { Playing = 0, Victory = 1, Failed = 2, Briefing = 4, Help = 5 };
 
-enum Objective : int32_t {
-    DestroyAllEnemies = 0,
-    DestroyAllStructures = 1,
-    CollectAllItems = 2,
-    DestroyMarkedEnemies = 3,
-};
-
 // frame's result after the L key: the mission counts as won, the next level is wanted at once.
 inline constexpr int32_t SKIP_MISSION = 10;
 inline constexpr int32_t MISSION_TEXT_SIZE = 128;
 // The game step runs only when more than this many milliseconds have passed.
 inline constexpr uint32_t GAME_STEP_MS = 25;
+// The player tank fades in on arrival and out on departure over this many game
+// steps, one alpha level a step, up to opaque. teleportIn counts up to it (the
+// arrival is over); teleportOut stays at it until the objective is met, then
+// counts down to 0 (the mission is won).
+inline constexpr int32_t TELEPORT_STEPS = KL_ALPHA_OPAQUE;
 
 class ActiveMission {
 public:
@@ -45,12 +43,14 @@ public:
     int32_t loadMap(const char* path);
     // Same, from the bytes of a map file already in memory.
     int32_t loadMapData(const uint8_t* data, std::size_t size);
+    // The log line of the last load that failed; null after one that worked.
+    const char* loadError() const { return loadError_; }
     // Places the player tank on the first start point; after a successful loadMap.
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
     int32_t frame(uint32_t tick);
-    // One game step: 0 go on, 1 won, 2 lost.
-    int32_t update();
+    // One game step: Playing (go on), Victory or Failed.
+    MissionStatus update();
     int32_t objectiveMet() const;
     int32_t exitReached() const;
     // Resets and destroys the world and releases the player tanks.
@@ -72,18 +72,21 @@ public:
     int32_t exitRequired = 0;
     int32_t tankModel = 0;
     int32_t teleportIn = 0;
-    int32_t teleportOut = 31;
+    int32_t teleportOut = TELEPORT_STEPS;
     char name[MISSION_TEXT_SIZE] = {};
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
     char resultNote[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
     uint32_t lastTick = 0;
-    int32_t status = Briefing;
+    int32_t status = Briefing;  // MissionStatus
     // FNV-1a of the map file's bytes as loadMap read them (replays name their map by it).
     uint64_t mapChecksum = 0;
 
 private:
+    int32_t refuseLoad(const char* line);
+
+    const char* loadError_ = nullptr;
     void releaseWorlds();
     // The mission keys of one frame; true after L (skip to the next level).
     bool readKeys();
@@ -103,7 +106,7 @@ private:
 // Program-wide state of the mission frame: the status to return to from the help
 // screen, and the help screen's animation (never reset).
 struct MissionFrameGlobals {
-    int32_t savedStatus = Playing;
+    int32_t savedStatus = Playing;  // MissionStatus
     int32_t helpFrame = 0;
     int32_t helpSubCounter = 0;
 };

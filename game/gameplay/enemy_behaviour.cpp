@@ -69,7 +69,7 @@ int32_t EnemyTank::think() {
         dormant = 0;
     }
 
-    if (stationary || kind >= 31) {
+    if (stationary || kind >= ENEMY_KIND_HOVER_FIRST) {
         const int32_t r = look();
         if (r != -1) {
             // A tank in the middle of a step keeps driving straight and turns when it

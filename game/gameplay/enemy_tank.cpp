@@ -54,7 +54,8 @@ void EnemyTank::draw() const {
     const GraphicsBinding& g = world->gfx();
     KlBitmap* bitmap = world->catalogue().enemyTank[kind - ENEMY_KIND_FIRST];
     const int32_t row = (direction & 3) * TILE_SIZE;
-    g.klDrawBitmap(x + 2, y + 2, bitmap, kind < 31 ? 462 : 42, row, TILE_SIZE, TILE_SIZE, alpha, 1, nullptr);
+    g.klDrawBitmap(x + 2, y + 2, bitmap, kind < ENEMY_KIND_HOVER_FIRST ? 462 : 42, row, TILE_SIZE, TILE_SIZE, alpha, 1,
+                   nullptr);
     g.klDrawBitmap(x, y, bitmap, trackFrame * TILE_SIZE, row, TILE_SIZE, TILE_SIZE, alpha, 1, nullptr);
 }
 

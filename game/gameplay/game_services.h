@@ -18,22 +18,28 @@ namespace bulwark {
 
 class StepInput;
 
-// Whether a virtual key (Windows numbering) is held down now.
+// Whether a virtual key (numbered as in kplat/keys.h) is held down now.
 using KeyDownFn = bool (*)(int32_t virtualKey);
 // Blocks the thread for the given milliseconds.
 using SleepFn = void (*)(uint32_t milliseconds);
+// Waits up to the given milliseconds for a window message, when a frame has
+// nothing to do before then (the next game step is not yet due).
+using IdleFn = void (*)(uint32_t milliseconds);
 // The multimedia timer, in milliseconds (wrapping unsigned 32 bits).
 using TimeFn = uint32_t (*)();
 // Reads up to capacity bytes of a file (a game path, '\\'-separated) into buffer;
-// the number of bytes read, or -1 when the file cannot be opened.
+// the number of bytes read, or -1 when the file cannot be opened or read (a null
+// path, a missing file, a folder).
 using ReadFileFn = int64_t (*)(const char* path, uint8_t* buffer, std::size_t capacity);
 // Called when the player leaves a mission with Escape: the shell marks the mission
 // resumable and switches to its menu.
 using LeaveToMenuFn = void (*)(void* context);
 
-// The platform defaults: the key state, sleeping and the multimedia time of kplat.
+// The platform defaults, used by the program and by the tests alike: kplat's key
+// state, sleeping, idling until a message, multimedia time and file reading.
 bool platformKeyDown(int32_t virtualKey);
 void platformSleep(uint32_t milliseconds);
+void platformIdle(uint32_t milliseconds);
 uint32_t platformMultimediaTime();
 int64_t platformReadFile(const char* path, uint8_t* buffer, std::size_t capacity);
 
@@ -45,6 +51,7 @@ struct GameServices {
     FrameRateCounter* frameRate = nullptr;         // optional: the counter shared with the menu
     KeyDownFn keyDown = platformKeyDown;
     SleepFn sleep = platformSleep;
+    IdleFn idle = platformIdle;
     TimeFn multimediaTime = platformMultimediaTime;
     ReadFileFn readFile = platformReadFile;
     LeaveToMenuFn leaveToMenu = nullptr;
@@ -52,19 +59,6 @@ struct GameServices {
     // Optional: when set, every key the mission reads goes through it (replay
     // recording and playback, step_input.h); not owned.
     StepInput* stepInput = nullptr;
-};
-
-// Virtual-key codes the mission reads.
-enum VirtualKey : int32_t {
-    VK_KEY_ESCAPE = 0x1B,
-    VK_KEY_SPACE = 0x20,
-    VK_KEY_LEFT = 0x25,
-    VK_KEY_UP = 0x26,
-    VK_KEY_RIGHT = 0x27,
-    VK_KEY_DOWN = 0x28,
-    VK_KEY_1 = 0x31,
-    VK_KEY_L = 0x4C,
-    VK_KEY_F1 = 0x70,
 };
 
 }  // namespace bulwark

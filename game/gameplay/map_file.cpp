@@ -37,8 +37,10 @@ private:
 
 MapParseResult parseMapFile(const uint8_t* data, std::size_t size, MapFile& map) {
     ByteReader in(data, data ? size : 0);
-    uint8_t magic[4];
-    if (!in.bytes(magic, 4) || std::memcmp(magic, "SPMA", 4) != 0) return MapParseResult::BadMagic;
+    uint8_t magic[sizeof MAP_MAGIC];
+    if (!in.bytes(magic, sizeof magic) || std::memcmp(magic, MAP_MAGIC, sizeof magic) != 0) {
+        return MapParseResult::BadMagic;
+    }
 
     uint8_t reserved = 0;
     if (!in.u8(map.objective) || !in.u8(map.exitRequired) || !in.u8(map.tankModel) || !in.u8(reserved)) {

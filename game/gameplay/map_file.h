@@ -1,10 +1,5 @@
-// map_file.h - the map file of one mission, read from its bytes.
-//
-// Layout (little-endian): "SPMA"; objective, exit required, tank model, reserved;
-// the tileset name (32 bytes, NUL-terminated); 14 rows of 14 tile bytes (bits 0-1
-// kind, bits 2-7 image variant); then four counted record lists: start points
-// (x, y), items (kind, x, y, -, -), structures (kind, x, y, image column, -) and
-// enemies (kind, x, y, -, flags).
+// map_file.h - the map file of one mission, read from its bytes (the layout is
+// in map_file_format.h).
 //
 // A map file is outside input: parseMapFile refuses anything that would make the
 // game index past a table or a pool (a file cut short, more than 8 start points,
@@ -36,7 +31,7 @@ struct MapFile {
     uint8_t objective = 0;
     uint8_t exitRequired = 0;
     uint8_t tankModel = 0;
-    char tileset[32] = {};  // NUL-terminated, at most 31 characters
+    char tileset[TILESET_NAME_FIELD] = {};  // NUL-terminated, at most TILESET_NAME_MAX characters
     uint8_t tiles[TILE_COUNT] = {};
     int32_t startCount = 0;
     MapStartRecord starts[START_POINT_LIMIT] = {};

@@ -19,18 +19,6 @@ const char* const MSG_CANT_OPEN = "ERROR: Can't open map file";
 const char* const MSG_INVALID = "ERROR: Invalid map file or unsupported version";
 const char* const MSG_TILESET = "ERROR: Invalid map tileset";
 
-// Whether every tile's variant lies inside the picture of its kind (kind 3 shows
-// the floor).
-bool tileVariantsFit(const World& world) {
-    for (const Tile& t : world.tiles) {
-        const KlBitmap* image = t.kind == TILE_WALL     ? world.wallImage
-                                : t.kind == TILE_OBJECT ? world.objectImage
-                                                        : world.floorImage;
-        if (!image || (t.variant + 1) * TILE_SIZE > image->width) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int32_t World::loadTileset(const char* name) {
@@ -64,30 +52,30 @@ int32_t World::buildBackground() {
     return 1;
 }
 
+int32_t ActiveMission::refuseLoad(const char* line) {
+    services_.graphics->klWriteLog(line);
+    loadError_ = line;
+    return 0;
+}
+
 int32_t ActiveMission::loadMap(const char* path) {
     releaseWorlds();
-    const GraphicsBinding& g = *services_.graphics;
+    loadError_ = nullptr;
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[MAP_FILE_LIMIT]);
     const int64_t size = path && services_.readFile ? services_.readFile(path, buffer.get(), MAP_FILE_LIMIT) : -1;
-    if (size < 0) {
-        g.klWriteLog(MSG_CANT_OPEN);
-        return 0;
-    }
+    if (size < 0) return refuseLoad(MSG_CANT_OPEN);
     return loadMapData(buffer.get(), static_cast<std::size_t>(size));
 }
 
 int32_t ActiveMission::loadMapData(const uint8_t* data, std::size_t size) {
     releaseWorlds();
-    const GraphicsBinding& g = *services_.graphics;
+    loadError_ = nullptr;
     Fnv64 checksum;
     checksum.addBytes(data, size);
     mapChecksum = checksum.value();
     auto map = std::make_unique<MapFile>();
     const MapParseResult parsed = parseMapFile(data, size, *map);
-    if (parsed != MapParseResult::Ok) {
-        g.klWriteLog(MSG_INVALID);
-        return 0;
-    }
+    if (parsed != MapParseResult::Ok) return refuseLoad(MSG_INVALID);
     objective = map->objective;
     exitRequired = map->exitRequired;
     tankModel = map->tankModel;
@@ -97,18 +85,13 @@ int32_t ActiveMission::loadMapData(const uint8_t* data, std::size_t size) {
 
     // The name becomes part of a path: it must name a folder inside Tiles and
     // nothing else.
-    if (!tilesetNameIsSafe(map->tileset) || !w->loadTileset(map->tileset)) {
-        g.klWriteLog(MSG_TILESET);
-        return 0;
-    }
+    if (!tilesetNameIsSafe(map->tileset) || !w->loadTileset(map->tileset)) return refuseLoad(MSG_TILESET);
 
+    // A variant past the width of its picture is loaded as it is: the graphics
+    // library clips the source, so such a cell draws nothing.
     for (int32_t i = 0; i < TILE_COUNT; ++i) {
-        w->tiles[i].kind = map->tiles[i] & 3;
-        w->tiles[i].variant = map->tiles[i] >> 2;
-    }
-    if (!tileVariantsFit(*w)) {
-        g.klWriteLog(MSG_INVALID);
-        return 0;
+        w->tiles[i].kind = tileKindOf(map->tiles[i]);
+        w->tiles[i].variant = tileVariantOf(map->tiles[i]);
     }
 
     for (int32_t i = 0; i < map->itemCount; ++i) {

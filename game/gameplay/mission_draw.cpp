@@ -6,6 +6,27 @@
 
 namespace bulwark {
 
+namespace {
+
+// The panel's hull and shield bars: their full lengths in pixels, both cut from
+// the panelTank picture, the shield's below the hull's.
+constexpr int32_t HULL_BAR_LENGTH = 52;
+constexpr int32_t SHIELD_BAR_LENGTH = 185;
+
+// The teleport picture: 64 x 64 frames side by side, centred on the tank's cell.
+// The arrival shows its frames in its first 14 steps, the departure in its last 13.
+constexpr int32_t TELEPORT_FX_SIZE = 64;
+constexpr int32_t TELEPORT_FX_OFFSET = (TELEPORT_FX_SIZE - TILE_SIZE) / 2;
+constexpr int32_t TELEPORT_FX_ARRIVAL_STEPS = 14;
+constexpr int32_t TELEPORT_FX_DEPARTURE_STEPS = 13;
+
+// The green marker over a marked enemy: 20 x 20 frames side by side, centred on
+// the tank.
+constexpr int32_t MARKER_SIZE = 20;
+constexpr int32_t MARKER_OFFSET = (TILE_SIZE - MARKER_SIZE) / 2;
+
+}  // namespace
+
 void ActiveMission::shadowedText(int32_t x, int32_t y, const char* text, uint32_t color) const {
     const GraphicsBinding& g = *services_.graphics;
     g.klDrawTextGDI(x + 1, y + 1, text, 0, nullptr);
@@ -27,8 +48,8 @@ void ActiveMission::drawScene() const {
         for (ListNode* n = w.enemies.head; n; n = n->next) {
             auto* tank = static_cast<const EnemyTank*>(n);
             if (!tank->marked) continue;
-            g.klDrawBitmap(tank->x + 11, tank->y + 11, res.greenMarker, tank->markerFrame * 20, 0, 20, 20, KL_BLEND_ADD,
-                           1, nullptr);
+            g.klDrawBitmap(tank->x + MARKER_OFFSET, tank->y + MARKER_OFFSET, res.greenMarker,
+                           tank->markerFrame * MARKER_SIZE, 0, MARKER_SIZE, MARKER_SIZE, KL_BLEND_ADD, 1, nullptr);
         }
     }
     drawPanel();
@@ -39,12 +60,13 @@ void ActiveMission::drawPanel() const {
     const GraphicsBinding& g = *services_.graphics;
     const ResourceCatalogue& res = *services_.catalogue;
     const PlayerTank& tank = playerTanks[0];
-    const int32_t h = static_cast<int32_t>(tank.hitPoints * 52.0 / tank.maxHitPoints());
-    const int32_t s = static_cast<int32_t>(tank.shield * 185.0 / 300);
+    const int32_t h = static_cast<int32_t>(tank.hitPoints * static_cast<double>(HULL_BAR_LENGTH) / tank.maxHitPoints());
+    const int32_t s = static_cast<int32_t>(tank.shield * static_cast<double>(SHIELD_BAR_LENGTH) / SHIELD_MAX);
     const int32_t w = tank.selectedWeapon;
     g.klDrawBitmap(610, 230 + 70 * w, res.icons, 0, 60 * w, 60, 60, KL_ALPHA_OPAQUE, 0, nullptr);
-    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, 52 - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
-    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, 237 - s, 186, s, KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, HULL_BAR_LENGTH - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
+    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, HULL_BAR_LENGTH + SHIELD_BAR_LENGTH - s, 186, s, KL_ALPHA_OPAQUE, 1,
+                   nullptr);
     for (int32_t i = 1; i < PLAYER_WEAPON_COUNT; ++i) {
         const int32_t y = 317 + 70 * (i - 1);
         const int32_t row = i == w ? 0 : 25;
@@ -62,14 +84,14 @@ void ActiveMission::drawTeleportEffect() const {
     const GraphicsBinding& g = *services_.graphics;
     const PlayerTank& tank = playerTanks[0];
     int32_t srcX = -1;
-    if (teleportIn >= 1 && teleportIn <= 14) {
-        srcX = (teleportIn - 1) * 64;
-    } else if (teleportOut >= 1 && teleportOut <= 13) {
-        srcX = teleportOut * 64;
+    if (teleportIn >= 1 && teleportIn <= TELEPORT_FX_ARRIVAL_STEPS) {
+        srcX = (teleportIn - 1) * TELEPORT_FX_SIZE;
+    } else if (teleportOut >= 1 && teleportOut <= TELEPORT_FX_DEPARTURE_STEPS) {
+        srcX = teleportOut * TELEPORT_FX_SIZE;
     }
     if (srcX < 0) return;
-    g.klDrawBitmap(tank.x - 11, tank.y - 11, services_.catalogue->teleportFx, srcX, 0, 64, 64, KL_BLEND_ADD, 1,
-                   nullptr);
+    g.klDrawBitmap(tank.x - TELEPORT_FX_OFFSET, tank.y - TELEPORT_FX_OFFSET, services_.catalogue->teleportFx, srcX, 0,
+                   TELEPORT_FX_SIZE, TELEPORT_FX_SIZE, KL_BLEND_ADD, 1, nullptr);
 }
 
 void ActiveMission::drawHelp() const {

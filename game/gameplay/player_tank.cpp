@@ -1,6 +1,7 @@
 // player_tank.cpp - the player's tank: keyboard control, pixel movement with corner
 // assistance, pick-ups, shots, shield and death.
 #include "active_mission.h"
+#include "kplat/keys.h"
 #include "step_input.h"
 #include "units.h"
 
@@ -80,14 +81,14 @@ void PlayerTank::readKeyboard() {
     const GameServices& s = *world->services;
     if (!s.keyDown && !s.stepInput) return;
     const auto keyDown = [&s](int32_t vk) { return missionKeyDown(s, vk); };
-    if (keyDown(VK_KEY_LEFT)) steer(3);
-    if (keyDown(VK_KEY_RIGHT)) steer(1);
-    if (keyDown(VK_KEY_UP)) steer(0);
-    if (keyDown(VK_KEY_DOWN)) steer(2);
+    if (keyDown(kplat::VK_LEFT)) steer(3);
+    if (keyDown(kplat::VK_RIGHT)) steer(1);
+    if (keyDown(kplat::VK_UP)) steer(0);
+    if (keyDown(kplat::VK_DOWN)) steer(2);
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
-        if (keyDown(VK_KEY_1 + w) && ammunition[w] != 0) selectedWeapon = w;
+        if (keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
     }
-    if (keyDown(VK_KEY_SPACE)) fire();
+    if (keyDown(kplat::VK_SPACE)) fire();
 }
 
 int32_t PlayerTank::update() {

@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "game_services.h"
+#include "kplat/keys.h"
 
 namespace bulwark {
 
 // The keys the mission reads, in the order of their bits in a step's key mask.
 inline constexpr int32_t MISSION_KEYS[] = {
-    VK_KEY_LEFT,  VK_KEY_RIGHT, VK_KEY_UP,    VK_KEY_DOWN,   VK_KEY_SPACE, VK_KEY_1,  VK_KEY_1 + 1,
-    VK_KEY_1 + 2, VK_KEY_1 + 3, VK_KEY_1 + 4, VK_KEY_ESCAPE, VK_KEY_L,     VK_KEY_F1,
+    kplat::VK_LEFT, kplat::VK_RIGHT,  kplat::VK_UP, kplat::VK_DOWN, kplat::VK_SPACE, '1', '1' + 1, '1' + 2, '1' + 3,
+    '1' + 4,        kplat::VK_ESCAPE, 'L',          kplat::VK_F1,
 };
 inline constexpr int32_t MISSION_KEY_COUNT = sizeof MISSION_KEYS / sizeof MISSION_KEYS[0];
 using KeyMask = uint16_t;

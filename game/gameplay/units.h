@@ -126,14 +126,4 @@ private:
     bool sightBlockerAt(int32_t cx, int32_t cy) const;
 };
 
-// Enemy flag bits of the map file.
-enum EnemyFlags : uint8_t {
-    ENEMY_STATIONARY = 1,
-    ENEMY_DORMANT = 2,
-    ENEMY_MARKED = 4,
-    ENEMY_BLOCKS_OBSTRUCT = 8,
-    ENEMY_TRANSLUCENT = 16,
-    ENEMY_STEALTH = 32,
-};
-
 }  // namespace bulwark

@@ -97,7 +97,8 @@ void World::animate() {
     for (ListNode* n = structures.head; n;) {
         ListNode* next = n->next;
         auto* s = static_cast<Structure*>(n);
-        if (s->kind == STRUCTURE_PORTAL || s->kind >= STRUCTURE_BUILDING) s->frame = (s->frame + 1) % 15;
+        if (s->kind == STRUCTURE_PORTAL || s->kind >= STRUCTURE_BUILDING)
+            s->frame = (s->frame + 1) % SPRITE_FRAME_COUNT;
         if (!s->intact) {
             s->fadeTimer -= 2;
             if (s->fadeTimer < 1) structures.remove(s);

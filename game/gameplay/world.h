@@ -19,10 +19,8 @@ class EnemyTank;
 class PlayerTank;
 class Unit;
 
-enum TileKind : int32_t { TILE_FLOOR = 0, TILE_WALL = 1, TILE_OBJECT = 2 };
-
 struct Tile {
-    int32_t kind = TILE_FLOOR;  // TileKind; 3 counts as floor
+    int32_t kind = TILE_FLOOR;  // TileKind; TILE_UNDEFINED counts as floor
     int32_t variant = 0;        // column of the 42 x 42 image in that kind's tileset picture
 };
 

@@ -1,26 +1,22 @@
 #include "callbacks.h"
 
-#include <cstdio>
-
 #include "campaign.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
-#include "kplat/paths.h"
 #include "main_menu.h"
 #include "picture_screen.h"
 #include "replay_session.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
 
 namespace {
 
-constexpr uint32_t VK_F11 = kplat::VK_F1 + 10;
-
 void menuFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
         gShell.lastTick = tick;
     }
@@ -34,16 +30,7 @@ void menuFrame(uint32_t tick) {
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
     g.klShowBuffer();
-}
-
-bool keyDown(int32_t virtualKey) { return (kplat::asyncKeyState(virtualKey) & 0x8000) != 0; }
-
-int64_t readGameFile(const char* path, uint8_t* buffer, std::size_t capacity) {
-    std::FILE* file = path ? kplat::openFile(path, "rb") : nullptr;
-    if (!file) return -1;
-    const std::size_t got = std::fread(buffer, 1, capacity, file);
-    std::fclose(file);
-    return static_cast<int64_t>(got);
+    idleUntilShellUpdate();
 }
 
 void leaveToMenu(void*) {
@@ -52,6 +39,11 @@ void leaveToMenu(void*) {
 }
 
 }  // namespace
+
+void idleUntilShellUpdate() {
+    const uint32_t since = kplat::tickCount() - gShell.lastTick;
+    if (since <= SCREEN_POLL_MS) kplat::idleUntilMessage(SCREEN_POLL_MS + 1 - since);
+}
 
 int32_t onFrame(uint32_t tick) {
     if (gReplaySession.active()) {
@@ -69,7 +61,7 @@ int32_t onFrame(uint32_t tick) {
 int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
-        if (key == VK_F11) gSettings.showFps = !gSettings.showFps;
+        if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
     }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;
@@ -89,10 +81,8 @@ GameServices shellGameServices() {
     services.catalogue = &gCatalogue;
     services.settings = &gSettings;
     services.frameRate = &gShell.frameRate;
-    services.keyDown = keyDown;
-    services.sleep = kplat::sleepMs;
-    services.multimediaTime = kplat::multimediaTime;
-    services.readFile = readGameFile;
+    // Key state, sleeping, the clock and file reading keep the platform defaults
+    // of GameServices, the same ones the gameplay tests run with.
     services.leaveToMenu = leaveToMenu;
     return services;
 }

@@ -14,6 +14,12 @@ int32_t onKey(uint32_t message, uint32_t key);
 // Mouse messages in client pixels. Always 0, so default handling follows.
 int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y);
 
+// After a menu or picture frame has been shown: waits until the next update is
+// due or a window message arrives, so that an idle menu sleeps instead of drawing
+// the same frame again and again (on the real clock only; see
+// kplat::idleUntilMessage).
+void idleUntilShellUpdate();
+
 // What a mission gets from the shell: the bindings, the catalogue, the settings,
 // kplat's key state, sleeping, clock and files, and the way back to the menu.
 GameServices shellGameServices();

@@ -9,9 +9,13 @@
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/message_box.h"
+#include "kplat/paths.h"
+#include "library_binding.h"
 #include "main_menu.h"
 #include "map_file.h"
 #include "replay_store.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 #include "state_hash.h"
 
@@ -24,7 +28,7 @@ constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
 void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
-bool spaceDown() { return (kplat::asyncKeyState(kplat::VK_SPACE) & 0x8000) != 0; }
+bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
 
 bool keepKeyDown() { return (kplat::asyncKeyState('K') & 0x8000) != 0; }
 
@@ -104,8 +108,13 @@ int32_t Campaign::LoadLevel() {
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
+    refusal_ = nullptr;
     if (!campaignDir[0] || !formatPath(mapPath, "%s\\Level%.2d.map", campaignDir, levelIndex)) return 0;
-    if (!game->loadMap(mapPath)) return 0;
+    if (!game->loadMap(mapPath)) {
+        // A file that is there but cannot be played is a fault, not the end.
+        if (kplat::fileExists(mapPath)) refusal_ = game->loadError();
+        return 0;
+    }
     game->start();
 
     char music[CAMPAIGN_VALUE_SIZE];
@@ -174,18 +183,33 @@ void Campaign::keepLastReplay() {
     game->setResultNote(REPLAY_KEPT_NOTE);
 }
 
+void Campaign::levelRefused() {
+    kplat::showMessageBox(ERROR_CAPTION, refusal_, kplat::MessageBoxIcon::Error);
+    gShell.state = ShellState::Menu;
+    char musicPath[GAME_PATH_SIZE];
+    if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::nextLevel() {
+    ++levelIndex;
+    if (LoadLevel()) return;
+    if (refusal_)
+        levelRefused();
+    else
+        campaignWon();
+}
+
 void Campaign::Step(uint32_t tick) {
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        nextLevel();
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
     noteOutcome();
     const int32_t status = game->status;
     if (status != Victory && status != Failed && status != Briefing) return;
-    if (tick - lastKeyPoll <= 20) return;
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     if (status == Victory) keepLastReplay();
     if (!spaceDown()) {
         lastKeyPoll = tick;
@@ -195,8 +219,7 @@ void Campaign::Step(uint32_t tick) {
         LoadLevel();
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
-        ++levelIndex;
-        if (!LoadLevel()) campaignWon();
+        nextLevel();
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;

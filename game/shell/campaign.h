@@ -3,7 +3,8 @@
 //
 // The menu opens a campaign and loads its first level; the frame callback steps it
 // while the screen is the mission. A campaign ends, as won, at the first level
-// whose map cannot be loaded.
+// whose map file is not there; a map file that is there but refused ends it
+// unwon, with the loader's line in a message box.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,12 @@ public:
     // Destroys the current mission and forgets the levels and the names.
     void Close();
     // Loads the map, texts and music of levelIndex into a new mission; 0 when the
-    // map cannot be loaded (the unloaded mission stays until the next load).
+    // map cannot be loaded (the unloaded mission stays until the next load, and
+    // refusal() tells a refused file from a missing one).
     int32_t LoadLevel();
+    // The loader's log line when the last LoadLevel found the map file but
+    // could not load it; null when it loaded or the file is not there.
+    const char* refusal() const { return refusal_; }
     // One frame of the mission screen.
     void Step(uint32_t tick);
 
@@ -54,11 +59,15 @@ public:
 
 private:
     void destroyGame();
+    void nextLevel();
     void campaignWon();
     // Ends the recording at the mission's outcome and saves a won mission's replay.
     void noteOutcome();
     // K on the victory screen: the saved replay is kept for good.
     void keepLastReplay();
+    void levelRefused();
+
+    const char* refusal_ = nullptr;
 };
 
 // Starts `path` on music stream slot 0: a new stream when none is there, else a

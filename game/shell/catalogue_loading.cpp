@@ -49,8 +49,23 @@ constexpr const char* PICKUP_PATHS[PICKUP_COUNT] = {
 
 int32_t LoadBitmaps(ResourceCatalogue& catalogue, const GraphicsBinding* graphics) {
     if (!graphics || !graphics->klLoadBitmapFile || !graphics->klLoadBitmapRes) return 0;
-    const auto load = [graphics](const char* path, uint32_t colorKey, uint32_t flags) {
-        return graphics->klLoadBitmapFile(path, 0, 0, colorKey, flags);
+    // What the pictures loaded so far take, at 4 bytes a pixel; a picture that
+    // would take the catalogue past its budget is released again and its slot
+    // stays empty, as for a picture that does not load.
+    uint64_t used = 0;
+    const auto load = [graphics, &used](const char* path, uint32_t colorKey, uint32_t flags) {
+        KlBitmap* bitmap = graphics->klLoadBitmapFile(path, 0, 0, colorKey, flags);
+        if (!bitmap) return bitmap;
+        const uint64_t bytes = uint64_t(bitmap->width) * bitmap->height * 4;
+        if (bytes <= CATALOGUE_PICTURE_BUDGET - used) {
+            used += bytes;
+            return bitmap;
+        }
+        if (graphics->klReleaseBitmap) graphics->klReleaseBitmap(bitmap);
+        char line[160];
+        std::snprintf(line, sizeof line, "ERROR : LoadBitmaps('%s') : 'Over the pictures' memory budget.'", path);
+        if (graphics->klWriteLog) graphics->klWriteLog(line);
+        return static_cast<KlBitmap*>(nullptr);
     };
     catalogue.cursor = graphics->klLoadBitmapRes("BMP_CURSOR", 0, "bmp", 0, 0, MAGENTA, 0);
     for (int32_t i = 0; i < PICKUP_COUNT; ++i) catalogue.pickup[i] = load(PICKUP_PATHS[i], MAGENTA, 1);

@@ -1,12 +1,14 @@
 #include "ini_file.h"
 
 #include <strings.h>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "kplat/ini.h"
 #include "kplat/paths.h"
+#include "unsaved_files.h"
 
 namespace bulwark {
 
@@ -61,7 +63,10 @@ bool IniFile::ReadBool(const char* section, const char* key, bool def) {
 
 int32_t IniFile::WriteString(const char* section, const char* key, const char* text) const {
     if (path[0] == '\0') return 0;
-    return kplat::writeIniString(path, section, key, text) ? 1 : 0;
+    if (kplat::writeIniString(path, section, key, text)) return 1;
+    const int error = errno;
+    reportUnsaved(kplat::fileNameOf(path).c_str(), error);
+    return 0;
 }
 
 int32_t IniFile::WriteInt(const char* section, const char* key, int32_t number) const {

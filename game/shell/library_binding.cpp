@@ -9,32 +9,6 @@ namespace bulwark {
 
 namespace {
 
-// The fields of each record in lookup order; the names come from the same lists as
-// GRAPHICS_ENTRY_NAMES and AUDIO_ENTRY_NAMES (checked in the tests).
-// clang-format off
-#define BULWARK_GRAPHICS_FIELDS(X)                                                                          \
-    X(klGetVersion) X(klInitFullscreenMode) X(klInitWindowMode) X(klRelease) X(klBeginMainLoop) X(klColor)    \
-    X(klPrepareBuffer) X(klShowBuffer) X(klCreateBitmap) X(klSetBitmapColorKey) X(klLoadBitmapFile)           \
-    X(klLoadBitmapRes) X(klReleaseBitmap) X(klDrawBitmap) X(klDrawPoint) X(klDrawLine) X(klDrawRect)          \
-    X(klDrawEllipse) X(klDrawTextGDI) X(klGetDisplayMode) X(klGetProjectDir) X(klSetWindowCaption)            \
-    X(klUpdateWindow) X(klDrawBitmapAlpha) X(klLoadBitmapAlphaRes) X(klLoadBitmapAlphaFile) X(klLockBitmap)   \
-    X(klUnlockBitmap) X(klCreateBitmapAlpha) X(klSetGamma) X(klWriteLog) X(klInitWindowModeEx) X(klGetState)  \
-    X(klDrawText) X(klDrawTextEx) X(klBackupBitmap)
-// clang-format on
-
-// clang-format off
-#define BULWARK_AUDIO_FIELDS(X)                                                                              \
-    X(kaInitAudio) X(kaRelease) X(kaGetVersion) X(kaGetValue) X(kaCreateStream) X(kaReleaseStream)            \
-    X(kaExecuteStream) X(kaStopStream) X(kaRestartStream) X(kaGetStreamStatus) X(kaGetStreamPos)              \
-    X(kaSetStreamPos) X(kaSetStreamVolume) X(kaSwitchStream) X(kaCreateSoundBuffer) X(kaReleaseSoundBuffer)   \
-    X(kaGetSoundBufferStatus) X(kaCreateSound) X(kaReleaseSound) X(kaReleaseAllSounds) X(kaPlaySound)         \
-    X(kaStopSound) X(kaSetSoundVolume) X(kaSetSoundPan) X(kaGetSoundStatus) X(kaSetGlobalVolume)              \
-    X(kaSetGlobalPan) X(ka3DSetSoundPosition) X(ka3DSetSoundCone) X(ka3DSetSoundMode) X(ka3DSetSoundRange)    \
-    X(ka3DSetSoundAllParams) X(ka3DGetSoundAllParams) X(ka3DSetPosition) X(ka3DSetOrientation)                \
-    X(ka3DSetDopplerFactor) X(ka3DSetRolloffFactor) X(ka3DSetDistanceFactor) X(ka3DSetAllParams)              \
-    X(ka3DGetAllParams) X(ka3DApplyChanges) X(kaSetSoundManagerLimit)
-// clang-format on
-
 template <typename Fn>
 void take(Fn& field, void* symbol) {
     field = reinterpret_cast<Fn>(symbol);
@@ -85,9 +59,9 @@ bool bindGraphics(GraphicsBinding& binding, const char* name) {
     bool good = lookUpAll(module, GRAPHICS_ENTRY_NAMES, symbols);
     binding.module = module;
     std::size_t i = 0;
-#define BULWARK_TAKE(field) take(binding.field, symbols[i++]);
-    BULWARK_GRAPHICS_FIELDS(BULWARK_TAKE)
-#undef BULWARK_TAKE
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...) take(binding.name, symbols[i++]);
+#include "k2dlib_functions.h"
     if (binding.klGetVersion && binding.klGetVersion(nullptr) < GRAPHICS_MIN_VERSION) good = false;
     if (!good) {
         releaseGraphics(binding);
@@ -113,9 +87,8 @@ bool bindAudio(AudioBinding& binding, const char* name) {
     const bool good = lookUpAll(module, AUDIO_ENTRY_NAMES, symbols);
     binding.module = module;
     std::size_t i = 0;
-#define BULWARK_TAKE(field) take(binding.field, symbols[i++]);
-    BULWARK_AUDIO_FIELDS(BULWARK_TAKE)
-#undef BULWARK_TAKE
+#define KA_FUNCTION(result, name, ...) take(binding.name, symbols[i++]);
+#include "kaudio_functions.h"
     if (!good) {
         releaseAudio(binding);
         showError(std::string("Invalid ") + fileNameOf(name) + " version.");
@@ -132,9 +105,9 @@ void releaseAudio(AudioBinding& binding) {
 
 void* graphicsEntry(const GraphicsBinding& binding, std::size_t index) {
     void* entries[] = {
-#define BULWARK_ADDRESS(field) address(binding.field),
-        BULWARK_GRAPHICS_FIELDS(BULWARK_ADDRESS)
-#undef BULWARK_ADDRESS
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...) address(binding.name),
+#include "k2dlib_functions.h"
     };
     static_assert(sizeof entries / sizeof entries[0] == GRAPHICS_ENTRY_COUNT);
     return index < GRAPHICS_ENTRY_COUNT ? entries[index] : nullptr;
@@ -142,9 +115,8 @@ void* graphicsEntry(const GraphicsBinding& binding, std::size_t index) {
 
 void* audioEntry(const AudioBinding& binding, std::size_t index) {
     void* entries[] = {
-#define BULWARK_ADDRESS(field) address(binding.field),
-        BULWARK_AUDIO_FIELDS(BULWARK_ADDRESS)
-#undef BULWARK_ADDRESS
+#define KA_FUNCTION(result, name, ...) address(binding.name),
+#include "kaudio_functions.h"
     };
     static_assert(sizeof entries / sizeof entries[0] == AUDIO_ENTRY_COUNT);
     return index < AUDIO_ENTRY_COUNT ? entries[index] : nullptr;

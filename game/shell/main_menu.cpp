@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "kplat/paths.h"
 #include "picture_screen.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 #include "widgets.h"
 
 namespace bulwark {
@@ -37,7 +39,9 @@ constexpr uint32_t ERROR_COLOR = 0xFF5040;
 
 void sleep(uint32_t ms) { kplat::sleepMs(ms); }
 
-int32_t clampTo(int32_t value, int32_t maximum) { return value < maximum ? value : maximum; }
+// A setting as a slider position: at most the slider's maximum and never below
+// its left end (a gamma below -50 shows an empty slider).
+int32_t clampTo(int32_t value, int32_t maximum) { return value < maximum ? (value > 0 ? value : 0) : maximum; }
 
 }  // namespace
 
@@ -54,6 +58,7 @@ Widget* MainMenu::widgetWithId(int32_t widgetId) const {
 }
 
 void MainMenu::Build() {
+    extras.clear();
     for (const MenuItem& item : MENU_ITEMS) {
         Widget* widget;
         if (item.slider) {
@@ -74,10 +79,33 @@ void MainMenu::Build() {
     for (ListNode* node = widgets.head; node; node = node->next, ++index) {
         static_cast<Widget*>(node)->highlighted = index == 0 ? 1 : 0;
     }
+    installMenuExtras(*this);
+}
+
+void MainMenu::OpenPage(std::unique_ptr<MenuPage> newPage) {
+    prompt.reset();
+    page = std::move(newPage);
+}
+
+void MainMenu::Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer) {
+    prompt = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+}
+
+void MainMenu::closeFinished(bool onEscape) {
+    bool closed = false;
+    if (prompt && prompt->finished()) prompt.reset(), closed = true;
+    if (page && page->finished) page.reset(), closed = true;
+    if (closed && onEscape) escapeHeldOver = true;
 }
 
 void MainMenu::Update() {
-    if (resumable && (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000)) {
+    const bool escapeHeld = (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000) != 0;
+    if (!escapeHeld) escapeHeldOver = false;
+    if (page) {
+        page->Update();
+        closeFinished(false);
+    }
+    if (resumable && escapeHeld && !page && !prompt && !escapeHeldOver) {
         sleep(300);
         resumable = 0;
         gShell.state = ShellState::Mission;
@@ -95,6 +123,10 @@ void MainMenu::Draw() {
     const GraphicsBinding& g = gGraphics;
     if (!g.klDrawBitmap) return;
     g.klDrawBitmap(0, 0, gCatalogue.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+    if (page) {
+        page->Draw();
+        return;
+    }
     const CampaignArea& a =
         CAMPAIGN_AREAS[selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0];
     g.klDrawBitmap(a.x + MENU_MAP_X, a.y + MENU_MAP_Y, gCatalogue.campaignSel, a.x, a.y, a.width, a.height,
@@ -106,6 +138,11 @@ void MainMenu::Draw() {
                        markerFrame * 20, 0, 20, 20, KL_BLEND_ADD, 1, nullptr);
     }
     g.klDrawTextGDI(10, 580, "v1.0", VERSION_GREEN, nullptr);
+    // Above the map, for as long as the run lasts: a save that failed.
+    if (const char* notice = unsavedNotice(); notice[0]) {
+        g.klDrawTextGDI(MENU_MAP_X + 1, UNSAVED_NOTICE_Y + 1, notice, 0, nullptr);
+        g.klDrawTextGDI(MENU_MAP_X, UNSAVED_NOTICE_Y, notice, ERROR_COLOR, nullptr);
+    }
     if (campaignError[0] && kplat::tickCount() - campaignErrorTick < CAMPAIGN_ERROR_MS) {
         g.klDrawTextGDI(MENU_MAP_X + 1, 506, campaignError, 0, nullptr);
         g.klDrawTextGDI(MENU_MAP_X, 505, campaignError, ERROR_COLOR, nullptr);
@@ -115,9 +152,22 @@ void MainMenu::Draw() {
         if (widget->id == MENU_RESUME && !resumable) continue;
         widget->Draw();
     }
+    extras.Draw();
+    if (prompt) prompt->Draw();
 }
 
 int32_t MainMenu::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+    if (prompt) {
+        prompt->OnMouse(message, x, y);
+        closeFinished(false);
+        return 1;
+    }
+    if (page) {
+        page->OnMouse(message, wParam, x, y);
+        closeFinished(false);
+        return 1;
+    }
+    if (extras.OnMouse(message, wParam, x, y) && message != kplat::MSG_MOUSEMOVE) return 1;
     if (message == kplat::MSG_LBUTTONDOWN) {
         for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
             const CampaignArea& a = CAMPAIGN_AREAS[i];
@@ -146,6 +196,18 @@ int32_t MainMenu::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t 
 }
 
 int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
+    const bool escapeDown = message == kplat::MSG_KEYDOWN && key == kplat::VK_ESCAPE;
+    if (prompt) {
+        prompt->OnKey(message, key);
+        closeFinished(escapeDown);
+        return 1;
+    }
+    if (page) {
+        if (!page->OnKey(message, key) && escapeDown) page->finished = true;
+        closeFinished(escapeDown);
+        return 1;
+    }
+    if (extras.OnKey(*this, message, key)) return 1;
     if (message == kplat::MSG_KEYDOWN && (key == kplat::VK_UP || key == kplat::VK_DOWN)) {
         const int32_t last = widgets.count - 1;
         if (key == kplat::VK_UP) {
@@ -218,35 +280,63 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
 }
 
 bool MainMenu::LoadProgress(const char* path) {
+    progressLocked = false;
+    progressProblem[0] = '\0';
     if (!path) return false;
     std::FILE* file = kplat::openFile(path, "rb");
-    if (!file) return false;
-    // The bytes read replace the first bytes of the five little-endian flags, as the
-    // save's bytes always lay over them; a short file leaves the rest as they were.
-    uint8_t bytes[PLAYER_SAVE_SIZE];
-    flagsToBytes(bytes);
-    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (got == 0) return true;
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const uint8_t* b = bytes + i * 4;
-        completed[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    if (!file) {
+        const int error = errno;
+        if (error == ENOENT) return false;  // no save yet: the first win makes one
+        lockProgress(error);
+        return false;
     }
+    // One byte more than a save holds tells a longer file from a save.
+    uint8_t bytes[PLAYER_SAVE_SIZE + 1];
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        lockProgress(error);
+        return false;
+    }
+    if (got != PLAYER_SAVE_SIZE) {
+        // Not a save this game wrote: whatever it holds stays for the player to see.
+        progressLocked = true;
+        if (got > PLAYER_SAVE_SIZE) {
+            std::snprintf(progressProblem, sizeof progressProblem, "player.sav is longer than %zu bytes",
+                          PLAYER_SAVE_SIZE);
+        } else {
+            std::snprintf(progressProblem, sizeof progressProblem, "player.sav is %zu bytes long, not %zu", got,
+                          PLAYER_SAVE_SIZE);
+        }
+    }
+    applySaveBytes(bytes, got, completed);
     return true;
 }
 
-void MainMenu::flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const {
-    for (int32_t i = 0; i < CAMPAIGN_COUNT; ++i) {
-        const auto flag = static_cast<uint32_t>(completed[i]);
-        for (int32_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(flag >> (8 * b));
+void MainMenu::lockProgress(int error) {
+    progressLocked = true;
+    if (error == EISDIR) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is a folder");
+    } else if (error == EINVAL) {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav is no regular file");
+    } else {
+        std::snprintf(progressProblem, sizeof progressProblem, "player.sav cannot be read (%s)", std::strerror(error));
     }
 }
 
 bool MainMenu::SaveProgress(const char* path) const {
     if (!path) return false;
+    if (progressLocked) {
+        if (gGraphics.klWriteLog) gGraphics.klWriteLog("Not saved: player.sav is kept as it was found");
+        return false;
+    }
     uint8_t bytes[PLAYER_SAVE_SIZE];
-    flagsToBytes(bytes);
-    return kplat::replaceFileAtomically(path, bytes, sizeof bytes);
+    saveBytesOf(completed, bytes);
+    if (kplat::replaceFileAtomically(path, bytes, sizeof bytes)) return true;
+    reportUnsaved("player.sav", errno);
+    return false;
 }
 
 }  // namespace bulwark

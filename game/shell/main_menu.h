@@ -1,15 +1,24 @@
 // main_menu.h - the main menu: the campaign map with five campaign areas, a column
-// of image buttons and sliders, and the commands behind them.
+// of image buttons and sliders, and the commands behind them; beyond the column,
+// the rows of further items (menu_extras.h), full-screen pages (menu_page.h) and
+// prompts (menu_prompt.h).
 //
-// Virtual operations in slot order: destroy, Release, Command, Update, Draw,
-// OnMouse, OnKey. The menu owns its widgets; `completed` holds the player's won
-// campaigns as player.sav stores them.
+// The virtual operations are declared in the order the menu's interface fixes:
+// destroy, Release, Command, Update, Draw, OnMouse, OnKey. The menu owns its
+// widgets; `completed` holds the player's won campaigns as player.sav stores them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "menu_extras.h"
+#include "menu_page.h"
+#include "menu_prompt.h"
 #include "object_list.h"
+#include "save_bytes.h"
 #include "shell_state.h"
 #include "tagged_object.h"
 
@@ -28,7 +37,6 @@ enum MenuCommand : int32_t {
     MENU_CREDITS = 6,
 };
 
-inline constexpr std::size_t PLAYER_SAVE_SIZE = CAMPAIGN_COUNT * 4;
 // How long the menu shows that a campaign could not be loaded, in ms.
 inline constexpr uint32_t CAMPAIGN_ERROR_MS = 4000;
 
@@ -50,11 +58,20 @@ public:
     void Build();
     void SetResumable(int32_t flag) { resumable = flag; }
     // Reads up to 20 bytes of the save into `completed`; a missing file or a short
-    // one leaves the flags it has no bytes for as they are. False when unreadable.
+    // one leaves the flags it has no bytes for as they are. False when missing or
+    // unreadable. A save that exists but cannot be read, or is not 20 bytes long,
+    // is kept as it is for the rest of the run: `progressLocked` is set and
+    // `progressProblem` says why.
     bool LoadProgress(const char* path);
     // Replaces the save with the five flags (atomically: a failed write keeps the
-    // old file). False when it cannot be written.
+    // old file). False, reported through reportUnsaved, when it cannot be written;
+    // false without writing while the save is locked.
     bool SaveProgress(const char* path) const;
+
+    // Opens a page over the menu (closing any open page or prompt).
+    void OpenPage(std::unique_ptr<MenuPage> newPage);
+    // Asks a question over the menu; the answer goes to the callback.
+    void Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer);
 
     Widget* widgetAt(int32_t index) const;
     Widget* widgetWithId(int32_t widgetId) const;
@@ -71,8 +88,23 @@ public:
     char campaignError[128] = {};
     uint32_t campaignErrorTick = 0;
 
+    MenuExtras extras;
+    std::unique_ptr<MenuPage> page;
+    std::unique_ptr<MenuPrompt> prompt;
+    // Set when a page or prompt closed on Escape: the Escape that resumes a mission
+    // must be a new press, not the same key still held.
+    bool escapeHeldOver = false;
+
+    // Set by LoadProgress when an existing save must not be replaced this run.
+    bool progressLocked = false;
+    char progressProblem[128] = {};
+
 private:
-    void flagsToBytes(uint8_t (&bytes)[PLAYER_SAVE_SIZE]) const;
+    // Closes a finished page or prompt.
+    void closeFinished(bool onEscape);
+    // Sets `progressLocked` and says in `progressProblem` why the save, which
+    // failed to open or read with errno `error`, cannot be read.
+    void lockProgress(int error);
 };
 
 }  // namespace bulwark

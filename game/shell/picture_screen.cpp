@@ -1,7 +1,10 @@
 #include "picture_screen.h"
 
+#include "callbacks.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -14,7 +17,7 @@ void showPicture(const char* file) {
 
 void pictureFrame(uint32_t tick) {
     const GraphicsBinding& g = gGraphics;
-    if (tick - gShell.lastTick > 20) {
+    if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         uint8_t keys[256];
         kplat::keyboardState(keys);
         bool anyDown = false;
@@ -23,7 +26,7 @@ void pictureFrame(uint32_t tick) {
             gShell.state = gShell.savedState;
             if (gShell.picture && g.klReleaseBitmap) g.klReleaseBitmap(gShell.picture);
             gShell.picture = nullptr;
-            kplat::sleepMs(300);
+            kplat::sleepMs(SCREEN_KEY_PAUSE_MS);
             return;
         }
         gShell.lastTick = tick;
@@ -34,6 +37,7 @@ void pictureFrame(uint32_t tick) {
                        KL_ALPHA_OPAQUE, 0, nullptr);
     }
     g.klShowBuffer();
+    idleUntilShellUpdate();
 }
 
 }  // namespace bulwark

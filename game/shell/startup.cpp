@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "callbacks.h"
@@ -8,6 +9,7 @@
 #include "game_paths.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
+#include "kplat/message_box.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
@@ -21,13 +23,37 @@ namespace {
 
 // The display choice after the dialog: OpenGL, then the fallback to the software
 // library (remembered in config.ini, so the next dialog shows OpenGL clear).
-bool bindChosenBackend(bool openGl) {
+// options.openGl is left telling which library is bound.
+bool bindChosenBackend(DisplayOptions& options) {
     releaseGraphics(gGraphics);
-    if (openGl) {
+    if (options.openGl) {
         if (bindGraphics(gGraphics, "k2dlibgl.dll")) return true;
         gConfig.WriteString("Display", "EnableOpenGL", "False");
+        options.openGl = false;
     }
     return bindGraphics(gGraphics, "k2dlib.dll");
+}
+
+// Opens the 800 x 600 display with the game's callbacks; false when not even a
+// window could be made.
+bool openDisplay(const DisplayOptions& options, const KlCallbacks& callbacks) {
+    const GraphicsBinding& g = gGraphics;
+    const int32_t opened = options.fullscreen ? g.klInitFullscreenMode(800, 600, options.use32Bit ? 1 : 0, &callbacks)
+                                              : g.klInitWindowMode(10, 10, 800, 600, 0, &callbacks);
+    KlDisplayMode mode{};
+    return opened || (g.klGetDisplayMode(&mode) && mode.window);
+}
+
+// The OpenGL library is there but its display cannot be opened (no GL context
+// on this machine): this start goes on with the software library, and the
+// choice is remembered as for a missing library, so later starts do not fail
+// the same way.
+bool fallBackToSoftware() {
+    releaseGraphics(gGraphics);
+    if (!bindGraphics(gGraphics, "k2dlib.dll")) return false;
+    gConfig.WriteString("Display", "EnableOpenGL", "False");
+    gGraphics.klWriteLog("The OpenGL display cannot be opened : using the software library (EnableOpenGL=False)");
+    return true;
 }
 
 void showLogo() {
@@ -46,6 +72,19 @@ void showLogo() {
 
 }  // namespace
 
+void warnOfLockedProgress() {
+    if (!gMainMenu.progressLocked) return;
+    char line[192];
+    std::snprintf(line, sizeof line, "Not saved this run: %s", gMainMenu.progressProblem);
+    if (gGraphics.klWriteLog) gGraphics.klWriteLog(line);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Progress cannot be saved: %s.\n\nThe file is kept as it is; campaigns won in this run are not "
+                  "saved.",
+                  gMainMenu.progressProblem);
+    kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
+}
+
 void locateSettingsFile() {
     gConfig.Release();
     char project[GAME_PATH_SIZE];
@@ -57,6 +96,7 @@ void locateSettingsFile() {
         std::fclose(file);
     }
     gConfig.SetPath(path);
+    kplat::removeStaleTemporaryFiles(path);
 }
 
 int runGame(const CommandLine& commandLine) {
@@ -71,23 +111,27 @@ int runGame(const CommandLine& commandLine) {
             return REPLAY_REFUSED_EXIT;
         }
     }
-    // 1. The first binding only tells where the game's folders are.
+    // The software library is bound first only to learn where the game's folders
+    // are; the backend the player chooses is bound after the dialog.
     if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
-    // 2. The settings file.
+    // config.ini holds the dialog's choices and the volumes; it is created empty
+    // when missing, so the choices can be saved.
     locateSettingsFile();
-    // 3. The dialog, with the command line's presets ticked.
+    // The command line's display and backend options preset the dialog's boxes
+    // (or, without the dialog, count for this start only).
     DisplayOptions options = readDisplayOptions(gConfig);
     if (commandLine.fullscreen) options.fullscreen = *commandLine.fullscreen;
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && !replaying && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
-    // 4. The chosen backend.
-    if (!bindChosenBackend(options.openGl)) return 0;
+    // Swap to the chosen backend; OpenGL falls back to the software library.
+    if (!bindChosenBackend(options)) return 0;
     return playGame(options, replaying ? &replay : nullptr);
 }
 
 int playGame(const DisplayOptions& options, const Replay* replay) {
     const GraphicsBinding& g = gGraphics;
-    // 5, 6. The display.
+    // Open the 800 x 600 display with the game's callbacks; a display that cannot
+    // be opened at all ends the program.
     KlCallbacks callbacks{};
     callbacks.onFrame = onFrame;
     callbacks.onMouse = onMouse;
@@ -96,33 +140,44 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     callbacks.showCursor = 0;
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;
-    const int32_t opened = options.fullscreen ? g.klInitFullscreenMode(800, 600, options.use32Bit ? 1 : 0, &callbacks)
-                                              : g.klInitWindowMode(10, 10, 800, 600, 0, &callbacks);
-    KlDisplayMode mode{};
-    if (!opened && (!g.klGetDisplayMode(&mode) || !mode.window)) {
-        std::fprintf(stderr, "bulwark: cannot open the display\n");
+    bool opened = openDisplay(options, callbacks);
+    if (!opened && options.openGl && fallBackToSoftware()) opened = openDisplay(options, callbacks);
+    if (!opened) {
+        char text[192];
+        std::snprintf(text, sizeof text, "Can't open the display (800 x 600, %s)%s.",
+                      options.fullscreen ? "fullscreen" : "window",
+                      options.openGl ? " with the OpenGL or the software library" : "");
+        std::fprintf(stderr, "bulwark: %s\n", text);
+        kplat::showMessageBox(ERROR_CAPTION, text, kplat::MessageBoxIcon::Error);
         shutdownGame();
         return 1;
     }
-    // 7, 8, 9. Caption, logo, log.
+    // The logo stays up while the resources load.
     g.klSetWindowCaption("Bulwark");
     showLogo();
     g.klWriteLog("Load game resources...");
-    // 10, 11, 12. Audio and the catalogue.
+    // Audio first, so the catalogue can create its sound buffers; the menu is the
+    // first screen the frame callback shows.
     gAudio.call(&AudioBinding::kaInitAudio, KA_INIT_LOWRATE, static_cast<void*>(nullptr));
     gShell.state = ShellState::Menu;
     LoadBitmaps(gCatalogue, &gGraphics);
     LoadSounds(gCatalogue, gAudio, gGraphics);
-    // 13, 14. The menu and the player's save.
+    // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (playerFilePath(savePath, "\\player.sav")) gMainMenu.LoadProgress(savePath);
-    // 15, 16. Settings.
-    gSettings.gammaLevel = gConfig.ReadInt("Display", "GammaLevel", 0);
-    gSettings.soundVolume = gConfig.ReadInt("Audio", "SoundVol", 80);
-    gSettings.musicVolume = gConfig.ReadInt("Audio", "MusicVol", 50);
+    if (playerFilePath(savePath, "\\player.sav")) {
+        kplat::removeStaleTemporaryFiles(savePath);
+        gMainMenu.LoadProgress(savePath);
+        warnOfLockedProgress();
+    }
+    // Gamma and the volumes from config.ini, held to their ranges; gamma applies
+    // at once.
+    gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
+    gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
+    gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
     g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
-    // 17, 18, 19. Title music, the click, the sound volume.
+    // The title music plays unless its volume is 0; one click sound serves every
+    // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
     gAudio.call(&AudioBinding::kaSetStreamVolume, 0u, volumeGain(gSettings.musicVolume));
     if (gSettings.musicVolume > 0) gAudio.call(&AudioBinding::kaExecuteStream, 0u, 1);
@@ -138,7 +193,8 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
             return REPLAY_REFUSED_EXIT;
         }
     }
-    // 20, 21. The game runs in the library's loop until a quit request.
+    // The graphics library's loop runs the game until a quit request; then every
+    // sound, the menu and both libraries are released.
     g.klBeginMainLoop();
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
     // A replay that did not reach its end (the window closed, F12) did not match.

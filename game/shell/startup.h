@@ -21,7 +21,12 @@ int playGame(const DisplayOptions& options, const Replay* replay = nullptr);
 void shutdownGame();
 
 // config.ini's path from the project directory, creating the file empty when it is
-// missing; the IniFile's path stays empty when neither works.
+// missing; the IniFile's path stays empty when neither works. Temporary files
+// that killed saves of it left behind are removed.
 void locateSettingsFile();
+
+// When the loaded player.sav must be kept as it is (gMainMenu.progressLocked),
+// logs why and tells the player in a message box; nothing otherwise.
+void warnOfLockedProgress();
 
 }  // namespace bulwark

@@ -18,6 +18,18 @@ void releasePicture(KlBitmap*& image) {
     image = nullptr;
 }
 
+// One step right or left, in 64 bits so that no value and step can overflow:
+// right stops at maximum, left at 0.
+int32_t stepUp(int32_t value, int32_t step, int32_t maximum) {
+    const int64_t next = static_cast<int64_t>(value) + step;
+    return next < maximum ? static_cast<int32_t>(next) : maximum;
+}
+
+int32_t stepDown(int32_t value, int32_t step) {
+    const int64_t next = static_cast<int64_t>(value) - step;
+    return next > 0 ? static_cast<int32_t>(next) : 0;
+}
+
 KlBitmap* loadPicture(const char* file) {
     return gGraphics.klLoadBitmapFile ? gGraphics.klLoadBitmapFile(file, 0, 0, MENU_COLOR_KEY, 0) : nullptr;
 }
@@ -98,12 +110,12 @@ int32_t Slider::OnMouse(uint32_t message, uint32_t, int32_t px, int32_t py) {
 int32_t Slider::OnKey(uint32_t message, uint32_t key) {
     if (!highlighted || message != kplat::MSG_KEYDOWN) return 0;
     if (key == kplat::VK_RIGHT) {
-        value = value + step < maximum ? value + step : maximum;
+        value = stepUp(value, step, maximum);
         Activate(1, value, 0);
         return 1;
     }
     if (key == kplat::VK_LEFT) {
-        value = value - step > 0 ? value - step : 0;
+        value = stepDown(value, step);
         Activate(1, value, 0);
         return 1;
     }
@@ -139,9 +151,9 @@ void ImageSlider::Click(int32_t localX, int32_t localY) {
     const int32_t left = (width - trackLength) / 2;
     if (localY < half || localY >= half + bandHeight) return;
     if (localX >= left && localX < left + bandHeight) {
-        value = value - step > 0 ? value - step : 0;
+        value = stepDown(value, step);
     } else if (localX >= left + trackLength - bandHeight && localX < left + trackLength) {
-        value = value + step < maximum ? value + step : maximum;
+        value = stepUp(value, step, maximum);
     }
     Activate(1, value, 0);
 }

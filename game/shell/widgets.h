@@ -1,8 +1,9 @@
 // widgets.h - the main menu's widgets: buttons and sliders, plain and with pictures.
 //
 // Every widget is a list element (kind tag 7) owned by the menu's widget list and
-// sends its commands to its owner. Virtual operations in slot order: destroy,
-// Release, Command, OnMouse, OnKey, Hook, Draw, Activate; sliders add Click.
+// sends its commands to its owner. The virtual operations are declared in the
+// order the widgets' interface fixes: destroy, Release, Command, OnMouse, OnKey,
+// Hook, Draw, Activate; sliders add Click.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The input script: timed key and mouse events read from a text file and
 // played into the message queue and key state, for headless runs and tests.
 #include "kplat/input_script.h"
+#include "kplat/paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -182,15 +183,16 @@ int loadInputScriptText(const char* text, const char* name) {
 }
 
 bool loadInputScript(const char* path) {
-    std::ifstream file(path ? path : "", std::ios::binary);
-    if (!file) {
+    // A script is a few lines per event; anything larger, or no regular file,
+    // is refused rather than read without end.
+    constexpr std::size_t MAX_SCRIPT_BYTES = 16 * 1024 * 1024;
+    std::string text;
+    if (path == nullptr || !readFile(path, text, MAX_SCRIPT_BYTES)) {
         std::fprintf(stderr, "kplat: cannot read the input script %s\n", path ? path : "(null)");
         clearInputScript();
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    loadInputScriptText(text.str().c_str(), path);
+    loadInputScriptText(text.c_str(), path);
     return true;
 }
 

@@ -69,8 +69,20 @@ bool waitMessage(uint32_t timeoutMs) {
             sleepMs(due > 0 ? due : 1);
             continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Poll every 5 ms, but never sleep past the deadline.
+        auto nap = std::chrono::milliseconds(5);
+        if (timeoutMs != WAIT_FOREVER) {
+            const auto left = start + std::chrono::milliseconds(timeoutMs) - Clock::now();
+            if (left < nap)
+                nap = std::chrono::duration_cast<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1);
+        }
+        std::this_thread::sleep_for(nap);
     }
+}
+
+void idleUntilMessage(uint32_t maxMs) {
+    if (isVirtualClock() || maxMs == 0) return;
+    waitMessage(maxMs);
 }
 
 intptr_t dispatchMessage(const Message& message) {

@@ -13,16 +13,24 @@ namespace kplat {
 
 namespace {
 
+// "#<decimal>", built by appending: GCC 12 at -O3 warns falsely (-Wrestrict)
+// on "literal" + std::string temporaries.
+std::string numberKey(unsigned long number) {
+    std::string key = "#";
+    key += std::to_string(number);
+    return key;
+}
+
 // A name or type as a comparable text: numbers as "#<decimal>", texts upper
 // case; "" for unusable ones.
 std::string keyOf(ResourceName name) {
     if (name == nullptr) return {};
-    if (isResourceNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    if (isResourceNumber(name)) return numberKey(reinterpret_cast<std::uintptr_t>(name));
     std::string text(name);
     if (text.size() > 1 && text[0] == '#' && text.size() <= 6 &&
         text.find_first_not_of("0123456789", 1) == std::string::npos) {
         unsigned long number = std::stoul(text.substr(1));
-        if (number < 0x10000) return "#" + std::to_string(number);
+        if (number < 0x10000) return numberKey(number);
     }
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

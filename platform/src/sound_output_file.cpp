@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "kplat/paths.h"
 #include "sound_internal.h"
 
 namespace kplat {
@@ -54,7 +55,7 @@ public:
         stop();
         rate_ = rate;
         if (!path_.empty()) {
-            file_ = std::fopen(path_.c_str(), "wb");
+            file_ = openFile(path_, "wb");
             if (!file_) return false;
             uint8_t header[44];
             waveHeader(header, rate, 0);

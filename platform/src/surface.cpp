@@ -16,10 +16,12 @@ namespace {
 
 constexpr int MAX_SIDE = 16384;
 
-// Display-memory surfaces, so that a test can lose them all at once.
+// Display-memory surfaces, so that a test can lose them all at once. Never
+// destroyed: a library that releases its surfaces from its unload hook may run
+// after the process's exit handlers have destroyed kplat's static objects.
 std::vector<Surface*>& displaySurfaces() {
-    static std::vector<Surface*> list;
-    return list;
+    static auto* list = new std::vector<Surface*>;
+    return *list;
 }
 
 long long g_displayBudget = -1;  // bytes; negative: unlimited

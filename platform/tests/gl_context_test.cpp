@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "gl_display.h"
 #include "kplat/frame_capture.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
@@ -33,11 +34,7 @@ uint32_t bmpPixel(const std::string& bmp, int x, int y) {
 
 class GlContextTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr || std::getenv("DISPLAY")[0] == '\0') GTEST_SKIP() << "no X display";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (!kplat::chooseGlFormat({16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
-    }
+    void SetUp() override { BULWARK_REQUIRE_GL_DISPLAY(); }
 
     void open(int width, int height) {
         window_ = kplat::createWindow(40, 40, width, height, false, "gl", kplat::WINDOW_OPENGL);

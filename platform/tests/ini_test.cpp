@@ -102,6 +102,14 @@ TEST(IniRead, NoBufferNoWrite) {
     EXPECT_EQ(kplat::readIniString(dir / "a.ini", "S", "k", "d", nullptr, 4), 0u);
 }
 
+TEST(IniRead, ValueEndsAtAnEmbeddedNul) {
+    TempFolder dir;
+    dir.write("a.ini", std::string("[S]\nk=ab\0cd\n", 13));
+    char buffer[16];
+    EXPECT_EQ(kplat::readIniString(dir / "a.ini", "S", "k", "d", buffer, sizeof buffer), 2u);
+    EXPECT_STREQ(buffer, "ab");
+}
+
 struct WriteCase {
     const char* before;  // nullptr: no file
     const char* section;

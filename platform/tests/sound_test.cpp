@@ -432,6 +432,32 @@ TEST_F(Sound3DTest, DopplerRaisesThePitchOfAnApproachingSource) {
     EXPECT_EQ(play, 20000u);
 }
 
+TEST_F(Sound3DTest, DopplerPitchStaysBoundedAndPositiveNearAndPastTheSpeedOfSound) {
+    // Speeds towards (negative) and away from the listener, in speeds of
+    // sound: the pitch heard stays finite, above zero and on its side of 1.
+    place(0, 0, 100);
+    for (const float speed : {-0.99f, -1.0f, -1.5f, -100.0f, 0.99f, 1.0f, 1.5f, 100.0f}) {
+        SCOPED_TRACE(speed);
+        Sound3DParams moving;
+        moving.velocity = {0, 0, 343.3f * speed};
+        ASSERT_EQ(sound3DSet(b3d_, moving, SOUND_3D_VELOCITY, SOUND_3D_IMMEDIATE), SOUND_OK);
+        soundStop(voice_);
+        soundSetCurrentPosition(voice_, 0);
+        soundPlay(voice_, 0);
+        render(1000);
+        uint32_t play = 0;
+        soundGetCurrentPosition(voice_, &play, nullptr);
+        const double pitch = play / 2.0 / 1000.0;
+        if (speed < 0) {
+            EXPECT_GT(pitch, 1.5);
+            EXPECT_LE(pitch, 10.5);
+        } else {
+            EXPECT_GT(pitch, 0.4);
+            EXPECT_LT(pitch, 0.8);
+        }
+    }
+}
+
 TEST_F(Sound3DTest, DeferredSettingsWaitForTheCommit) {
     Sound3DParams range;
     range.minDistance = 1.0f;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kplat/clock.h"
+#include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "kplat/window.h"
 
@@ -23,7 +24,7 @@ intptr_t demoProc(kplat::Window*, uint32_t message, uintptr_t wParam, intptr_t l
         case kplat::MSG_CLOSE: kplat::postQuitMessage(0); break;
         case kplat::MSG_KEYDOWN:
             ++state->keys;
-            if (wParam == 27) kplat::postQuitMessage(0);  // Escape
+            if (wParam == kplat::VK_ESCAPE) kplat::postQuitMessage(0);
             break;
         case kplat::MSG_LBUTTONDOWN:
             ++state->clicks;

@@ -363,4 +363,25 @@ TEST_F(GameWindow, WaitMessageReturnsOnAPostAndTimesOut) {
     EXPECT_TRUE(waitMessage());
 }
 
+TEST_F(GameWindow, IdlingLeavesTheVirtualClockAloneAndOnTheRealClockEndsOnAMessage) {
+    Window* w = make(320, 200);
+    ASSERT_NE(w, nullptr);
+    clearMessages();
+    const uint32_t before = tickCount();
+    idleUntilMessage(5000);  // virtual clock: returns at once, time and frames as they were
+    EXPECT_EQ(tickCount(), before);
+
+    unsetenv("KPLAT_VIRTUAL_CLOCK");
+    resetClockFromEnvironment();
+    const uint32_t start = tickCount();
+    idleUntilMessage(30);
+    EXPECT_GE(tickCount() - start, 29u);  // nothing came: the whole time passed
+    postMessage(w, MSG_CLOSE, 0, 0);
+    const uint32_t posted = tickCount();
+    idleUntilMessage(60000);  // a waiting message ends the idle at once
+    EXPECT_LT(tickCount() - posted, 30000u);
+    setenv("KPLAT_VIRTUAL_CLOCK", "16", 1);
+    resetClockFromEnvironment();
+}
+
 }  // namespace

@@ -103,6 +103,38 @@ inline bool encodeMpeg(const std::string& path, const std::vector<int16_t>& pcm,
     return true;
 }
 
+// Encodes as variable bit rate (quality 2); with `tag` the first frame is the
+// encoder's information frame with the frame count. Returns the number of
+// audio frames written (the information frame not counted), or -1.
+inline int encodeMpegVbr(const std::string& path, const std::vector<int16_t>& pcm, int channels, int rate, bool tag) {
+    lame_t gf = lame_init();
+    if (!gf) return -1;
+    lame_set_in_samplerate(gf, rate);
+    lame_set_out_samplerate(gf, rate);
+    lame_set_num_channels(gf, channels);
+    lame_set_mode(gf, channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_VBR(gf, vbr_default);
+    lame_set_VBR_quality(gf, 2.0f);
+    lame_set_bWriteVbrTag(gf, tag ? 1 : 0);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return -1;
+    }
+    int frames = static_cast<int>(pcm.size() / channels);
+    std::vector<unsigned char> out(static_cast<size_t>(1.25 * frames + 7200) + 16384);
+    std::vector<int16_t> copy(pcm);
+    int n = channels == 1 ? lame_encode_buffer(gf, copy.data(), copy.data(), frames, out.data(), int(out.size()))
+                          : lame_encode_buffer_interleaved(gf, copy.data(), frames, out.data(), int(out.size()));
+    int m = n < 0 ? -1 : lame_encode_flush(gf, out.data() + n, int(out.size()) - n);
+    // The information frame is written last, over the place kept for it.
+    if (m >= 0 && tag) lame_get_lametag_frame(gf, out.data(), out.size());
+    int count = lame_get_frameNum(gf);
+    lame_close(gf);
+    if (m < 0) return -1;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), n + m);
+    return count;
+}
+
 inline std::vector<int16_t> sineWave(size_t frames, int channels, double hz, double rate, double amplitude) {
     std::vector<int16_t> s(frames * channels);
     for (size_t i = 0; i < frames; ++i)

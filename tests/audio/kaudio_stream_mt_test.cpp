@@ -11,6 +11,7 @@
 
 #include "capture.h"
 #include "kaudio_binding.h"
+#include "kmpeg/kmpegdecoder.h"
 #include "kplat/sound.h"
 #include "kplat/testing.h"
 
@@ -206,6 +207,59 @@ TEST_P(KaudioSeek, LandsOnTheAskedFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, KaudioSeek, ::testing::Values(44100, 48000));
+
+TEST_F(KaudioStreams, SeekWhilePlayingDecodesAsIfStartedThere) {
+    // Noise makes the encoder lean on the bit reservoir, and no stretch of it
+    // repeats, so where the seek landed can be found in the capture.
+    std::vector<int16_t> noise(size_t(120) * 1152 * 2);
+    uint32_t state = 12345;
+    for (int16_t& sample : noise) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(int32_t(state >> 16) % 16000 - 8000);
+    }
+    std::string path = ka.folder + "/seekmid.km";
+    ASSERT_TRUE(encodeMpeg(path, noise, 2, 44100));
+    constexpr uint32_t TARGET = 80;
+    ASSERT_EQ(ka.kaCreateStream(0, path.c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    ASSERT_TRUE(waitFor([&] { return currentFrame() >= 40; }));
+    ASSERT_EQ(ka.kaSetStreamPos(0, TARGET), 1);
+    ASSERT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
+    Capture c = finish();
+
+    // A decoder of its own started at that frame: the left channel of all it yields.
+    KMpegDecoder fresh;
+    ASSERT_TRUE(fresh.open(path.c_str()));
+    ASSERT_TRUE(fresh.seek(int32_t(TARGET)));
+    std::vector<int16_t> expected;
+    const uint8_t* pcm = nullptr;
+    for (int bytes; (bytes = fresh.decodeNext(&pcm)) >= 0;)
+        for (int i = 0; i + 3 < bytes; i += 4) expected.push_back(static_cast<int16_t>(pcm[i] | pcm[i + 1] << 8));
+    ASSERT_GT(expected.size(), size_t(30) * 1152);
+
+    // Four frames in, any decoder has forgotten what it played before: find
+    // that stretch in the capture, then everything from the seek on must match.
+    // The thread may already have decoded past the asked frame, so frames can
+    // be heard twice: the stretch after the seek is the last one.
+    const size_t probe = 4 * 1152, length = 1152;
+    auto matchesAt = [&](size_t at, size_t from, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (std::abs(int(c.left[at + i]) - int(expected[from + i])) > 1) return false;
+        return true;
+    };
+    ASSERT_GT(c.left.size(), probe + length);
+    size_t found = c.left.size();
+    for (size_t at = c.left.size() - length; at >= probe && found == c.left.size(); --at)
+        if (matchesAt(at, probe, length)) found = at;
+    ASSERT_LT(found, c.left.size()) << "the frames after the seek are not in the capture";
+    const size_t start = found - probe;
+    const size_t n = std::min(expected.size(), c.left.size() - start);
+    size_t firstDifference = n;
+    for (size_t i = 0; i < n && firstDifference == n; ++i)
+        if (std::abs(int(c.left[start + i]) - int(expected[i])) > 1) firstDifference = i;
+    EXPECT_EQ(firstDifference, n) << "the capture departs from a fresh decode " << firstDifference
+                                  << " samples after the seek";
+}
 
 TEST_F(KaudioStreams, SeekBeyondTheEndEndsTheStream) {
     ASSERT_EQ(ka.kaCreateStream(0, toneFile("seekend.km", 20).c_str()), 1);

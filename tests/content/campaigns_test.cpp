@@ -62,11 +62,11 @@ TEST(ContentCampaigns, TheGameUsesEveryEnemyKindItemFlagAndObjective) {
             for (const auto& i : map.items) items.insert(i.kind);
             for (const auto& s : map.structures) structures.insert(s.kind);
         }
-    for (int k = mapc::ENEMY_FIRST; k <= mapc::ENEMY_LAST; ++k) EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
-    for (int k = mapc::ITEM_FIRST; k <= mapc::ITEM_LAST; ++k) EXPECT_TRUE(items.count(k)) << "item " << k;
-    EXPECT_EQ(flags, mapc::KNOWN_FLAGS);
+    for (int k = mapc::ENEMY_KIND_FIRST; k <= mapc::ENEMY_KIND_LAST; ++k) EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
+    for (int k = mapc::ITEM_KIND_FIRST; k <= mapc::ITEM_KIND_LAST; ++k) EXPECT_TRUE(items.count(k)) << "item " << k;
+    EXPECT_EQ(flags, mapc::ENEMY_FLAGS_KNOWN);
     EXPECT_EQ(objectives, (std::set<int>{0, 1, 2, 3}));
-    EXPECT_EQ(structures, (std::set<int>{mapc::STRUCT_BLOCK, mapc::STRUCT_PORTAL, mapc::STRUCT_BUILDING}));
+    EXPECT_EQ(structures, (std::set<int>{mapc::STRUCTURE_BLOCK, mapc::STRUCTURE_PORTAL, mapc::STRUCTURE_BUILDING}));
 }
 
 TEST(ContentCampaigns, TheFirstLevelsTeachBeforeTheLaterOnesMix) {

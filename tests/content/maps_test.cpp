@@ -16,7 +16,7 @@ using namespace content_test;
 
 namespace {
 
-const mapc::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}};
+const mapc::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}, {}};
 
 std::string describe(const std::vector<mapc::Diagnostic>& errors) {
     std::string s;
@@ -192,7 +192,7 @@ TEST(ContentMaps, DecoderRejectsEveryTruncationAndTrailingBytes) {
 
 TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
     for (std::string name : {std::string(""), std::string("two words"), std::string("#hash"), std::string("q\"b\\s"),
-                             std::string("\x01\x7F\xFF")}) {
+                             std::string("\x01\x7F\xFF"), std::string(31, 'n')}) {
         SCOPED_TRACE(name);
         mapc::MapData map = parseOrFail(ARENA);
         map.tileset = name;
@@ -205,6 +205,8 @@ TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
 }
 
 TEST(ContentMaps, ParserReportsTheLineOfAnError) {
+    std::string variantRows;
+    for (int row = 0; row < 14; ++row) variantRows += "**************\n";
     struct Case {
         std::string from, to;
         int line;
@@ -213,11 +215,15 @@ TEST(ContentMaps, ParserReportsTheLineOfAnError) {
         {"#......a.....#", "#......z.....#", 15, "no legend"},
         {"#......a.....#", "#......a....#", 15, "14 cells"},
         {"legend a enemy 14", "legend a enemy tank", 6, "unknown enemy kind"},
+        {"legend a enemy 14", "legend", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a", 6, "legend takes a letter and a record"},
+        {"legend a enemy 14", "legend a enemy", 6, "kind is missing"},
         {"tank 0", "tank 300", 3, "0 to 255"},
         {"exit optional", "exit maybe", 2, "0 to 255"},
         {"tileset desert", "tileset " + std::string(32, 'n'), 4, "31 characters"},
         {"legend P start", "legend P start 3", 5, "only its cell"},
         {"tiles\n", "tile\n", 7, "unknown statement"},
+        {"tank 0", "tank 0\nvariants\n" + variantRows + "variants\n" + variantRows, 19, "a second 'variants' block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -303,4 +309,43 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
         else
             EXPECT_NE(found.find(c.error), std::string::npos) << found;
     }
+    // Without a start (no legend letter places one) the lint stops at that
+    // error: the reach of a player who is not there is not looked at.
+    mapc::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
+    EXPECT_EQ(lintErrors(noStart), "no start point\n");
+}
+
+TEST(ContentMaps, VariantsPastTheirPictureAreWarnedAboutNotRefused) {
+    mapc::MapData map = parseOrFail(ARENA);
+    mapc::LintOptions options = TILESETS;
+    options.variants["desert"] = {8, 8, 4};  // floor, wall, object pictures
+    const struct {
+        int x, y;
+        uint8_t kind, variant;
+        const char* warning;  // "" when none
+    } cases[] = {
+        {3, 3, mapc::TILE_FLOOR, 7, ""},
+        {3, 3, mapc::TILE_FLOOR, 8, "tile variant 8 at (3, 3) lies past the 8 pictures of desert's floor image"},
+        {0, 5, mapc::TILE_WALL, 8, "tile variant 8 at (0, 5) lies past the 8 pictures of desert's wall image"},
+        {4, 4, mapc::TILE_OBJECT, 63, "tile variant 63 at (4, 4) lies past the 4 pictures of desert's object image"},
+        {4, 4, mapc::TILE_UNDEFINED, 63, ""},  // kind 3 has its own warning
+    };
+    for (const auto& c : cases) {
+        mapc::MapData changed = map;
+        changed.tiles[size_t(c.y * mapc::GRID_SIZE + c.x)] = mapc::makeTileByte(c.kind, c.variant);
+        std::string warnings;
+        for (const auto& issue : mapc::lintMap(changed, options)) {
+            EXPECT_FALSE(issue.error) << issue.message;
+            if (issue.message.find("tile variant") != std::string::npos) warnings += issue.message;
+        }
+        if (std::string(c.warning).empty())
+            EXPECT_EQ(warnings, "");
+        else
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    }
+    // A tileset whose pictures are not known is not checked.
+    options.variants.clear();
+    map.tiles[3 * mapc::GRID_SIZE + 3] = mapc::makeTileByte(mapc::TILE_FLOOR, 63);
+    for (const auto& issue : mapc::lintMap(map, options))
+        EXPECT_EQ(issue.message.find("tile variant"), std::string::npos);
 }

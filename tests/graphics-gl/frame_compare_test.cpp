@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gl_display.h"
 #include "kplat/frame_capture.h"
 #include "kplat/gl_context.h"
 #include "kplat/modules.h"
@@ -79,10 +81,7 @@ bool inside(const std::vector<TextArea>& areas, int x, int y) {
 class FrameCompare : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (!kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32})) GTEST_SKIP() << "the display offers no GL";
+        BULWARK_REQUIRE_GL_DISPLAY();
         dir_ = (fs::temp_directory_path() / ("k2d_frames_" + std::to_string(::getpid()))).string();
         writeScenePictures(dir_ + "/pictures");
     }
@@ -94,10 +93,12 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
-    // Draws scene through the backend and returns the presented frame.
-    Frame render(const char* library, Scene scene, std::vector<TextArea>* text, int alphaMode = -1) {
+    // Draws through the backend with `draw` and returns the presented frame;
+    // `draw` returns where system-font text went.
+    using Draw = std::function<std::vector<TextArea>(const K2DBackend&, const SceneAssets&)>;
+    Frame render(const char* library, const std::string& name, const Draw& draw) {
         Frame frame;
-        const std::string captures = dir_ + "/" + library + "_" + sceneName(scene);
+        const std::string captures = dir_ + "/" + library + "_" + name;
         setenv("KPLAT_CAPTURE_FRAMES", captures.c_str(), 1);
         kplat::resetCaptureFromEnvironment();
         K2DBackend k;
@@ -107,17 +108,24 @@ protected:
         EXPECT_EQ(k.klInitWindowMode(0, 0, 800, 600, 0, nullptr), 1) << library;
         SceneAssets assets;
         EXPECT_TRUE(loadSceneAssets(k, dir_ + "/pictures", BULWARK_DIST_DIR "/Data", &assets)) << library;
-        if (alphaMode < 0) {
-            *text = drawScene(k, assets, scene);
-        } else {
-            k.klPrepareBuffer(1, 0x404040);
-            k.klDrawBitmap(100, 100, assets.explosion, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, alphaMode, 0, nullptr);
-        }
+        draw(k, assets);
         k.klShowBuffer();
         k.klRelease();
         unloadBackend(&k);
         EXPECT_TRUE(readBmp(kplat::capturedFrameFile(1), &frame)) << library << " captured nothing";
         return frame;
+    }
+
+    // Draws scene, or with alphaMode 0 or more only the explosion in that mode.
+    Frame render(const char* library, Scene scene, std::vector<TextArea>* text, int alphaMode = -1) {
+        return render(library, sceneName(scene) + std::string(alphaMode < 0 ? "" : "_mode"),
+                      [&](const K2DBackend& k, const SceneAssets& assets) {
+                          if (alphaMode < 0) return *text = drawScene(k, assets, scene);
+                          k.klPrepareBuffer(1, 0x404040);
+                          k.klDrawBitmap(100, 100, assets.explosion, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, alphaMode, 0,
+                                         nullptr);
+                          return std::vector<TextArea>{};
+                      });
     }
 
     std::string dir_;
@@ -190,6 +198,37 @@ TEST_F(FrameCompare, ByDesignModesDiffer) {
     EXPECT_EQ(addSoftware.at(cx, cy), addGl.at(cx, cy));
     EXPECT_EQ(mulGl.at(cx, cy), addGl.at(cx, cy)) << "GL adds for multiply";
     EXPECT_LT(mulSoftware.at(cx, cy) >> 16, 0x40u + 1) << "software multiplies: no brighter than the ground";
+}
+
+TEST_F(FrameCompare, EllipsesDrawnIntoABitmapLandWhereTheSoftwareBackendPutsThem) {
+    // Ellipses inside an off-screen bitmap and over its edges, then the bitmap
+    // on the frame: a backend that mirrors or shifts drawing into bitmaps puts
+    // them elsewhere.
+    auto draw = [](const K2DBackend& k, const SceneAssets&) {
+        k.klPrepareBuffer(1, 0x404040);
+        KlBitmap* target = k.klCreateBitmap(120, 90, 0);
+        EXPECT_NE(target, nullptr);
+        if (target == nullptr) return std::vector<TextArea>{};
+        k.klDrawRect(0, 0, 120, 90, 0x203040, target);
+        k.klDrawEllipse(10, 8, 50, 30, 0xFF0000, target);
+        k.klDrawEllipse(-12, 60, 20, 100, 0x00FF00, target);
+        k.klDrawEllipse(90, -10, 135, 25, 0x0000FF, target);
+        k.klDrawEllipse(60, 50, 67, 53, 0xFFFF00, target);
+        // GL shows primitives drawn into a bitmap once its texture is rebuilt.
+        k.klSetBitmapColorKey(target, 0xFF00FF);
+        k.klDrawBitmap(200, 150, target, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
+        k.klReleaseBitmap(target);
+        return std::vector<TextArea>{};
+    };
+    const Frame software = render("k2dlib.dll", "ellipses", draw);
+    const Frame gl = render("k2dlibgl.dll", "ellipses", draw);
+    ASSERT_EQ(software.width, 800);
+    ASSERT_EQ(gl.width, 800);
+    ASSERT_EQ(software.at(230, 169), 0xFF0000u) << "the red ellipse's middle is where it was drawn";
+    const Comparison c = compare(software, gl, {});
+    EXPECT_EQ(c.worstOutsideText, 0) << "at (" << c.worstX << ", " << c.worstY << "): software " << std::hex
+                                     << (c.worstX >= 0 ? software.at(c.worstX, c.worstY) : 0) << ", GL "
+                                     << (c.worstX >= 0 ? gl.at(c.worstX, c.worstY) : 0);
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ std::string loadBackend(const std::string& engineDir, const char* name, K2DBacke
     *out = K2DBackend{};
     out->module = kplat::loadModule(engineDir + "/" + name);
     if (out->module == nullptr) return kplat::lastModuleError();
-#define K2D_FUNCTION(fn)                                                         \
+#define KL_SOFTWARE_FUNCTION(result, fn, ...)
+#define KL_FUNCTION(result, fn, ...)                                             \
     out->fn = reinterpret_cast<KL_FN_##fn>(kplat::findSymbol(out->module, #fn)); \
     if (out->fn == nullptr) return std::string("missing ") + #fn;
-#include "k2d_functions.inc"
-#undef K2D_FUNCTION
+#include "k2dlib_functions.h"
     if (out->klGetVersion(nullptr) < KL_VERSION) return "the backend has no image library";
     return "";
 }

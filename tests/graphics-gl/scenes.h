@@ -19,9 +19,9 @@ struct Module;
 }
 
 struct K2DBackend {
-#define K2D_FUNCTION(name) KL_FN_##name name = nullptr;
-#include "k2d_functions.inc"
-#undef K2D_FUNCTION
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...) KL_FN_##name name = nullptr;
+#include "k2dlib_functions.h"
     kplat::Module* module = nullptr;
 };
 

@@ -47,11 +47,15 @@ protected:
         const fs::path dist = BULWARK_DIST_DIR;
         fs::copy_file(dist / "bulwark", folder / "bulwark");
         for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so") fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
+            if (entry.path().extension() == ".so")
+                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
         fs::create_directory_symlink(dist / "Data", folder / "Data");
-        environment = {{"SDL_VIDEODRIVER", "dummy"},      {"SDL_AUDIODRIVER", "dummy"},
-                       {"KPLAT_AUDIO_OUTPUT", "null"},    {"KPLAT_VIRTUAL_CLOCK", "16"},
-                       {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()}, {"PATH", "/usr/bin:/bin"}};
+        environment = {{"SDL_VIDEODRIVER", "dummy"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"KPLAT_AUDIO_OUTPUT", "null"},
+                       {"KPLAT_VIRTUAL_CLOCK", "16"},
+                       {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()},
+                       {"PATH", "/usr/bin:/bin"}};
         ASSERT_EQ(readReplayFile(SOLUTION.string(), solution), ReplayError::None);
     }
     void TearDown() override {
@@ -61,8 +65,8 @@ protected:
 
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,8 +129,17 @@ protected:
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return -1000;
+        // A run that hangs (on a FIFO, say) is ended and fails instead of
+        // holding up the suite.
         int status = 0;
-        waitpid(pid, &status, 0);
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 6000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -999;
+            }
+            usleep(10000);
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
 
@@ -190,6 +201,33 @@ TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
     EXPECT_TRUE(drawn) << "no captured frame shows the map's walls";
 }
 
+TEST_F(ProgramTest, FifosInPlaceOfItsFilesNeitherHangNorStopTheGame) {
+    // A game folder whose settings, logs, save and title music are FIFOs
+    // nobody writes: each is refused as no regular file and the game plays on.
+    const fs::path dist = BULWARK_DIST_DIR;
+    fs::remove(folder / "Data");
+    fs::create_directories(folder / "Data" / "Music");
+    for (const auto& entry : fs::directory_iterator(dist / "Data")) {
+        if (entry.path().filename() != "Music")
+            fs::create_symlink(entry.path(), folder / "Data" / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(dist / "Data" / "Music")) {
+        if (entry.path().filename() != "main_theme.km")
+            fs::create_symlink(entry.path(), folder / "Data" / "Music" / entry.path().filename());
+    }
+    for (const fs::path& fifo :
+         {folder / "Engine" / "config.ini", folder / "Engine" / "kestrel_log.txt", folder / "Engine" / "k2d_log.txt",
+          folder / "Data" / "player.sav", folder / "Data" / "Music" / "main_theme.km"}) {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    }
+    script("frame 40 key DOWN\nframe 80 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window"}), 0) << stdErr();
+    EXPECT_GE(frames(), 5);
+    EXPECT_NE(slurp(folder / "boxes.txt").find("Progress cannot be saved: player.sav is no regular file"),
+              std::string::npos)
+        << slurp(folder / "boxes.txt");
+}
+
 TEST_F(ProgramTest, ExitInTheDialogEndsWithCodeZeroWithoutAWindow) {
     environment["KPLAT_DIALOG_ANSWER"] = "press:2";
     EXPECT_EQ(run(), 0) << stdErr();
@@ -212,6 +250,17 @@ TEST_F(ProgramTest, OpenGlWithoutItsLibraryFallsBackAndRemembersIt) {
     EXPECT_NE(slurp(folder / "boxes.txt").find("Error...|Can't load k2dlibgl.dll"), std::string::npos);
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_GT(frames(), 0) << "the game runs on the software library";
+}
+
+TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemembersIt) {
+    // The OpenGL library is there, but the dummy video driver makes no GL context.
+    fs::copy_file(fs::path(BULWARK_DIST_DIR) / "Engine" / "k2dlibgl.so", folder / "Engine" / "k2dlibgl.so");
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--opengl"}), 0) << stdErr();
+    EXPECT_GT(frames(), 0) << "the game runs on the software library";
+    EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
+    EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
+              std::string::npos);
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {

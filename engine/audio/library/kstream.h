@@ -1,16 +1,18 @@
 // kstream.h - a music stream slot: an MPEG audio file decoded frame by frame
 // on a thread of its own into the two halves of a looping platform buffer.
 //
-// Sharing between the caller's thread and the stream thread: the decoder,
-// its filters, the bitstream, the header and the block belong to the thread
-// while it runs; the caller touches them only when no thread runs (after
-// joining it). Requests (seek, switch, stop) pass through atomics with
+// The file is read and decoded through one KMpegDecoder, which owns the
+// bitstream, the header, the filters, the decoder and the 30-frame block.
+//
+// Sharing between the caller's thread and the stream thread: the decoder
+// belongs to the thread while it runs; the caller touches it only when no
+// thread runs (after joining it). Requests (seek, switch, stop) pass through atomics with
 // release/acquire ordering and a serial number, so a request that arrives
 // while the thread is acting on the previous one is never lost. What the
 // caller reads while the thread runs (status, positions) is published in
-// atomics. Only the caller frees the output and the decoder: a stream that
-// ends by itself stops its buffer and says so, and the caller's next call
-// on the slot joins the thread and frees them.
+// atomics. Only the caller frees the output: a stream that ends by itself
+// stops its buffer and says so, and the caller's next call on the slot joins
+// the thread and frees it.
 #pragma once
 
 #include <atomic>
@@ -20,14 +22,11 @@
 #include <thread>
 
 #include "kaudio_state.h"
-#include "kmpeg/kbitstream.h"
-#include "kmpeg/klayer3decoder.h"
-#include "kmpeg/kmpegheader.h"
-#include "kmpeg/kpcmbuffer.h"
-#include "kmpeg/ksynthesisfilter.h"
+#include "kmpeg/kmpegdecoder.h"
 
+// The platform side of a prepared stream; the block it is filled from is the
+// decoder's.
 struct KStreamOutput {
-    KPcmBuffer pcm;
     kplat::SoundBuffer* buffer = nullptr;  // null when the platform refused it
     uint32_t halfSize = 0;
     bool playing = false;
@@ -38,12 +37,8 @@ struct KStream {
     uint32_t slot = 0;
 
     // Used by the thread while it runs, by the caller otherwise.
-    std::unique_ptr<KBitstream> bitstream;
-    std::unique_ptr<KMpegHeader> header;
-    std::unique_ptr<KSynthesisFilter> filter0, filter1;
-    std::unique_ptr<KLayer3Decoder> decoder;
+    std::unique_ptr<KMpegDecoder> mpeg;  // the open file: the slot is loaded
     std::unique_ptr<KStreamOutput> output;
-    bool singleChannel = false;
     bool started = false;  // caller only
 
     float volume = 1.0f;  // caller only
@@ -72,12 +67,9 @@ struct KStream {
     void run();  // the stream thread
 };
 
-// Opens `path` into a bitstream and reads its first header; false when either fails.
-bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream, std::unique_ptr<KMpegHeader>& header);
-// Filters (filter 1 for two channels only) for the header's mode.
-void kaMakeStreamFilters(KStream& s);
-// The decoder on the stream's objects and output.
-void kaMakeStreamDecoder(KStream& s);
+// Opens `path` and reads its first header, channels as a stream plays them
+// (both, or the one of a single-channel file); null when either fails.
+std::unique_ptr<KMpegDecoder> kaOpenStreamFile(const char* path);
 // Publishes the status fields and the frame indices of the stream's file.
 void kaPublishStreamInfo(KStream& s);
 void kaPublishStreamFrames(KStream& s);

@@ -49,12 +49,10 @@ void reap(KStream& s) {
     if (!s.thread.joinable() && !s.prepared.load(std::memory_order_acquire) && s.output) {
         soundReleaseBuffer(s.output->buffer);
         s.output.reset();
-        s.decoder.reset();
     }
 }
 
 void freeOutput(KStream& s) {
-    s.decoder.reset();
     if (s.output) soundReleaseBuffer(s.output->buffer);
     s.output.reset();
     s.prepared.store(false, std::memory_order_release);
@@ -62,18 +60,20 @@ void freeOutput(KStream& s) {
 
 void prepare(KStream& s) {
     freeOutput(s);
-    int channels = s.singleChannel ? 1 : 2;
+    KMpegDecoder& mpeg = *s.mpeg;
+    const int channels = mpeg.outputChannels();
     auto output = std::make_unique<KStreamOutput>();
-    output->pcm.make(channels, *s.header);
-    output->halfSize = static_cast<uint32_t>(output->pcm.blockBytes());
+    mpeg.block().empty();
+    output->halfSize = static_cast<uint32_t>(mpeg.block().blockBytes());
     SoundBufferDesc desc;
     desc.flags = SOUND_CAPS_GET_CURRENT_POSITION2 | SOUND_CAPS_GLOBAL_FOCUS | SOUND_CAPS_CTRL_VOLUME;
     desc.bytes = 2 * output->halfSize;
-    desc.rate = static_cast<uint32_t>(s.header->frequency());
+    desc.rate = static_cast<uint32_t>(mpeg.frequency());
     desc.channels = static_cast<uint16_t>(channels);
     if (soundCreateBuffer(kaState().g_lpDS, desc, &output->buffer) != SOUND_OK) output->buffer = nullptr;
     s.output = std::move(output);
-    kaMakeStreamDecoder(s);
+    // Decoding starts afresh at the loaded frame.
+    mpeg.resetDecoding();
     applyVolume(s);
     s.prepared.store(true, std::memory_order_release);
 }
@@ -96,17 +96,10 @@ void stopStream(KStream& s) {
     s.started = false;
 }
 
-void resetFilters(KStream& s) {
-    if (s.filter0) s.filter0->reset();
-    if (s.filter1) s.filter1->reset();
-}
-
 void restart(KStream& s) {
     stopStream(s);
-    s.bitstream->rewind();
-    s.header->read(*s.bitstream);
+    s.mpeg->rewind();
     kaPublishStreamFrames(s);
-    resetFilters(s);
     prepare(s);
     s.started = true;
 }
@@ -126,11 +119,7 @@ bool startThread(KStream& s) {
 
 void releaseStream(KStream& s) {
     stopStream(s);
-    s.decoder.reset();
-    s.filter0.reset();
-    s.filter1.reset();
-    s.header.reset();
-    s.bitstream.reset();
+    s.mpeg.reset();
     s.loaded.store(false, std::memory_order_release);
     s.loop.store(false);
     s.started = false;
@@ -148,44 +137,30 @@ void kaReleaseAllStreams() {
     for (uint32_t i = 0; i < 4; ++i) releaseStream(streams()[i]);
 }
 
-bool kaOpenStreamFile(const char* path, std::unique_ptr<KBitstream>& bitstream, std::unique_ptr<KMpegHeader>& header) {
-    auto b = std::make_unique<KBitstream>();
+std::unique_ptr<KMpegDecoder> kaOpenStreamFile(const char* path) {
+    auto mpeg = std::make_unique<KMpegDecoder>();
     std::string native = kplat::resolvePath(path);
-    if (native.empty() || !b->open(native.c_str())) return false;
-    auto h = std::make_unique<KMpegHeader>();
-    if (!h->read(*b)) return false;
-    bitstream = std::move(b);
-    header = std::move(h);
-    return true;
-}
-
-void kaMakeStreamFilters(KStream& s) {
-    s.singleChannel = s.header->mode() == KMpegHeader::KMPEG_SINGLE_CHANNEL;
-    s.filter0 = std::make_unique<KSynthesisFilter>(0, 32768.0f);
-    s.filter1 = s.singleChannel ? nullptr : std::make_unique<KSynthesisFilter>(1, 32768.0f);
-}
-
-void kaMakeStreamDecoder(KStream& s) {
-    int selection = s.singleChannel ? KMPEG_CHANNELS_LEFT : KMPEG_CHANNELS_BOTH;
-    s.decoder = std::make_unique<KLayer3Decoder>(*s.bitstream, *s.header, s.filter0.get(), s.filter1.get(),
-                                                 s.output->pcm, selection);
+    if (native.empty() || !mpeg->open(native.c_str(), KMPEG_CHANNELS_BOTH)) return nullptr;
+    return mpeg;
 }
 
 void kaPublishStreamInfo(KStream& s) {
-    const KMpegHeader& h = *s.header;
-    uint32_t channels = s.singleChannel ? 1 : 2;
-    uint32_t fields[6] = {static_cast<uint32_t>(h.frequency()),
-                          static_cast<uint32_t>(h.bitRate()),
-                          static_cast<uint32_t>(h.lengthEstimate(*s.bitstream)),
-                          static_cast<uint32_t>(h.frameCountEstimate(*s.bitstream)),
+    const KMpegDecoder& mpeg = *s.mpeg;
+    const auto channels = static_cast<uint32_t>(mpeg.outputChannels());
+    // Bytes per frame as for an MPEG-1 file, also for MPEG-2 files (whose
+    // frames yield half of that): the value callers have always been given.
+    uint32_t fields[6] = {static_cast<uint32_t>(mpeg.frequency()),
+                          static_cast<uint32_t>(mpeg.bitRate()),
+                          static_cast<uint32_t>(mpeg.lengthMs()),
+                          static_cast<uint32_t>(mpeg.frameCount()),
                           channels * 2304u,
                           channels};
     for (int i = 0; i < 6; ++i) s.info[i].store(fields[i], std::memory_order_relaxed);
 }
 
 void kaPublishStreamFrames(KStream& s) {
-    s.currentFrame.store(s.bitstream->currentFrame(), std::memory_order_relaxed);
-    s.highestFrame.store(s.bitstream->highestFrame(), std::memory_order_relaxed);
+    s.currentFrame.store(s.mpeg->stream().currentFrame(), std::memory_order_relaxed);
+    s.highestFrame.store(s.mpeg->stream().highestFrame(), std::memory_order_relaxed);
 }
 
 extern "C" {
@@ -198,8 +173,8 @@ KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
     std::string path;
     if (!fileName || !kaResolvePath(fileName, path)) return 0;
     try {
-        if (!kaOpenStreamFile(path.c_str(), s->bitstream, s->header)) return 0;
-        kaMakeStreamFilters(*s);
+        s->mpeg = kaOpenStreamFile(path.c_str());
+        if (!s->mpeg) return 0;
     } catch (const std::bad_alloc&) {
         releaseStream(*s);
         return 0;
@@ -209,8 +184,8 @@ KA_API int32_t kaCreateStream(uint32_t slot, const char* fileName) {
     s->loaded.store(true, std::memory_order_release);
     char line[KA_MAX_PATH + 96];
     std::snprintf(line, sizeof line, "CreateStream %d : %s : %d kbps : %d kHz : %s", static_cast<int>(slot),
-                  path.c_str(), s->header->bitRate() / 1000, s->header->frequency() / 1000,
-                  modeText(s->header->mode()));
+                  path.c_str(), s->mpeg->bitRate() / 1000, s->mpeg->frequency() / 1000,
+                  modeText(s->mpeg->header().mode()));
     kaState().log.write(line);
     return 1;
 }
@@ -226,7 +201,6 @@ KA_API int32_t kaExecuteStream(uint32_t slot, int32_t loop) {
     s->loop.store(loop != 0);
     try {
         if (!s->started) {
-            resetFilters(*s);
             prepare(*s);
             s->started = true;
         } else {

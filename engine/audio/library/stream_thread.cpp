@@ -25,17 +25,16 @@ public:
             handleSeek();
             handleSwitch();
             if (stopping()) break;
-            if (!seekFailed_) {
-                s_.decoder->decodeFrame();
-                if (out_.pcm.framesCompleted() == KPcmBuffer::KMPEG_BLOCK_FRAMES) writeBlock();
+            KMpegDecoder& mpeg = *s_.mpeg;
+            if (mpeg.loaded()) {
+                mpeg.decodeLoaded();
+                if (mpeg.block().framesCompleted() == KPcmBuffer::KMPEG_BLOCK_FRAMES) writeBlock();
                 if (stopping()) break;
             }
-            bool next = !seekFailed_ && s_.header->read(*s_.bitstream);
-            seekFailed_ = false;
-            if (!next && s_.loop.load()) {
-                s_.bitstream->rewind();
-                next = s_.header->read(*s_.bitstream);
-            }
+            // A seek beyond the end leaves nothing loaded: it ends the stream
+            // or loops it, as the end of the file does.
+            bool next = mpeg.loaded() && mpeg.readNext();
+            if (!next && s_.loop.load()) next = mpeg.continueAtStart();
             kaPublishStreamFrames(s_);
             if (!next) {
                 ended = true;
@@ -59,8 +58,8 @@ private:
 
     // How long one half plays at the file's rate.
     std::chrono::milliseconds blockDuration() const {
-        uint32_t frames = out_.halfSize / (2u * static_cast<uint32_t>(out_.pcm.channels()));
-        uint32_t rate = static_cast<uint32_t>(s_.header->frequency());
+        uint32_t frames = out_.halfSize / (2u * static_cast<uint32_t>(s_.mpeg->outputChannels()));
+        uint32_t rate = static_cast<uint32_t>(s_.mpeg->frequency());
         return std::chrono::milliseconds(rate ? uint64_t(frames) * 1000u / rate : 0u);
     }
 
@@ -108,7 +107,7 @@ private:
     }
 
     void writeBlock() {
-        KPcmBuffer& pcm = out_.pcm;
+        KPcmBuffer& pcm = s_.mpeg->block();
         int frames = pcm.framesCompleted();
         if (frames < KPcmBuffer::KMPEG_BLOCK_FRAMES)
             std::memset(pcm.data() + frames * pcm.frameBytes(), 0,
@@ -137,7 +136,7 @@ private:
     // The end of a stream that does not loop: the frames still in the block
     // are written, and everything written is heard before the buffer stops.
     void playOut() {
-        if (out_.pcm.framesCompleted() > 0) writeBlock();
+        if (s_.mpeg->block().framesCompleted() > 0) writeBlock();
         if (!out_.buffer || !out_.playing || lastHalf_ < 0) return;
         if (!waitForCursorIn(lastHalf_)) return;
         // Past the last half the buffer would play the previous block again.
@@ -159,15 +158,8 @@ private:
         if (serial == s_.seekHandled) return;
         uint32_t frame = s_.seekFrame.load(std::memory_order_relaxed);
         s_.seekHandled = serial;
-        bool ok = s_.header->seek(*s_.bitstream, static_cast<int32_t>(frame));
-        // Streams whose frames differ by padding have frame k loaded by the
-        // seek itself; the others load it with the next header read.
-        if (ok && s_.bitstream->currentFrame() != static_cast<int32_t>(frame)) ok = s_.header->read(*s_.bitstream);
-        if (s_.filter0) s_.filter0->reset();
-        if (s_.filter1) s_.filter1->reset();
-        s_.decoder->resetAfterSeek();
+        s_.mpeg->seek(static_cast<int32_t>(frame));
         kaPublishStreamFrames(s_);
-        seekFailed_ = !ok;  // beyond the end: ends the stream or loops it
     }
 
     void handleSwitch() {
@@ -181,28 +173,23 @@ private:
         name[KA_MAX_PATH] = '\0';
         // A newer request while the name was read: take it in the next pass.
         if (s_.switchSerial.load(std::memory_order_acquire) != serial) return;
-        std::unique_ptr<KBitstream> bitstream;
-        std::unique_ptr<KMpegHeader> header;
-        std::unique_ptr<KSynthesisFilter> filter0, filter1;
-        std::unique_ptr<KLayer3Decoder> decoder;
-        bool single = false;
+        std::unique_ptr<KMpegDecoder> mpeg;
         try {
-            if (!kaOpenStreamFile(name, bitstream, header)) return;  // tried again next pass
-            single = header->mode() == KMpegHeader::KMPEG_SINGLE_CHANNEL;
-            filter0 = std::make_unique<KSynthesisFilter>(0, 32768.0f);
-            if (!single) filter1 = std::make_unique<KSynthesisFilter>(1, 32768.0f);
-            decoder = std::make_unique<KLayer3Decoder>(*bitstream, *header, filter0.get(), filter1.get(), out_.pcm,
-                                                       single ? KMPEG_CHANNELS_LEFT : KMPEG_CHANNELS_BOTH);
+            mpeg = kaOpenStreamFile(name);
         } catch (const std::bad_alloc&) {
             return;  // the old file plays on; tried again next pass
         }
-        // Everything is made: only now does the old file go.
-        s_.decoder = std::move(decoder);
-        s_.filter0 = std::move(filter0);
-        s_.filter1 = std::move(filter1);
-        s_.bitstream = std::move(bitstream);
-        s_.header = std::move(header);
-        s_.singleChannel = single;
+        if (!mpeg) return;  // tried again next pass
+        // The platform buffer was made for the old file's rate and channels: a
+        // file of another format would play at the wrong pitch or speed, now and
+        // at every later try, so the request is dropped and the old file plays on.
+        if (mpeg->frequency() != s_.mpeg->frequency() || !mpeg->takeBlock(*s_.mpeg)) {
+            s_.switchHandled = serial;
+            return;
+        }
+        // Everything is made and the frames of the old file already in the block
+        // are taken over: only now does the old file go.
+        s_.mpeg = std::move(mpeg);
         kaPublishStreamInfo(s_);
         kaPublishStreamFrames(s_);
         s_.switchHandled = serial;
@@ -211,7 +198,6 @@ private:
     KStream& s_;
     KStreamOutput& out_;
     int lastHalf_ = -1;
-    bool seekFailed_ = false;
 };
 
 }  // namespace

@@ -17,24 +17,9 @@
 #include "kaudio.h"
 #include "kplat/modules.h"
 
-// clang-format off
-#define KA_BINDING_FUNCTIONS(X)                                                                           \
-    X(kaInitAudio) X(kaRelease) X(kaGetVersion) X(kaGetValue) X(kaCreateStream) X(kaReleaseStream)        \
-    X(kaExecuteStream) X(kaStopStream) X(kaRestartStream) X(kaGetStreamStatus) X(kaGetStreamPos)           \
-    X(kaSetStreamPos) X(kaSetStreamVolume) X(kaSwitchStream) X(kaCreateSoundBuffer)                        \
-    X(kaReleaseSoundBuffer) X(kaGetSoundBufferStatus) X(kaCreateSound) X(kaReleaseSound)                  \
-    X(kaReleaseAllSounds) X(kaPlaySound) X(kaStopSound) X(kaSetSoundVolume) X(kaSetSoundPan)              \
-    X(kaGetSoundStatus) X(kaSetGlobalVolume) X(kaSetGlobalPan) X(ka3DSetSoundPosition) X(ka3DSetSoundCone) \
-    X(ka3DSetSoundMode) X(ka3DSetSoundRange) X(ka3DSetSoundAllParams) X(ka3DGetSoundAllParams)             \
-    X(ka3DSetPosition) X(ka3DSetOrientation) X(ka3DSetDopplerFactor) X(ka3DSetRolloffFactor)              \
-    X(ka3DSetDistanceFactor) X(ka3DSetAllParams) X(ka3DGetAllParams) X(ka3DApplyChanges)                  \
-    X(kaSetSoundManagerLimit)
-// clang-format on
-
 struct KaBinding {
-#define KA_FIELD(name) KA_FN_##name name = nullptr;
-    KA_BINDING_FUNCTIONS(KA_FIELD)
-#undef KA_FIELD
+#define KA_FUNCTION(result, name, ...) KA_FN_##name name = nullptr;
+#include "kaudio_functions.h"
     int bound = 0;
     kplat::Module* module = nullptr;
     std::string folder;  // where the library copy and its log live
@@ -64,11 +49,10 @@ private:
                                    std::filesystem::copy_options::overwrite_existing);
         b->module = kplat::loadModule(b->folder + "/kaudio.dll");
         if (!b->module) return b;
-#define KA_BIND(name)                                                              \
+#define KA_FUNCTION(result, name, ...)                                             \
     b->name = reinterpret_cast<KA_FN_##name>(kplat::findSymbol(b->module, #name)); \
     if (b->name) ++b->bound;
-        KA_BINDING_FUNCTIONS(KA_BIND)
-#undef KA_BIND
+#include "kaudio_functions.h"
         return b;
     }
 };

@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A data chunk that claims more than the file holds gives what is there.
         WaveCase{"truncated", 1, 1, 44100, 16, samples16({5, 6, 7}), 1000000, true, {5, 6, 7}, 705600, 0},
         WaveCase{"float", 3, 1, 44100, 32, std::string(16, '\0'), 0xFFFFFFFFu, false, {}, 0, 0},
+        // No sample rate: nothing could play it, and lengths would divide by zero.
+        WaveCase{"rate0", 1, 1, 0, 16, samples16({1, 2, 3, 4}), 0xFFFFFFFFu, false, {}, 0, 0},
         WaveCase{"bits12", 1, 1, 44100, 12, std::string(16, '\0'), 0xFFFFFFFFu, false, {}, 0, 0},
         WaveCase{"empty", 1, 1, 44100, 16, "", 0xFFFFFFFFu, false, {}, 0, 0},
         WaveCase{"six", 1, 6, 44100, 16, std::string(24, '\0'), 0xFFFFFFFFu, false, {}, 0, 0}),

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,6 +100,40 @@ TEST_F(LogFileTest, UnopenableLogIsASilentNoOpButKeepsItsPath) {
     buffer[0] = 'X';
     log.write("kept");
     EXPECT_EQ(contents(), "kept\n");
+}
+
+TEST_F(LogFileTest, LinksAndSpecialFilesAreNeverWrittenThrough) {
+    const fs::path victim = dir_ / "victim.txt";
+    { std::ofstream(victim) << "keep me\n"; }
+    fs::create_symlink(victim, path_);
+    LogFile graphics;
+    EXPECT_EQ(graphics.setPath(path_.c_str()), 0);
+    graphics.write("over");
+    LogFile audio;
+    audio.setPathOnly(path_.c_str());
+    audio.write("appended");
+    std::ifstream in(victim);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "keep me");
+    EXPECT_FALSE(std::getline(in, line));
+
+    const std::string fifo = (dir_ / "k2d_log.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    LogFile piped;
+    EXPECT_EQ(piped.setPath(fifo.c_str()), 0) << "a FIFO without a reader neither blocks nor counts";
+    piped.write("nowhere");
+}
+
+TEST_F(LogFileTest, ControlCharactersOfLoggedTextsAreEscaped) {
+    LogFile log;
+    ASSERT_EQ(log.setPath(path_.c_str()), 1);
+    log.setPrefix("k2d:\t");
+    log.write("ProjectPath : /home/x\nrm -rf ~\r\x1b[0m\x7f");
+    log.writeError("Load", "a\nb", "c\001");
+    EXPECT_EQ(contents(),
+              "k2d:\tProjectPath : /home/x\\nrm -rf ~\\r\\x1B[0m\\x7F\n"
+              "ERROR : Load('a\\nb') : 'c\\x01'\n");
 }
 
 }  // namespace

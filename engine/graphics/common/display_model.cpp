@@ -1,5 +1,7 @@
 #include "display_model.h"
 
+#include <cstdint>
+
 void DisplayModel::applyCallbacks(const KlCallbacks* callbacks) {
     if (callbacks == nullptr) return;  // defaults stay
     onFrame = callbacks->onFrame;
@@ -33,6 +35,13 @@ void DisplayModel::beginWindowMode(int x, int y, int width, int height, const Kl
     const int left = x < 0 ? 0 : x;
     const int top = y < 0 ? 0 : y;
     area = kplat::Rect{left, top, left + width, top + height};
+}
+
+bool DisplayModel::windowModeFits(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || width > MAX_WINDOW_SIDE || height > MAX_WINDOW_SIDE) return false;
+    const int64_t left = x < 0 ? 0 : x;
+    const int64_t top = y < 0 ? 0 : y;
+    return left + width <= INT32_MAX && top + height <= INT32_MAX;
 }
 
 void DisplayModel::beginFullscreenMode(int width, int height, int32_t use32BitSwitch, const KlCallbacks* callbacks) {

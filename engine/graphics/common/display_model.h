@@ -9,6 +9,10 @@
 #include "k2dlib.h"
 #include "kplat/window.h"
 
+// The largest window side a backend opens, in pixels: beyond it no surface
+// or texture of the window's size could be made.
+inline constexpr int MAX_WINDOW_SIDE = 16384;
+
 struct DisplayModel {
     int initialized = 0;
     int fullscreen = 0;
@@ -36,6 +40,10 @@ struct DisplayModel {
     // caller's callbacks and the area of a window of the library's own. A
     // window area that would start off the screen is moved onto it.
     void beginWindowMode(int x, int y, int width, int height, const KlCallbacks* callbacks);
+    // Whether klInitWindowMode may open a window at (x, y) of that size: each
+    // side 1 to MAX_WINDOW_SIDE, and the area's right and bottom edges within
+    // the int range (a position near the limit would wrap around).
+    static bool windowModeFits(int x, int y, int width, int height);
     void beginFullscreenMode(int width, int height, int32_t use32Bit, const KlCallbacks* callbacks);
     // Adopts a caller's window for klInitWindowModeEx: false (and nothing
     // changed) for a null or unusable window.

@@ -4,12 +4,6 @@
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 
-namespace {
-
-constexpr uintptr_t VK_ESCAPE_KEY = 27;
-
-}  // namespace
-
 intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam, void* user) {
     DisplayModel& s = *static_cast<DisplayModel*>(user);
     if (s.onMessage != nullptr &&
@@ -23,7 +17,7 @@ intptr_t displayWindowProc(kplat::Window* window, uint32_t message, uintptr_t wP
         case kplat::MSG_KEYDOWN:
         case kplat::MSG_KEYUP:
             if (s.onKey != nullptr && s.onKey(message, static_cast<uint32_t>(wParam)) != 0) return 1;
-            if (wParam == VK_ESCAPE_KEY) kplat::postQuitMessage(0);
+            if (wParam == kplat::VK_ESCAPE) kplat::postQuitMessage(0);
             return 0;
         case kplat::MSG_MOUSEMOVE:
         case kplat::MSG_LBUTTONDOWN:

@@ -24,14 +24,15 @@ const LoadNames RES_NAMES{"klLoadBitmapRes", "klLoadBitmapRes", "Can't load imag
 // Decodes into the image library's current image; false on failure.
 bool decode(const char* name, int32_t source, const char* type, int* width, int* height) {
     const KBitmapApi& kb = k2d().kbitmap;
-    if (kb.loadBitmap == nullptr) return false;
+    if (kb.kbLoadBitmap == nullptr) return false;
     // The library writes 16-bit sizes; 32-bit cells leave room either way.
     uint32_t w = 0, h = 0;
     // Files are handed over as native paths, so that the image library needs
     // no knowledge of "\"-separated names in any letter case.
-    const std::string file = source == KB_SOURCE_FILE ? kplat::resolvePath(name) : std::string(name);
+    const std::string file = source == KBM_SOURCE_FILE ? kplat::resolvePath(name) : std::string(name);
     if (file.empty()) return false;
-    if (!kb.loadBitmap(file.c_str(), 0, source, type, reinterpret_cast<uint16_t*>(&w), reinterpret_cast<uint16_t*>(&h)))
+    if (!kb.kbLoadBitmap(file.c_str(), 0, source, type, reinterpret_cast<uint16_t*>(&w),
+                         reinterpret_cast<uint16_t*>(&h)))
         return false;
     *width = static_cast<int>(w & 0xFFFF);
     *height = static_cast<int>(h & 0xFFFF);
@@ -42,8 +43,8 @@ bool decode(const char* name, int32_t source, const char* type, int* width, int*
 // frees it in the image library.
 bool fetch(uint8_t* buffer, int32_t format, bool stretch, int width, int height) {
     const KBitmapApi& kb = k2d().kbitmap;
-    const int32_t ok = stretch ? kb.getBitmapEx(buffer, format, width, height, 0) : kb.getBitmap(buffer, format);
-    kb.freeBitmap();
+    const int32_t ok = stretch ? kb.kbGetBitmapEx(buffer, format, width, height, 0) : kb.kbGetBitmap(buffer, format);
+    kb.kbFreeBitmap();
     return ok != 0;
 }
 
@@ -60,11 +61,11 @@ KlBitmap* loadBitmap(const std::string& name, int32_t source, const char* type, 
     const int w = width != 0 ? width : imageW;
     const int h = height != 0 ? height : imageH;
     if (!level.allocate(w, h)) {  // also an image of no pixels
-        s.kbitmap.freeBitmap();
+        s.kbitmap.kbFreeBitmap();
         s.log.writeError(names.decodeStep, name.c_str(), names.decodeError);
         return nullptr;
     }
-    if (!fetch(level.pixels.data(), KB_FORMAT_BGR24, stretch, w, h)) {
+    if (!fetch(level.pixels.data(), KBM_FORMAT_BGR24, stretch, w, h)) {
         s.log.writeError(names.decodeStep, name.c_str(), names.decodeError);
         return nullptr;
     }
@@ -105,8 +106,8 @@ KlBitmap* loadAlpha(const std::string& name, int32_t source, const char* type, K
     const bool stretch = w != imageW || h != imageH;
     const std::size_t count = static_cast<std::size_t>(w) * h;
     uint8_t* map = count > 0 ? new (std::nothrow) uint8_t[count] : nullptr;
-    if (map == nullptr) s.kbitmap.freeBitmap();
-    if (map == nullptr || !fetch(map, KB_FORMAT_GREY8, stretch, w, h)) {
+    if (map == nullptr) s.kbitmap.kbFreeBitmap();
+    if (map == nullptr || !fetch(map, KBM_FORMAT_GREY8, stretch, w, h)) {
         delete[] map;
         s.log.writeError(step, name.c_str(), "Can't copy alpha to buffer.");
         return nullptr;
@@ -156,7 +157,9 @@ bool usableName(const char* name, const char* step, const char* error) {
     return true;
 }
 
-int32_t resourceSource(int32_t rawResource) { return rawResource ? KB_SOURCE_RAW_RESOURCE : KB_SOURCE_BITMAP_RESOURCE; }
+int32_t resourceSource(int32_t rawResource) {
+    return rawResource ? KBM_SOURCE_RAW_RESOURCE : KBM_SOURCE_BITMAP_RESOURCE;
+}
 
 }  // namespace
 
@@ -166,7 +169,7 @@ KL_API KlBitmap* klLoadBitmapFile(const char* path, uint16_t width, uint16_t hei
                                   uint32_t flags) {
     std::string full;
     if (!fullPath(path, FILE_NAMES.decodeStep, FILE_NAMES.decodeError, &full)) return nullptr;
-    return loadBitmap(full, KB_SOURCE_FILE, nullptr, width, height, colorKey, flags, FILE_NAMES);
+    return loadBitmap(full, KBM_SOURCE_FILE, nullptr, width, height, colorKey, flags, FILE_NAMES);
 }
 
 KL_API KlBitmap* klLoadBitmapRes(const char* name, int32_t rawResource, const char* type, uint16_t width,
@@ -182,7 +185,7 @@ KL_API KlBitmap* klLoadBitmapRes(const char* name, int32_t rawResource, const ch
 KL_API KlBitmap* klLoadBitmapAlphaFile(const char* path, KlBitmap* target, uint16_t width, uint16_t height) {
     std::string full;
     if (!fullPath(path, "LoadBitmapAlphaFile", "Can't load file.", &full)) return nullptr;
-    return loadAlpha(full, KB_SOURCE_FILE, nullptr, target, width, height, "LoadBitmapAlphaFile");
+    return loadAlpha(full, KBM_SOURCE_FILE, nullptr, target, width, height, "LoadBitmapAlphaFile");
 }
 
 KL_API KlBitmap* klLoadBitmapAlphaRes(const char* name, int32_t rawResource, const char* type, KlBitmap* target,

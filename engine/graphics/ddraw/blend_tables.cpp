@@ -20,16 +20,15 @@ bool findFactor(const uint8_t want[256], long double weight, uint16_t* out) {
 }
 
 void findAlphaFactors(BlendTables* t, int a) {
-    // The level is separable when every entry is its destination part plus
-    // its source part (the weights add up to 1, so nothing saturates).
+    // Each level is built as its destination part plus its source part; it is
+    // separable when no entry saturates. Both parts grow with their channel, so
+    // white over white is the largest sum.
     uint8_t dest[256], source[256];
     for (int v = 0; v < 256; ++v) {
         dest[v] = t->alpha[a][v][0];
         source[v] = t->alpha[a][0][v];
     }
-    bool separable = true;
-    for (int d = 0; d < 256 && separable; ++d)
-        for (int s = 0; s < 256 && separable; ++s) separable = t->alpha[a][d][s] == dest[d] + source[s];
+    const bool separable = dest[255] + source[255] <= 255 && t->alpha[a][255][255] == dest[255] + source[255];
     const long double k = static_cast<long double>(0.032258064f);
     t->alphaExact[a] =
         separable && findFactor(dest, 1.0L - a * k, &t->alphaDest[a]) && findFactor(source, a * k, &t->alphaSource[a]);
@@ -64,22 +63,36 @@ std::unique_ptr<BlendTables> buildBlendTables() {
     if (!t) return t;
     const long double k = static_cast<long double>(0.032258064f);
     const long double f = static_cast<long double>(0.003921569f);
+    // Every alpha entry is the truncated destination part plus the truncated
+    // source part, so each level needs only those two columns of 256 values.
     for (int a = 0; a < 32; ++a) {
         const long double srcWeight = a * k;
         const long double destWeight = 1.0L - a * k;
-        for (int d = 0; d < 256; ++d)
-            for (int s = 0; s < 256; ++s) {
-                const long long v = static_cast<long long>(d * destWeight) + static_cast<long long>(s * srcWeight);
-                t->alpha[a][d][s] = static_cast<uint8_t>(std::min<long long>(255, v));
-            }
+        int destPart[256], sourcePart[256];
+        for (int v = 0; v < 256; ++v) {
+            destPart[v] = static_cast<int>(static_cast<long long>(v * destWeight));
+            sourcePart[v] = static_cast<int>(static_cast<long long>(v * srcWeight));
+        }
+        for (int d = 0; d < 256; ++d) {
+            uint8_t* row = t->alpha[a][d];
+            const int base = destPart[d];
+            for (int s = 0; s < 256; ++s) row[s] = static_cast<uint8_t>(std::min(255, base + sourcePart[s]));
+        }
+    }
+    // The products: 255 * (s / 255) * (d / 255) with the same operand order as
+    // ever; the doubled one is exactly twice the same product (scaling by two
+    // is exact), so one product serves both tables.
+    long double sourceScaled[256], destScaled[256];
+    for (int v = 0; v < 256; ++v) {
+        sourceScaled[v] = 255.0L * (v * f);
+        destScaled[v] = v * f;
     }
     for (int d = 0; d < 256; ++d)
         for (int s = 0; s < 256; ++s) {
             t->add[d][s] = static_cast<uint8_t>(std::min(255, d + s));
-            const long double m = 255.0L * (s * f) * (d * f);
+            const long double m = sourceScaled[s] * destScaled[d];
             t->multiply[d][s] = static_cast<uint8_t>(std::min<long long>(255, static_cast<long long>(m)));
-            const long double m2 = 255.0L * 2.0L * (s * f) * (d * f);
-            t->multiply2x[d][s] = static_cast<uint8_t>(std::min<long long>(255, static_cast<long long>(m2)));
+            t->multiply2x[d][s] = static_cast<uint8_t>(std::min<long long>(255, static_cast<long long>(2.0L * m)));
         }
     for (int a = 0; a < 32; ++a) findAlphaFactors(t.get(), a);
     findProductFactor(t.get());

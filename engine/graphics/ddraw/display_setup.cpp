@@ -136,7 +136,7 @@ extern "C" {
 KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t height, int32_t resizable,
                                 const KlCallbacks* callbacks) {
     K2DState& s = k2d();
-    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0) return 0;
+    if (s.initialized || !s.imageLibraryBound || !DisplayModel::windowModeFits(x, y, width, height)) return 0;
     s.beginWindowMode(x, y, width, height, callbacks);
     attachOwnWindow(s, kplat::createWindow(s.area.left, s.area.top, width, height, resizable != 0, "Game"));
     if (s.window == nullptr) return abandon();

@@ -2,6 +2,8 @@
 // the project directory; the functions that need no display.
 #include <strings.h>
 
+#include <new>
+
 #include "k2d_state.h"
 #include "kplat/modules.h"
 #include "kplat/paths.h"
@@ -9,9 +11,15 @@
 #include "project_dir.h"
 #include "version_info.h"
 
+// The state lives in storage of its own that no exit handler destroys: a host
+// that returns from main without klRelease runs the exit handlers (which
+// destroy function-local statics) before the library's unload below, and the
+// unload still needs the state. The unload destroys it itself, last.
+alignas(K2DState) unsigned char g_stateStorage[sizeof(K2DState)];
+
 K2DState& k2d() {
-    static K2DState state;
-    return state;
+    static K2DState* const state = new (g_stateStorage) K2DState;
+    return *state;
 }
 
 namespace {
@@ -37,14 +45,12 @@ bool bindImageLibrary(KBitmapApi* api) {
         showLibraryError("Can't load ' kbitmap.dll ' library.");
         return false;
     }
-    api->loadBitmap = reinterpret_cast<KbLoadBitmapFn>(kplat::findSymbol(module, "kbLoadBitmap"));
-    api->getBitmap = reinterpret_cast<KbGetBitmapFn>(kplat::findSymbol(module, "kbGetBitmap"));
-    api->getBitmapEx = reinterpret_cast<KbGetBitmapExFn>(kplat::findSymbol(module, "kbGetBitmapEx"));
-    api->freeBitmap = reinterpret_cast<KbFreeBitmapFn>(kplat::findSymbol(module, "kbFreeBitmap"));
-    api->computeBufferSize = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbComputeBufferSize"));
-    api->setBitmap = reinterpret_cast<KbOtherFn>(kplat::findSymbol(module, "kbSetBitmap"));
-    if (!api->loadBitmap || !api->getBitmap || !api->getBitmapEx || !api->freeBitmap || !api->computeBufferSize ||
-        !api->setBitmap) {
+    bool complete = true;
+#define KBM_FUNCTION(result, name, ...)                                            \
+    api->name = reinterpret_cast<KBM_FN_##name>(kplat::findSymbol(module, #name)); \
+    complete = complete && api->name != nullptr;
+#include "kbitmap_functions.h"
+    if (!complete) {
         kplat::unloadModule(module);
         *api = KBitmapApi{};
         showLibraryError("Invalid ' kbitmap.dll ' library version.");
@@ -75,6 +81,7 @@ __attribute__((destructor)) void unloadLibrary() {
     if (s.kbitmap.module != nullptr) kplat::unloadModule(s.kbitmap.module);
     s.kbitmap = KBitmapApi{};
     s.imageLibraryBound = false;
+    s.~K2DState();
 }
 
 }  // namespace

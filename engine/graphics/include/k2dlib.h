@@ -98,93 +98,13 @@ typedef struct KlTextBox {
     int32_t rows;
 } KlTextBox;
 
-/* ---- the interface, in export-ordinal order ---- */
-KL_API int32_t klGetVersion(KlVersionInfo* info);
-KL_API int32_t klInitFullscreenMode(uint16_t width, uint16_t height, int32_t use32Bit, const KlCallbacks* callbacks);
-KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t height, int32_t resizable,
-                                const KlCallbacks* callbacks);
-KL_API int32_t klRelease(void);
-KL_API int32_t klBeginMainLoop(void);
-KL_API uint32_t klColor(uint32_t red, uint32_t green, uint32_t blue);
-KL_API int32_t klPrepareBuffer(int32_t clear, uint32_t color);
-KL_API int32_t klShowBuffer(void);
-KL_API KlBitmap* klCreateBitmap(uint16_t width, uint16_t height, int32_t videoMemory);
-KL_API KlBitmap* klCreateBitmapAlpha(uint16_t width, uint16_t height, KlBitmap* target);
-KL_API int32_t klSetBitmapColorKey(KlBitmap* bitmap, uint32_t color);
-KL_API KlBitmap* klLoadBitmapFile(const char* path, uint16_t width, uint16_t height, uint32_t colorKey, uint32_t flags);
-KL_API KlBitmap* klLoadBitmapRes(const char* name, int32_t rawResource, const char* type, uint16_t width,
-                                 uint16_t height, uint32_t colorKey, uint32_t flags);
-KL_API KlBitmap* klLoadBitmapAlphaFile(const char* path, KlBitmap* target, uint16_t width, uint16_t height);
-KL_API KlBitmap* klLoadBitmapAlphaRes(const char* name, int32_t rawResource, const char* type, KlBitmap* target,
-                                      uint16_t width, uint16_t height);
-KL_API uint8_t* klLockBitmap(KlBitmap* bitmap);
-KL_API void klUnlockBitmap(KlBitmap* bitmap, int32_t writeBack);
-KL_API void klReleaseBitmap(KlBitmap* bitmap);
-KL_API int32_t klDrawBitmapAlpha(int32_t x, int32_t y, KlBitmap* source, KlBitmap* alphaMap, int32_t srcX, int32_t srcY,
-                                 int32_t width, int32_t height, KlBitmap* dest);
-KL_API int32_t klDrawBitmap(int32_t x, int32_t y, KlBitmap* source, int32_t srcX, int32_t srcY, int32_t width,
-                            int32_t height, int32_t alpha, int32_t useColorKey, KlBitmap* dest);
-KL_API void klDrawPoint(int32_t x, int32_t y, uint32_t color, KlBitmap* dest);
-KL_API void klDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, KlBitmap* dest);
-KL_API void klDrawRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color, KlBitmap* dest);
-KL_API void klDrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color, KlBitmap* dest);
-KL_API void klDrawTextGDI(int32_t x, int32_t y, const char* text, uint32_t color, KlBitmap* dest);
-KL_API int32_t klGetDisplayMode(KlDisplayMode* mode);
-KL_API int32_t klGetProjectDir(char* buffer, uint32_t size);
-KL_API void klWriteLog(const char* text);
-KL_API int32_t klSetWindowCaption(const char* text);
-KL_API int32_t klUpdateWindow(void);
-KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue);
-KL_API int32_t klInitWindowModeEx(KlWindow window, int32_t reserved, int32_t software);
-KL_API int32_t klGetState(void);
-KL_API void klDrawText(int32_t x, int32_t y, const char* text, KlBitmap* font, int32_t alpha, int32_t useColorKey,
-                       KlBitmap* dest);
-KL_API void klDrawTextEx(const KlTextBox* box, int32_t firstLine, const char* text, KlBitmap* font, int32_t wordWrap,
-                         int32_t alpha, int32_t useColorKey, KlBitmap* dest);
-KL_API int32_t klBackupBitmap(KlBitmap* bitmap);
-KL_API void* klDX7GetParam(uint32_t which); /* software backend only */
+/* The functions (see k2dlib_functions.h for each one's meaning). */
+#define KL_FUNCTION(result, name, ...) KL_API result name(__VA_ARGS__);
+#include "k2dlib_functions.h"
 
-/* Pointer types for binding by name. */
-typedef int32_t (*KL_FN_klGetVersion)(KlVersionInfo*);
-typedef int32_t (*KL_FN_klInitFullscreenMode)(uint16_t, uint16_t, int32_t, const KlCallbacks*);
-typedef int32_t (*KL_FN_klInitWindowMode)(int32_t, int32_t, int32_t, int32_t, int32_t, const KlCallbacks*);
-typedef int32_t (*KL_FN_klRelease)(void);
-typedef int32_t (*KL_FN_klBeginMainLoop)(void);
-typedef uint32_t (*KL_FN_klColor)(uint32_t, uint32_t, uint32_t);
-typedef int32_t (*KL_FN_klPrepareBuffer)(int32_t, uint32_t);
-typedef int32_t (*KL_FN_klShowBuffer)(void);
-typedef KlBitmap* (*KL_FN_klCreateBitmap)(uint16_t, uint16_t, int32_t);
-typedef KlBitmap* (*KL_FN_klCreateBitmapAlpha)(uint16_t, uint16_t, KlBitmap*);
-typedef int32_t (*KL_FN_klSetBitmapColorKey)(KlBitmap*, uint32_t);
-typedef KlBitmap* (*KL_FN_klLoadBitmapFile)(const char*, uint16_t, uint16_t, uint32_t, uint32_t);
-typedef KlBitmap* (*KL_FN_klLoadBitmapRes)(const char*, int32_t, const char*, uint16_t, uint16_t, uint32_t, uint32_t);
-typedef KlBitmap* (*KL_FN_klLoadBitmapAlphaFile)(const char*, KlBitmap*, uint16_t, uint16_t);
-typedef KlBitmap* (*KL_FN_klLoadBitmapAlphaRes)(const char*, int32_t, const char*, KlBitmap*, uint16_t, uint16_t);
-typedef uint8_t* (*KL_FN_klLockBitmap)(KlBitmap*);
-typedef void (*KL_FN_klUnlockBitmap)(KlBitmap*, int32_t);
-typedef void (*KL_FN_klReleaseBitmap)(KlBitmap*);
-typedef int32_t (*KL_FN_klDrawBitmapAlpha)(int32_t, int32_t, KlBitmap*, KlBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                           KlBitmap*);
-typedef int32_t (*KL_FN_klDrawBitmap)(int32_t, int32_t, KlBitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                      KlBitmap*);
-typedef void (*KL_FN_klDrawPoint)(int32_t, int32_t, uint32_t, KlBitmap*);
-typedef void (*KL_FN_klDrawLine)(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*);
-typedef void (*KL_FN_klDrawRect)(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*);
-typedef void (*KL_FN_klDrawEllipse)(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*);
-typedef void (*KL_FN_klDrawTextGDI)(int32_t, int32_t, const char*, uint32_t, KlBitmap*);
-typedef int32_t (*KL_FN_klGetDisplayMode)(KlDisplayMode*);
-typedef int32_t (*KL_FN_klGetProjectDir)(char*, uint32_t);
-typedef void (*KL_FN_klWriteLog)(const char*);
-typedef int32_t (*KL_FN_klSetWindowCaption)(const char*);
-typedef int32_t (*KL_FN_klUpdateWindow)(void);
-typedef int32_t (*KL_FN_klSetGamma)(int32_t, int32_t, int32_t);
-typedef int32_t (*KL_FN_klInitWindowModeEx)(KlWindow, int32_t, int32_t);
-typedef int32_t (*KL_FN_klGetState)(void);
-typedef void (*KL_FN_klDrawText)(int32_t, int32_t, const char*, KlBitmap*, int32_t, int32_t, KlBitmap*);
-typedef void (*KL_FN_klDrawTextEx)(const KlTextBox*, int32_t, const char*, KlBitmap*, int32_t, int32_t, int32_t,
-                                   KlBitmap*);
-typedef int32_t (*KL_FN_klBackupBitmap)(KlBitmap*);
-typedef void* (*KL_FN_klDX7GetParam)(uint32_t);
+/* Pointer types for binding by name: KL_FN_<name>. */
+#define KL_FUNCTION(result, name, ...) typedef result (*KL_FN_##name)(__VA_ARGS__);
+#include "k2dlib_functions.h"
 
 #ifdef __cplusplus
 }

@@ -123,7 +123,7 @@ extern "C" {
 KL_API int32_t klInitWindowMode(int32_t x, int32_t y, int32_t width, int32_t height, int32_t resizable,
                                 const KlCallbacks* callbacks) {
     GLState& s = gls();
-    if (s.initialized || !s.imageLibraryBound || width <= 0 || height <= 0) return 0;
+    if (s.initialized || !s.imageLibraryBound || !DisplayModel::windowModeFits(x, y, width, height)) return 0;
     s.beginWindowMode(x, y, width, height, callbacks);
     if (!chooseFormat()) return abandon();
     return finishInit(

@@ -199,8 +199,13 @@ KL_API void klDrawRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
 KL_API void klDrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t color, KlBitmap* dest) {
     GLState& s = gls();
     if (dest != nullptr) {
+        // Into the bitmap's image by the software backend's rule too, one span
+        // at a time (the image library's own ellipse includes both corners,
+        // which would put it a pixel wider and lower than in software).
         GLBitmap* d = asRecord(dest);
-        if (d->image != nullptr) s.kb.kbDrawEllipse(d->image, left, top, right, bottom, color);
+        if (d->image == nullptr) return;
+        kplat::ellipseSpans(left, top, right, bottom, d->width, d->height,
+                            [&](int y, int x0, int x1) { s.kb.kbDrawRect(d->image, x0, y, x1 - 1, y, color); });
         return;
     }
     if (s.context == nullptr) return;

@@ -17,11 +17,10 @@ bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api) {
         return false;
     }
     bool complete = true;
-#define KB_FUNCTION(name)                                                         \
+#define KB_FUNCTION(result, name, ...)                                            \
     api->name = reinterpret_cast<KB_FN_##name>(kplat::findSymbol(module, #name)); \
     complete = complete && api->name != nullptr;
-#include "kbitmapgl_functions.inc"
-#undef KB_FUNCTION
+#include "kbitmapgl_functions.h"
     if (!complete) {
         kplat::unloadModule(module);
         *api = KbitmapglApi{};

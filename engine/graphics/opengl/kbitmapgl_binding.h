@@ -10,9 +10,8 @@ struct Module;
 }
 
 struct KbitmapglApi {
-#define KB_FUNCTION(name) KB_FN_##name name = nullptr;
-#include "kbitmapgl_functions.inc"
-#undef KB_FUNCTION
+#define KB_FUNCTION(result, name, ...) KB_FN_##name name = nullptr;
+#include "kbitmapgl_functions.h"
     kplat::Module* module = nullptr;
 };
 

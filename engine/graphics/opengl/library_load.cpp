@@ -1,13 +1,21 @@
 // Loading and unloading the library: the project directory, the log, binding
 // the image library; the functions that need no display.
+#include <new>
+
 #include "gl_state.h"
 #include "kplat/modules.h"
 #include "project_dir.h"
 #include "version_info.h"
 
+// The state lives in storage of its own that no exit handler destroys: a host
+// that returns from main without klRelease runs the exit handlers (which
+// destroy function-local statics) before the library's unload below, and the
+// unload still needs the state. The unload destroys it itself, last.
+alignas(GLState) unsigned char g_stateStorage[sizeof(GLState)];
+
 GLState& gls() {
-    static GLState state;
-    return state;
+    static GLState* const state = new (g_stateStorage) GLState;
+    return *state;
 }
 
 namespace {
@@ -34,6 +42,7 @@ __attribute__((destructor)) void unloadLibrary() {
     releaseAllBitmaps();
     unbindKbitmapgl(&gls().kb);
     gls().imageLibraryBound = false;
+    gls().~GLState();
 }
 
 }  // namespace

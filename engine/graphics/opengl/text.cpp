@@ -6,6 +6,23 @@
 #include "kplat/system_font.h"
 #include "text_layout.h"
 
+namespace {
+
+// The glyph as glBitmap takes it: one bit a pixel, rows bottom-up, rows of whole
+// bytes; a pixel is set where the glyph covers at least half of it.
+void packGlyphBits(const kplat::GlyphBitmap& g, std::vector<GLubyte>& bits) {
+    const int rowBytes = (g.width + 7) / 8;
+    bits.assign(static_cast<std::size_t>(rowBytes) * g.height + 1, 0);
+    for (int row = 0; row < g.height; ++row) {
+        const uint8_t* in = g.coverage + static_cast<std::size_t>(row) * g.width;
+        GLubyte* out = bits.data() + static_cast<std::size_t>(g.height - 1 - row) * rowBytes;
+        for (int col = 0; col < g.width; ++col)
+            if (in[col] >= 128) out[col / 8] |= static_cast<GLubyte>(0x80 >> (col % 8));
+    }
+}
+
+}  // namespace
+
 bool buildFontLists() {
     GLState& s = gls();
     s.fontBase = glGenLists(256);
@@ -15,16 +32,7 @@ bool buildFontLists() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int code = 0; code < 256; ++code) {
         const kplat::GlyphBitmap* g = kplat::systemFontGlyph(static_cast<uint8_t>(code));
-        // One bit a pixel, rows bottom-up: a pixel is set where the glyph
-        // covers at least half of it.
-        const int rowBytes = (g->width + 7) / 8;
-        bits.assign(static_cast<std::size_t>(rowBytes) * g->height + 1, 0);
-        for (int row = 0; row < g->height; ++row) {
-            const uint8_t* in = g->coverage + static_cast<std::size_t>(row) * g->width;
-            GLubyte* out = bits.data() + static_cast<std::size_t>(g->height - 1 - row) * rowBytes;
-            for (int col = 0; col < g->width; ++col)
-                if (in[col] >= 128) out[col / 8] |= static_cast<GLubyte>(0x80 >> (col % 8));
-        }
+        packGlyphBits(*g, bits);
         // The raster position is the bottom of the line; the glyph's lowest
         // row sits (height - top) below the baseline, descent above it.
         glNewList(s.fontBase + code, GL_COMPILE);
@@ -46,6 +54,11 @@ void deleteFontLists() {
 void callFontLists(int x, int y, const char* text, uint32_t color) {
     GLState& s = gls();
     if (s.fontBase == 0 || text == nullptr || text[0] == '\0') return;
+    // Text this far out cannot reach any frame or texture, and its raster
+    // moves (y + font height, the glyph advances from x) would leave the int
+    // and float ranges the GL keeps positions in.
+    constexpr int COORDINATE_LIMIT = 1 << 24;
+    if (x <= -COORDINATE_LIMIT || x >= COORDINATE_LIMIT || y <= -COORDINATE_LIMIT || y >= COORDINATE_LIMIT) return;
     std::size_t length = 0;
     while (text[length] != '\0') ++length;
     glPushAttrib(GL_CURRENT_BIT | GL_LIST_BIT);
@@ -74,7 +87,10 @@ struct TextTarget {
 void drawCells(const TextTarget& t, int x, int y, const char* text, int length) {
     const FontCell cell = fontCellSize(t.font->width, t.font->height);
     if (cell.width <= 0 || cell.height <= 0) return;
-    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+    // Cells right of the target show nothing; stopping there also keeps x
+    // from running past the int range.
+    const int right = t.dest != nullptr ? t.dest->width : gls().areaWidth();
+    for (int i = 0; i < length && text[i] != '\0' && x < right; ++i) {
         const int index = fontCellIndex(static_cast<unsigned char>(text[i]));
         klDrawBitmap(x, y, t.font, (index % KL_FONT_COLUMNS) * cell.width, (index / KL_FONT_COLUMNS) * cell.height,
                      cell.width, cell.height, t.alpha, t.useColorKey, t.dest);

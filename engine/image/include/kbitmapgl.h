@@ -119,105 +119,13 @@ typedef struct KbBmpOptions {
     uint8_t method;      /* 0..6 as value 14 */
 } KbBmpOptions;
 
-/* Drawing; colours are converted by value 27 first. */
-KB_API int32_t kbSetTransparentColor(TPixelMap* image, uint32_t color);
-KB_API int32_t kbDrawRect(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
-KB_API int32_t kbDrawEllipse(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
-KB_API int32_t kbDrawLine(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
-KB_API int32_t kbSetPixel(TPixelMap* image, int32_t x, int32_t y, uint32_t color);
-/* The stored pixel value; 0 outside the image or for NULL. */
-KB_API uint32_t kbGetPixel(TPixelMap* image, int32_t x, int32_t y);
-/* Copies source into destination with its lower-left pixel at (x, y). */
-KB_API int32_t kbDraw(TPixelMap* destination, TPixelMap* source, int32_t x, int32_t y);
+/* The functions (see kbitmapgl_functions.h for each one's meaning). */
+#define KB_FUNCTION(result, name, ...) KB_API result name(__VA_ARGS__);
+#include "kbitmapgl_functions.h"
 
-/* Transforms. */
-KB_API int32_t kbEffect(TPixelMap* image, int32_t kind); /* 0 fill with value 23, 1 invert */
-KB_API int32_t kbGrayscale(TPixelMap* image);
-KB_API int32_t kbRotate(TPixelMap* image, float angle); /* radians, or degrees by value 21 */
-KB_API int32_t kbFlip(TPixelMap* image, int32_t mode);  /* 0 mirror, 1 upside down, 2 ccw, 3 cw, 4 half */
-KB_API int32_t kbResample(TPixelMap* image, int32_t width, int32_t height);
-
-/* Files. kbSaveFile writes BMP for names ending in .bmp (other names: nothing,
-   -1); both save functions give 0 when the file can't be written in full. */
-KB_API int32_t kbSaveFileEx(TPixelMap* image, const char* path, int32_t type, const KbBmpOptions* options);
-KB_API int32_t kbSaveFile(TPixelMap* image, const char* path);
-KB_API TPixelMap* kbLoadFile(const char* path, int32_t type);
-KB_API int32_t kbDetectFileType(const char* path);
-KB_API int32_t kbDetectResourceType(void* module, const char* name, const char* resourceType);
-KB_API TPixelMap* kbLoadResource(void* module, const char* name, const char* resourceType, int32_t type);
-KB_API TPixelMap* kbLoadBitmapResource(void* module, const char* name);
-KB_API TPixelMap* kbLoadBuffer(const void* data, int32_t size, int32_t type);
-KB_API int32_t kbDetectBufferType(const void* data, int32_t size);
-
-/* Buffers in a pixel format; the caller provides kbGetBufferSize bytes. */
-KB_API int32_t kbGetCrop(TPixelMap* image, void* buffer, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                         KbFormat format);
-KB_API int32_t kbCrop(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-KB_API int32_t kbGetStretch(TPixelMap* image, void* buffer, int32_t width, int32_t height, KbFormat format);
-KB_API int32_t kbGetResample(TPixelMap* image, void* buffer, int32_t width, int32_t height, KbFormat format);
-KB_API void* kbGetMemory(TPixelMap* image);
-KB_API TPixelMap* kbSet(const void* data, int32_t width, int32_t height, KbFormat format);
-KB_API int32_t kbGet(TPixelMap* image, void* buffer, KbFormat format);
-
-/* Formats. */
-KB_API KbFormat kbReleaseFormat(KbFormat format);
-KB_API KbFormat kbCreateGrayscaleFormat(int32_t bits, uint32_t grayMask, uint32_t alphaMask);
-KB_API KbFormat kbCreateColorFormat(int32_t bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
-                                    uint32_t alphaMask);
-
-/* Images. */
-KB_API int32_t kbGetThumbnailSize(TPixelMap* image, uint16_t* width, uint16_t* height);
-KB_API TPixelMap* kbGetSize(TPixelMap* image, uint16_t* width, uint16_t* height);
-KB_API int32_t kbGetBufferSize(int32_t width, int32_t height, KbFormat format);
-KB_API TPixelMap* kbDuplicate(TPixelMap* image);
-KB_API TPixelMap* kbRelease(TPixelMap* image); /* returns the (now freed) argument */
-KB_API TPixelMap* kbCreate(int32_t width, int32_t height);
-
-/* Dialogs and values. */
-KB_API int32_t kbSelectOptions(void* parent, int32_t kind, void* record);
-KB_API int32_t kbSetValue(int32_t key, intptr_t value);
-KB_API intptr_t kbGetValue(int32_t key);
-
-typedef int32_t (*KB_FN_kbSetTransparentColor)(TPixelMap*, uint32_t);
-typedef int32_t (*KB_FN_kbDrawRect)(TPixelMap*, int32_t, int32_t, int32_t, int32_t, uint32_t);
-typedef int32_t (*KB_FN_kbDrawEllipse)(TPixelMap*, int32_t, int32_t, int32_t, int32_t, uint32_t);
-typedef int32_t (*KB_FN_kbDrawLine)(TPixelMap*, int32_t, int32_t, int32_t, int32_t, uint32_t);
-typedef int32_t (*KB_FN_kbSetPixel)(TPixelMap*, int32_t, int32_t, uint32_t);
-typedef uint32_t (*KB_FN_kbGetPixel)(TPixelMap*, int32_t, int32_t);
-typedef int32_t (*KB_FN_kbDraw)(TPixelMap*, TPixelMap*, int32_t, int32_t);
-typedef int32_t (*KB_FN_kbEffect)(TPixelMap*, int32_t);
-typedef int32_t (*KB_FN_kbGrayscale)(TPixelMap*);
-typedef int32_t (*KB_FN_kbRotate)(TPixelMap*, float);
-typedef int32_t (*KB_FN_kbFlip)(TPixelMap*, int32_t);
-typedef int32_t (*KB_FN_kbResample)(TPixelMap*, int32_t, int32_t);
-typedef int32_t (*KB_FN_kbSaveFileEx)(TPixelMap*, const char*, int32_t, const KbBmpOptions*);
-typedef int32_t (*KB_FN_kbSaveFile)(TPixelMap*, const char*);
-typedef TPixelMap* (*KB_FN_kbLoadFile)(const char*, int32_t);
-typedef int32_t (*KB_FN_kbDetectFileType)(const char*);
-typedef int32_t (*KB_FN_kbDetectResourceType)(void*, const char*, const char*);
-typedef TPixelMap* (*KB_FN_kbLoadResource)(void*, const char*, const char*, int32_t);
-typedef TPixelMap* (*KB_FN_kbLoadBitmapResource)(void*, const char*);
-typedef TPixelMap* (*KB_FN_kbLoadBuffer)(const void*, int32_t, int32_t);
-typedef int32_t (*KB_FN_kbDetectBufferType)(const void*, int32_t);
-typedef int32_t (*KB_FN_kbGetCrop)(TPixelMap*, void*, int32_t, int32_t, int32_t, int32_t, KbFormat);
-typedef int32_t (*KB_FN_kbCrop)(TPixelMap*, int32_t, int32_t, int32_t, int32_t);
-typedef int32_t (*KB_FN_kbGetStretch)(TPixelMap*, void*, int32_t, int32_t, KbFormat);
-typedef int32_t (*KB_FN_kbGetResample)(TPixelMap*, void*, int32_t, int32_t, KbFormat);
-typedef void* (*KB_FN_kbGetMemory)(TPixelMap*);
-typedef TPixelMap* (*KB_FN_kbSet)(const void*, int32_t, int32_t, KbFormat);
-typedef int32_t (*KB_FN_kbGet)(TPixelMap*, void*, KbFormat);
-typedef KbFormat (*KB_FN_kbReleaseFormat)(KbFormat);
-typedef KbFormat (*KB_FN_kbCreateGrayscaleFormat)(int32_t, uint32_t, uint32_t);
-typedef KbFormat (*KB_FN_kbCreateColorFormat)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-typedef int32_t (*KB_FN_kbGetThumbnailSize)(TPixelMap*, uint16_t*, uint16_t*);
-typedef TPixelMap* (*KB_FN_kbGetSize)(TPixelMap*, uint16_t*, uint16_t*);
-typedef int32_t (*KB_FN_kbGetBufferSize)(int32_t, int32_t, KbFormat);
-typedef TPixelMap* (*KB_FN_kbDuplicate)(TPixelMap*);
-typedef TPixelMap* (*KB_FN_kbRelease)(TPixelMap*);
-typedef TPixelMap* (*KB_FN_kbCreate)(int32_t, int32_t);
-typedef int32_t (*KB_FN_kbSelectOptions)(void*, int32_t, void*);
-typedef int32_t (*KB_FN_kbSetValue)(int32_t, intptr_t);
-typedef intptr_t (*KB_FN_kbGetValue)(int32_t);
+/* Pointer types for binding by name: KB_FN_<name>. */
+#define KB_FUNCTION(result, name, ...) typedef result (*KB_FN_##name)(__VA_ARGS__);
+#include "kbitmapgl_functions.h"
 
 #ifdef __cplusplus
 }

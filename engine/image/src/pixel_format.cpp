@@ -197,6 +197,33 @@ void packValuesT(const uint32_t* values, uint8_t* dst, int width) {
     flush<Bits>(dst, width, acc);
 }
 
+// The layouts nearly every true-colour file has, blue in the lowest byte: rows
+// decoded with fixed shifts, a form the compiler turns into vector code, instead
+// of the per-pixel masks of ByteColorKind (the same results).
+void decodeBgr24(const TPixelDescriptor&, const uint8_t* src, uint32_t* dst, int width) {
+    for (int x = 0; x < width; ++x, src += 3)
+        dst[x] = uint32_t(src[2]) | (uint32_t(src[1]) << 8) | (uint32_t(src[0]) << 16);
+}
+
+template <bool Alpha>
+void decodeBgra32(const TPixelDescriptor&, const uint8_t* src, uint32_t* dst, int width) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, src + 4 * size_t(x), 4);
+        const uint32_t swapped = ((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16);
+        dst[x] = Alpha ? swapped | (v & 0xFF000000u) : swapped;
+    }
+}
+
+void useFixedLayoutDecoders(TPixelDescriptor& d) {
+    if (d.red.mask != 0xFF0000u || d.green.mask != 0xFF00u || d.blue.mask != 0xFFu) return;
+    RowDecoder decoder = nullptr;
+    if (d.bits == 24 && d.alpha.mask == 0) decoder = decodeBgr24;
+    if (d.bits == 32 && d.alpha.mask == 0) decoder = decodeBgra32<false>;
+    if (d.bits == 32 && d.alpha.mask == 0xFF000000u) decoder = decodeBgra32<true>;
+    if (decoder) d.decodeRow[0] = d.decodeRow[1] = decoder;
+}
+
 // The row routines of every supported bit count for one kind of format.
 template <class Kind>
 bool prepareRows(TPixelDescriptor& d) {
@@ -306,10 +333,12 @@ TPixelDescriptor* makeColorDescriptor(int bits, uint32_t red, uint32_t green, ui
         wholeBytes = wholeBytes && (channels[i]->mask == 0 || channels[i]->count == 8);
         d->byteMask[i] = channels[i]->mask != 0 ? 0xFFu : 0u;
     }
-    if (wholeBytes)
+    if (wholeBytes) {
         prepareRows<ByteColorKind>(*d);
-    else
+        useFixedLayoutDecoders(*d);
+    } else {
         prepareRows<ColorKind>(*d);
+    }
     return d;
 }
 

@@ -98,6 +98,16 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         four.palette = pal;
         four.pixels = {0xF3, 0, 0, 0};
         cases.push_back({"4-bit 16 colours", four, 0x000F0F0F, 0x00030303});
+        // Up to 8 bits a compression that is neither none nor RLE is read as
+        // plain rows.
+        for (uint32_t compression : {3u, 4u, 0xFFFFFFFFu}) {
+            BmpSpec odd = s;
+            odd.compression = compression;
+            cases.push_back({"1-bit, compression not RLE", odd, 0x00FFFFFF, 0x00FFFFFF});
+            BmpSpec oddFour = four;
+            oddFour.compression = compression;
+            cases.push_back({"4-bit, compression not RLE", oddFour, 0x000F0F0F, 0x00030303});
+        }
     }
     for (const Case& c : cases) {
         TPixelMap* image = load(buildBmp(c.layout));
@@ -105,6 +115,29 @@ TEST_F(BmpReader, DepthsAndHeaders) {
         EXPECT_EQ(pixelFromTop(image, 0, 0), c.topLeft) << c.name;
         EXPECT_EQ(pixelFromTop(image, image->width - 1, image->height - 1), c.bottomRight) << c.name;
         kb.kbRelease(image);
+    }
+}
+
+TEST_F(BmpReader, RleDeclaresAtMostSixtyFourPixelsPerFileByte) {
+    BmpSpec s;
+    s.bits = 8;
+    s.compression = 1;
+    s.height = 1;
+    s.palette = quads({0x000000, 0xFF0000});
+    s.pixels = {0, 1};  // end of bitmap at once
+    const int32_t fileBytes = int32_t(buildBmp(s).size());
+    const struct {
+        int32_t width, height;
+        bool loads;
+    } cases[] = {{64 * fileBytes, 1, true}, {64 * fileBytes + 1, 1, false}, {8000, 8000, false}};
+    for (const auto& c : cases) {
+        s.width = c.width;
+        s.height = c.height;
+        const std::vector<uint8_t> file = buildBmp(s);
+        ASSERT_EQ(int32_t(file.size()), fileBytes);
+        TPixelMap* image = load(file);
+        EXPECT_EQ(image != nullptr, c.loads) << c.width << " x " << c.height;
+        if (image) kb.kbRelease(image);
     }
 }
 

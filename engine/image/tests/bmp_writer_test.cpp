@@ -146,6 +146,31 @@ TEST_F(BmpWriter, OptimizedPaletteHoldsTheImagesColours) {
     kb.kbRelease(three);
 }
 
+TEST_F(BmpWriter, RleSplitsLongRunsAndLongAbsoluteStretches) {
+    // A count byte holds at most 255 pixels and 0 is an escape code, so runs of
+    // 256 and more must be split. One row per case, 520 wide: equal runs of
+    // 254, 255, 256 and 511 pixels followed by a second colour, and a row where
+    // no pixel equals its neighbour (absolute runs longer than 255).
+    static constexpr int runs[] = {254, 255, 256, 511};
+    static constexpr uint32_t colours[16] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                             0xFF00FF, 0x00FFFF, 0x808080, 0x800000, 0x008000, 0x000080,
+                                             0x808000, 0x800080, 0x008080, 0xC0C0C0};
+    TPixelMap* image = picture(520, 5, [](int x, int y) -> uint32_t {
+        if (y < 4) return x < runs[y] ? colours[2] : colours[3];
+        return colours[x % 16];
+    });
+    ASSERT_NE(image, nullptr);
+    for (uint8_t depth : {1, 2}) {  // RLE4, RLE8; optimized palette keeps the colours exact
+        KbBmpOptions o = {0, depth, 2, 1, 0, 0};
+        ASSERT_EQ(kb.kbSaveFileEx(image, path.c_str(), 1, &o), -1);
+        TPixelMap* back = kb.kbLoadFile(path.c_str(), 0);
+        ASSERT_NE(back, nullptr) << "depth " << int(depth);
+        EXPECT_TRUE(sameRgb(image, back)) << "depth " << int(depth);
+        kb.kbRelease(back);
+    }
+    kb.kbRelease(image);
+}
+
 TEST_F(BmpWriter, RleIsSmallerForFlatPictures) {
     TPixelMap* flat = picture(64, 32, [](int x, int) -> uint32_t { return x < 32 ? 0x00FFFFFFu : 0; });
     KbBmpOptions raw = {0, 2, 0, 2, 0, 0}, rle = {0, 2, 2, 2, 0, 0};

@@ -31,9 +31,8 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
 
 TEST(ImageExports, KbitmapglExportsExactlyItsFortyFunctions) {
     std::set<std::string> expected;
-#define KB_NAME(name) expected.insert(#name);
-    KB_EXPORTS(KB_NAME)
-#undef KB_NAME
+#define KB_FUNCTION(result, name, ...) expected.insert(#name);
+#include "kbitmapgl_functions.h"
     ASSERT_EQ(expected.size(), 40u);
     EXPECT_EQ(definedDynamicSymbols(BULWARK_ENGINE_DIR "/kbitmapgl.so"), expected);
     ImageLibrary kb;
@@ -42,9 +41,8 @@ TEST(ImageExports, KbitmapglExportsExactlyItsFortyFunctions) {
 
 TEST(ImageExports, KbitmapExportsExactlyItsSixFunctions) {
     std::set<std::string> expected;
-#define KBM_NAME(name) expected.insert(#name);
-    KBM_EXPORTS(KBM_NAME)
-#undef KBM_NAME
+#define KBM_FUNCTION(result, name, ...) expected.insert(#name);
+#include "kbitmap_functions.h"
     EXPECT_EQ(definedDynamicSymbols(BULWARK_ENGINE_DIR "/kbitmap.so"), expected);
     SmallImageLibrary kbm;
     EXPECT_TRUE(kbm.load());

@@ -12,56 +12,36 @@
 #include "kbitmap.h"
 #include "kbitmapgl.h"
 
-// clang-format off
-#define KB_EXPORTS(X)                                                                                             \
-    X(kbSetTransparentColor) X(kbDrawRect) X(kbDrawEllipse) X(kbDrawLine) X(kbSetPixel) X(kbGetPixel) X(kbDraw)  \
-    X(kbEffect) X(kbGrayscale) X(kbRotate) X(kbFlip) X(kbResample) X(kbSaveFileEx) X(kbSaveFile) X(kbLoadFile)   \
-    X(kbDetectFileType) X(kbDetectResourceType) X(kbLoadResource) X(kbLoadBitmapResource) X(kbLoadBuffer)       \
-    X(kbDetectBufferType) X(kbGetCrop) X(kbCrop) X(kbGetStretch) X(kbGetResample) X(kbGetMemory) X(kbSet)       \
-    X(kbGet) X(kbReleaseFormat) X(kbCreateGrayscaleFormat) X(kbCreateColorFormat) X(kbGetThumbnailSize)         \
-    X(kbGetSize) X(kbGetBufferSize) X(kbDuplicate) X(kbRelease) X(kbCreate) X(kbSelectOptions) X(kbSetValue)    \
-    X(kbGetValue)
-// clang-format on
-
-// clang-format off
-#define KBM_EXPORTS(X) \
-    X(kbLoadBitmap) X(kbGetBitmap) X(kbGetBitmapEx) X(kbFreeBitmap) X(kbComputeBufferSize) X(kbSetBitmap)
-// clang-format on
-
 struct ImageLibrary {
-#define KB_FIELD(name) KB_FN_##name name = nullptr;
-    KB_EXPORTS(KB_FIELD)
-#undef KB_FIELD
+#define KB_FUNCTION(result, name, ...) KB_FN_##name name = nullptr;
+#include "kbitmapgl_functions.h"
     void* handle = nullptr;
 
     bool load() {
         handle = dlopen(BULWARK_ENGINE_DIR "/kbitmapgl.so", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
         bool ok = true;
-#define KB_BIND(name)                                            \
+#define KB_FUNCTION(result, name, ...)                           \
     name = reinterpret_cast<KB_FN_##name>(dlsym(handle, #name)); \
     ok = ok && name != nullptr;
-        KB_EXPORTS(KB_BIND)
-#undef KB_BIND
+#include "kbitmapgl_functions.h"
         return ok;
     }
 };
 
 struct SmallImageLibrary {
-#define KBM_FIELD(name) KBM_FN_##name name = nullptr;
-    KBM_EXPORTS(KBM_FIELD)
-#undef KBM_FIELD
+#define KBM_FUNCTION(result, name, ...) KBM_FN_##name name = nullptr;
+#include "kbitmap_functions.h"
     void* handle = nullptr;
 
     bool load() {
         handle = dlopen(BULWARK_ENGINE_DIR "/kbitmap.so", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
         bool ok = true;
-#define KBM_BIND(name)                                            \
+#define KBM_FUNCTION(result, name, ...)                           \
     name = reinterpret_cast<KBM_FN_##name>(dlsym(handle, #name)); \
     ok = ok && name != nullptr;
-        KBM_EXPORTS(KBM_BIND)
-#undef KBM_BIND
+#include "kbitmap_functions.h"
         return ok;
     }
 };

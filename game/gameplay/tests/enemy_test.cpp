@@ -67,6 +67,24 @@ TEST_F(EnemyTest, AStationaryTankFacesAtOnceAndFiresTenToFifteenStepsLater) {
     EXPECT_EQ(enemy(0).cellX, 2);
 }
 
+TEST_F(EnemyTest, APlainBlockHidesThePlayerOnlyFromTanksWhoseMapSaysBlocksObstruct) {
+    for (const int32_t flags : {int32_t(ENEMY_STATIONARY), ENEMY_STATIONARY | ENEMY_BLOCKS_OBSTRUCT}) {
+        const bool obstructs = (flags & ENEMY_BLOCKS_OBSTRUCT) != 0;
+        SCOPED_TRACE(obstructs ? "blocks obstruct" : "blocks do not obstruct");
+        loadAndPlay(MapBuilder().start(8, 8).structure(STRUCTURE_BLOCK, 5, 5).enemy(14, 2, 5, flags));
+        enemy(0).direction = 0;
+        placePlayer(8, 5);  // the block lies between them
+        bool fired = false;
+        for (int step = 0; step < 20; ++step) {
+            steps(1);
+            fired = fired || shotsBy(100) > 0;
+        }
+        EXPECT_EQ(enemy(0).alerted, obstructs ? 0 : 1);
+        EXPECT_EQ(enemy(0).direction, obstructs ? 0 : 1);
+        EXPECT_EQ(fired, !obstructs);
+    }
+}
+
 TEST_F(EnemyTest, TheFarTankIsAlertedButDoesNotShootThroughTheNearOne) {
     loadAndPlay(MapBuilder().start(9, 5).enemy(14, 2, 5, ENEMY_STATIONARY).enemy(14, 5, 5, ENEMY_STATIONARY));
     player().hitPoints = 100000;

@@ -6,6 +6,7 @@ namespace bulwark::test {
 
 std::bitset<256> GameplayTest::held;
 std::vector<uint32_t> GameplayTest::sleeps;
+std::vector<uint32_t> GameplayTest::idles;
 int GameplayTest::leaveCount = 0;
 uint32_t GameplayTest::now = 0;
 
@@ -13,6 +14,7 @@ namespace {
 
 bool keyDown(int32_t vk) { return vk >= 0 && vk < 256 && GameplayTest::held.test(static_cast<size_t>(vk)); }
 void recordSleep(uint32_t ms) { GameplayTest::sleeps.push_back(ms); }
+void recordIdle(uint32_t ms) { GameplayTest::idles.push_back(ms); }
 uint32_t fakeClock() { return GameplayTest::now; }
 void leave(void*) { ++GameplayTest::leaveCount; }
 
@@ -56,24 +58,28 @@ void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue
     catalogue.item = BUF_ITEM;
 }
 
+RecordingMissionHost::RecordingMissionHost() {
+    fillFakeCatalogue(gfx, catalogue);
+    services.graphics = &gfx.binding();
+    services.audio = &audio.binding();
+    services.catalogue = &catalogue;
+    services.settings = &settings;
+    services.frameRate = &frameRate;
+}
+
 GameplayTest::GameplayTest() {
     resetGameRandomToProgramStart();
     gWorldAnimationCounter = 0;
     gMissionFrame = MissionFrameGlobals{};
     held.reset();
     sleeps.clear();
+    idles.clear();
     leaveCount = 0;
     now = 0;
 
-    fillFakeCatalogue(gfx, catalogue);
-
-    services.graphics = &gfx.binding();
-    services.audio = &audio.binding();
-    services.catalogue = &catalogue;
-    services.settings = &settings;
-    services.frameRate = &frameRate;
     services.keyDown = keyDown;
     services.sleep = recordSleep;
+    services.idle = recordIdle;
     services.multimediaTime = fakeClock;
     services.leaveToMenu = leave;
 }

@@ -31,7 +31,21 @@ enum FakeBuffer : KaBufferHandle {
 // slots with the FakeBuffer handles.
 void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue);
 
-class GameplayTest : public ::testing::Test {
+// The recording doubles, the fake catalogue, the settings and the frame-rate
+// counter, wired into the services of a mission. The key state, sleeping and the
+// clock are left to the owner.
+struct RecordingMissionHost {
+    RecordingMissionHost();
+
+    RecordingGraphics gfx;
+    RecordingAudio audio;
+    ResourceCatalogue catalogue;
+    GameSettings settings;
+    FrameRateCounter frameRate;
+    GameServices services;
+};
+
+class GameplayTest : public ::testing::Test, protected RecordingMissionHost {
 protected:
     GameplayTest();
     ~GameplayTest() override;
@@ -54,17 +68,12 @@ protected:
     static void release(int32_t vk) { held.reset(static_cast<size_t>(vk)); }
     static void releaseAll() { held.reset(); }
 
-    RecordingGraphics gfx;
-    RecordingAudio audio;
-    ResourceCatalogue catalogue;
-    GameSettings settings;
-    FrameRateCounter frameRate;
-    GameServices services;
     std::unique_ptr<ActiveMission> mission;
 
 public:
     static std::bitset<256> held;
     static std::vector<uint32_t> sleeps;
+    static std::vector<uint32_t> idles;  // the waits between game steps, ms
     static int leaveCount;
     static uint32_t now;
 };

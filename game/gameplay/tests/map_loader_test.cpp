@@ -155,6 +155,13 @@ TEST_F(MapLoaderTest, UnsafeTilesetNamesAreRefusedBeforeAnythingIsLoaded) {
     EXPECT_EQ(load(MapBuilder().tileset("Forest 2")), 1);
 }
 
+TEST_F(MapLoaderTest, TheLongestTilesetNameLoadsWhole) {
+    const std::string name(31, 'T');  // the 32-byte field holds 31 characters and the NUL
+    ASSERT_EQ(load(MapBuilder().tileset(name)), 1);
+    ASSERT_FALSE(gfx.loadedPaths.empty());
+    EXPECT_EQ(gfx.loadedPaths[0], "\\Tiles\\" + name + "\\floor_800.bmp");
+}
+
 TEST_F(MapLoaderTest, FilesThatWouldIndexPastATableOrPoolAreRefused) {
     struct Case {
         const char* what;
@@ -181,7 +188,6 @@ TEST_F(MapLoaderTest, FilesThatWouldIndexPastATableOrPoolAreRefused) {
     cases.push_back({"item kind 4", MapBuilder().item(4, 2, 2).bytes()});
     cases.push_back({"item kind 12", MapBuilder().item(12, 2, 2).bytes()});
     cases.push_back({"tank model 5", MapBuilder().tankModel(5).bytes()});
-    cases.push_back({"floor variant past the picture", MapBuilder().tile(3, 3, 0, 63).bytes()});
     {
         std::vector<uint8_t> b = MapBuilder().bytes();
         b.resize(40 + 100);
@@ -211,8 +217,10 @@ TEST_F(MapLoaderTest, DefinedOddValuesAreAcceptedAndCountsPastTheEndReadAsZero) 
     gfx.sizes["\\Tiles\\Test\\floor_800.bmp"] = {42 * 10, 42};
     MapBuilder map;
     map.tile(2, 2, 3, 9).structure(77, 3, 3).objective(9).enemy(32, 4, 4).item(11, 5, 5);
+    map.tile(6, 6, 0, 63);  // past the ten pictures of the floor: the cell draws nothing
     ASSERT_EQ(load(map), 1);
     mission->start();
+    EXPECT_EQ(world().tile(6, 6).variant, 63);
     EXPECT_EQ(world().tile(2, 2).kind, 3);
     EXPECT_EQ(player().probe(2 * 42, 2 * 42), Free);  // kind 3 is floor for tanks
     EXPECT_EQ(structure(0).kind, 77);

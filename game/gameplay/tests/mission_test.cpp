@@ -1,4 +1,5 @@
 #include "gameplay_fixture.h"
+#include "kplat/keys.h"
 
 namespace bulwark::test {
 namespace {
@@ -28,7 +29,7 @@ protected:
     uint32_t tick = 1000;
 };
 
-TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDoesNothingAtAll) {
+TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDrawsNothingAndIdlesUntilTheNextStep) {
     ASSERT_EQ(load(MapBuilder().start(3, 3)), 1);
     mission->start();
     mission->status = Playing;
@@ -39,6 +40,7 @@ TEST_F(MissionTest, AFrameWithin25msOfTheLastStepDoesNothingAtAll) {
     EXPECT_EQ(mission->frame(1025), 1);
     EXPECT_TRUE(gfx.calls.empty());
     EXPECT_EQ(mission->teleportIn, 1);
+    EXPECT_EQ(idles, (std::vector<uint32_t>{6, 1}));  // the step is due 26 ms after the last
     EXPECT_EQ(mission->frame(1026), 1);
     EXPECT_EQ(mission->teleportIn, 2);
     EXPECT_EQ(gfx.calls.front().fn, "klPrepareBuffer");
@@ -156,7 +158,7 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     loadAndPlay(MapBuilder().start(2, 2));
     mission->status = Victory;
     gfx.clear();
-    hold(VK_KEY_F1);
+    hold(kplat::VK_F1);
     nextFrame();
     EXPECT_EQ(mission->status, Help);
     EXPECT_EQ(sleeps, (std::vector<uint32_t>{300}));
@@ -167,11 +169,11 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     EXPECT_EQ(helpDraws[7], (DrawCall{"klDrawBitmap", 680, 430, catalogue.pickup[6], 0, 0, 42, 42, 31, 1}));
     EXPECT_TRUE(texts().empty());
 
-    release(VK_KEY_F1);
+    release(kplat::VK_F1);
     nextFrame();
     nextFrame();  // the help animation advances every second step
     EXPECT_EQ(gMissionFrame.helpFrame, 1);
-    hold(VK_KEY_SPACE);
+    hold(kplat::VK_SPACE);
     nextFrame();
     EXPECT_EQ(mission->status, Victory);
     EXPECT_EQ(sleeps.size(), 2u);
@@ -180,8 +182,8 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
 TEST_F(MissionTest, EscapeLeavesForTheMenuAndStillDrawsTheFrame) {
     loadAndPlay(MapBuilder().start(2, 2));
     gfx.clear();
-    hold(VK_KEY_ESCAPE);
-    hold(VK_KEY_L);  // Escape comes first
+    hold(kplat::VK_ESCAPE);
+    hold('L');  // Escape comes first
     EXPECT_EQ(nextFrame(), 1);
     EXPECT_EQ(leaveCount, 1);
     EXPECT_EQ(sleeps, (std::vector<uint32_t>{300}));
@@ -205,7 +207,7 @@ TEST_F(MissionTest, AMissionWhoseMapFailedToLoadStillRunsItsFramesSafely) {
 TEST_F(MissionTest, LWinsAtOnceAndDrawsNothing) {
     loadAndPlay(MapBuilder().start(2, 2).enemy(14, 9, 9));
     gfx.clear();
-    hold(VK_KEY_L);
+    hold('L');
     EXPECT_EQ(nextFrame(), SKIP_MISSION);
     EXPECT_EQ(mission->status, Victory);
     EXPECT_TRUE(gfx.calls.empty());

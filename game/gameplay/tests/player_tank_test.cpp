@@ -1,4 +1,5 @@
 #include "gameplay_fixture.h"
+#include "kplat/keys.h"
 
 namespace bulwark::test {
 namespace {
@@ -8,7 +9,7 @@ using PlayerTankTest = GameplayTest;
 TEST_F(PlayerTankTest, TurnsFirstThenMovesThenKeepsMovingWithoutAPause) {
     loadAndPlay(MapBuilder().start(5, 5));
     player().direction = 1;
-    hold(VK_KEY_UP);
+    hold(kplat::VK_UP);
     std::vector<int32_t> ys;
     for (int i = 0; i < 8; ++i) {
         steps(1);
@@ -29,7 +30,7 @@ TEST_F(PlayerTankTest, CornerAssistanceWaitsNineStepsThenSlidesTwiceIntoTheLane)
     player().x = 5 * 42 + 12;
     player().y = 258;
     player().direction = 0;
-    hold(VK_KEY_UP);
+    hold(kplat::VK_UP);
     std::vector<std::pair<int32_t, int32_t>> trace;
     for (int i = 0; i < 18; ++i) {
         steps(1);
@@ -53,7 +54,7 @@ TEST_F(PlayerTankTest, AssistanceAppliesFromTheFirstBlockedStepOfAMission) {
     player().y = 252;
     player().direction = 0;
     EXPECT_EQ(player().assistCooldown, 0);
-    hold(VK_KEY_UP);
+    hold(kplat::VK_UP);
     steps(2);
     EXPECT_EQ(player().x, 220);
 }
@@ -75,10 +76,10 @@ TEST_F(PlayerTankTest, OnAFloorBorderTheTankStopsWhereItsLeadingCornersWouldLeav
         int32_t key, startX, startY, endX, endY;
     };
     const Case cases[] = {
-        {VK_KEY_LEFT, 0, 5, -36, 210},
-        {VK_KEY_UP, 5, 0, 210, -36},
-        {VK_KEY_RIGHT, 13, 5, 546, 210},
-        {VK_KEY_DOWN, 5, 13, 210, 546},
+        {kplat::VK_LEFT, 0, 5, -36, 210},
+        {kplat::VK_UP, 5, 0, 210, -36},
+        {kplat::VK_RIGHT, 13, 5, 546, 210},
+        {kplat::VK_DOWN, 5, 13, 210, 546},
     };
     for (const Case& c : cases) {
         MapBuilder map;
@@ -129,7 +130,7 @@ TEST_F(PlayerTankTest, ADyingTankIgnoresHitsAndLeavesAfterTenSteps) {
 TEST_F(PlayerTankTest, ItemsAreTakenOnTheWayAndDoNotBlock) {
     loadAndPlay(MapBuilder().start(3, 3).item(7, 3, 2));
     player().direction = 0;
-    hold(VK_KEY_UP);
+    hold(kplat::VK_UP);
     steps(1);  // the item does not block: the move starts
     EXPECT_EQ(world().items.count, 1);
     EXPECT_EQ(player().state, Moving);
@@ -145,15 +146,15 @@ TEST_F(PlayerTankTest, ItemsAreTakenOnTheWayAndDoNotBlock) {
 TEST_F(PlayerTankTest, NumberKeysSelectOnlyWeaponsWithAmmunition) {
     loadAndPlay(MapBuilder().start(3, 3));
     player().ammunition[2] = 4;
-    hold(VK_KEY_1 + 3);  // key 4: weapon 3, empty
+    hold('1' + 3);  // key 4: weapon 3, empty
     steps(1);
     EXPECT_EQ(player().selectedWeapon, 0);
     releaseAll();
-    hold(VK_KEY_1 + 2);
+    hold('1' + 2);
     steps(1);
     EXPECT_EQ(player().selectedWeapon, 2);
     releaseAll();
-    hold(VK_KEY_1);
+    hold('1');
     steps(1);
     EXPECT_EQ(player().selectedWeapon, 0);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "gameplay_fixture.h"
+#include "kplat/keys.h"
 #include "replay_playback.h"
 #include "replay_recorder.h"
 #include "state_hash.h"
@@ -51,7 +52,7 @@ protected:
             for (int i = 0; i < s.frames && !recorder.finished(); ++i) {
                 tick += 26;
                 mission->frame(tick);
-                if (mission->status == Briefing && held.test(VK_KEY_SPACE)) mission->status = Playing;
+                if (mission->status == Briefing && held.test(kplat::VK_SPACE)) mission->status = Playing;
                 if (mission->status == Victory || mission->status == Failed)
                     recorder.finish(mission->status, missionStateHash(*mission));
             }
@@ -74,16 +75,16 @@ protected:
 
 const std::vector<Segment> COLLECT_SCRIPT = {
     {3, {}},
-    {2, {VK_KEY_F1}},      // the help screen from the briefing: not part of the replay
-    {2, {VK_KEY_ESCAPE}},  // back to the briefing
-    {1, {VK_KEY_SPACE}},   // the shell begins the mission
+    {2, {kplat::VK_F1}},      // the help screen from the briefing: not part of the replay
+    {2, {kplat::VK_ESCAPE}},  // back to the briefing
+    {1, {kplat::VK_SPACE}},   // the shell begins the mission
     {31, {}},
-    {20, {VK_KEY_SPACE}},  // a shot down the row (sparks: the effect generator runs)
-    {90, {VK_KEY_RIGHT}},
-    {3, {VK_KEY_F1}},  // help in the middle of play
-    {2, {VK_KEY_SPACE}},
-    {60, {VK_KEY_RIGHT, VK_KEY_SPACE}},
-    {200, {VK_KEY_LEFT}},
+    {20, {kplat::VK_SPACE}},  // a shot down the row (sparks: the effect generator runs)
+    {90, {kplat::VK_RIGHT}},
+    {3, {kplat::VK_F1}},  // help in the middle of play
+    {2, {kplat::VK_SPACE}},
+    {60, {kplat::VK_RIGHT, kplat::VK_SPACE}},
+    {200, {kplat::VK_LEFT}},
     {60, {}},
 };
 
@@ -101,7 +102,7 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackFromItsFileToTheSameEnd) {
         for (const ReplayRun& run : recorded.runs) keys |= run.keys;
         return keys;
     }();
-    EXPECT_NE(recordedHelpKeys & missionKeyBit(VK_KEY_F1), 0u);  // the help during play is in it
+    EXPECT_NE(recordedHelpKeys & missionKeyBit(kplat::VK_F1), 0u);  // the help during play is in it
 
     // Through the file format, and from a program state that has moved on since.
     const std::vector<uint8_t> file = encodeReplay(recorded);
@@ -127,8 +128,8 @@ TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
     Replay recorded = record(collectMap(), COLLECT_SCRIPT);
     Replay altered = recorded;
     for (ReplayRun& run : altered.runs) {
-        if (run.keys != missionKeyBit(VK_KEY_RIGHT)) continue;
-        run.keys = missionKeyBit(VK_KEY_DOWN);  // the first drive along the row turned south
+        if (run.keys != missionKeyBit(kplat::VK_RIGHT)) continue;
+        run.keys = missionKeyBit(kplat::VK_DOWN);  // the first drive along the row turned south
         break;
     }
     const ReplayResult differs = playReplay(services, altered, mapBytes.data(), mapBytes.size());
@@ -156,7 +157,7 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     replay.start = {29377, 29377, 1};
     replay.outcome = Victory;
     replay.stepCount = 70;
-    replay.runs = {{0, 30}, {missionKeyBit(VK_KEY_RIGHT) | missionKeyBit(VK_KEY_SPACE), 40}};
+    replay.runs = {{0, 30}, {missionKeyBit(kplat::VK_RIGHT) | missionKeyBit(kplat::VK_SPACE), 40}};
     const std::vector<uint8_t> good = encodeReplay(replay);
     ASSERT_EQ(good.size(), AT_RUNS + 8);
     Replay out;
@@ -208,7 +209,7 @@ TEST_F(ReplayTest, FilesAreWrittenWholeAndOnlyRegularFilesAreRead) {
     replay.start = {16807, 7, 2};
     replay.outcome = Failed;
     replay.stepCount = 3;
-    replay.runs = {{missionKeyBit(VK_KEY_L), 3}};
+    replay.runs = {{missionKeyBit('L'), 3}};
     ASSERT_TRUE(writeReplayFile((folder / "a.rpl").string(), replay));
     Replay read;
     EXPECT_EQ(readReplayFile((folder / "a.rpl").string(), read), ReplayError::None);
@@ -226,10 +227,10 @@ TEST_F(ReplayTest, ARecordingThatOutgrowsItsBufferIsNotKept) {
     for (int step = 0; step < 5; ++step) {
         recorder.beginStep(Playing);
         if (step % 2)
-            hold(VK_KEY_UP);
+            hold(kplat::VK_UP);
         else
             releaseAll();
-        recorder.keyDown(VK_KEY_UP);
+        recorder.keyDown(kplat::VK_UP);
     }
     recorder.finish(Failed, 1);
     EXPECT_EQ(recorder.steps(), 5u);

@@ -2,6 +2,7 @@
 // as a script: to victory and to failure. The final world state is hashed so that
 // any change to the rules or to the order of the random draws shows.
 #include "gameplay_fixture.h"
+#include "kplat/keys.h"
 #include "state_hash.h"
 
 namespace bulwark::test {
@@ -24,7 +25,7 @@ protected:
             for (int i = 0; i < s.frames; ++i) {
                 tick += 26;
                 mission->frame(tick);
-                if (mission->status == Briefing && held.test(VK_KEY_SPACE)) mission->status = Playing;
+                if (mission->status == Briefing && held.test(kplat::VK_SPACE)) mission->status = Playing;
             }
         }
         releaseAll();
@@ -61,14 +62,14 @@ MapBuilder victoryMap() {
 TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToVictory) {
     loadFromFile(victoryMap(), "whole_victory.map");
     play({
-        {3, {}},                // the briefing
-        {1, {VK_KEY_SPACE}},    // the shell starts the mission
-        {31, {}},               // the tank materialises
-        {40, {VK_KEY_RIGHT}},   // drive over the cannon item
-        {100, {VK_KEY_SPACE}},  // shoot the guard with the cannon
+        {3, {}},                   // the briefing
+        {1, {kplat::VK_SPACE}},    // the shell starts the mission
+        {31, {}},                  // the tank materialises
+        {40, {kplat::VK_RIGHT}},   // drive over the cannon item
+        {100, {kplat::VK_SPACE}},  // shoot the guard with the cannon
         {30, {}},
-        {260, {VK_KEY_RIGHT}},  // drive along the row onto the portal
-        {40, {}},               // the departure
+        {260, {kplat::VK_RIGHT}},  // drive along the row onto the portal
+        {40, {}},                  // the departure
     });
     EXPECT_EQ(mission->status, Victory);
     EXPECT_EQ(world().enemies.count, 2);  // only the marked tank had to go
@@ -89,7 +90,7 @@ TEST_F(WholeMissionTest, AMissionPlayedFromItsMapFileToFailure) {
     loadFromFile(map, "whole_failure.map");
     play({
         {2, {}},
-        {1, {VK_KEY_SPACE}},
+        {1, {kplat::VK_SPACE}},
         {31, {}},
         {120, {}},
     });

@@ -9,11 +9,13 @@
 #include "active_mission.h"
 #include "campaign.h"
 #include "kplat/keys.h"
+#include "kplat/testing.h"
 #include "main_menu.h"
 #include "mission_start.h"
 #include "recording_doubles.h"
 #include "replay_store.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 
 namespace bulwark {
 namespace {
@@ -154,6 +156,17 @@ TEST_F(CampaignTest, MissingFirstMapFailsAndKeepsTheUnloadedMission) {
     EXPECT_EQ(gCampaign.game, nullptr);
 }
 
+// The program's mission services read maps as the gameplay tests' do: a folder in
+// the map's place cannot be opened, exactly like a missing map.
+TEST_F(CampaignTest, AFolderAsTheMapReportsThatTheMapCannotBeOpened) {
+    std::filesystem::create_directories(project / "Data/Maps/Campaign_02/Level00.map");
+    for (const char* campaign : {"Campaign_02", "Campaign_05"}) {
+        ASSERT_EQ(gCampaign.Open("Player", campaign, 1), 1) << campaign;
+        EXPECT_EQ(gCampaign.LoadLevel(), 0) << campaign;
+        EXPECT_EQ(recorder().named("klWriteLog").back().text, "ERROR: Can't open map file") << campaign;
+    }
+}
+
 TEST_F(CampaignTest, OverlongCampaignFolderFailsLikeAMissingMap) {
     const std::string name(250, 'c');
     ASSERT_EQ(gCampaign.Open("Player", name.c_str(), 0), 1);
@@ -241,6 +254,49 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     EXPECT_EQ(gMainMenu.completed[1], 1);
 }
 
+TEST_F(CampaignTest, ANextLevelThatIsThereButRefusedEndsTheCampaignUnwonWithTheLoadersLine) {
+    // Reached by a victory and by the skip key; only a missing file is the end.
+    const struct {
+        const char* what;
+        std::string levelFile;
+        bool skip;
+    } cases[] = {
+        {"not a map, after a victory", "not a map", false},
+        {"cut short, skipped to", map.substr(0, 100), true},
+    };
+    for (const auto& c : cases) {
+        std::vector<kplat::MessageBoxCall> boxes;
+        kplat::setMessageBoxHook([&](const kplat::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return 1;
+        });
+        addMaps("Campaign_03", 1);
+        writeFile("Data/Maps/Campaign_03/Level01.map", c.levelFile);
+        writeFile("Data/player.sav", std::string(20, '\0'));
+        gMainMenu.completed[2] = 0;
+        ASSERT_EQ(gCampaign.Open("Player", "Campaign_03", 2), 1);
+        ASSERT_EQ(gCampaign.LoadLevel(), 1);
+        gShell.state = ShellState::Mission;
+        if (c.skip) {
+            kplat::setKeyHeld('L', true);
+            tick += 100;
+            gCampaign.Step(tick);
+            kplat::setKeyHeld('L', false);
+        } else {
+            gCampaign.game->status = Victory;
+            pressSpace();
+        }
+        kplat::setMessageBoxHook({});
+        EXPECT_EQ(gShell.state, ShellState::Menu) << c.what;
+        EXPECT_EQ(gMainMenu.completed[2], 0) << c.what;
+        EXPECT_EQ(readFile("Data/player.sav"), std::string(20, '\0')) << c.what;
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].caption, "Error...");
+        EXPECT_EQ(boxes[0].text, "ERROR: Invalid map file or unsupported version") << c.what;
+        EXPECT_EQ(boxes[0].icon, kplat::MessageBoxIcon::Error);
+    }
+}
+
 TEST_F(CampaignTest, EscapeLeavesTheMissionResumableAndTheMenuResumesIt) {
     addMaps("Campaign_01", 1);
     ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
@@ -280,6 +336,58 @@ TEST_F(CampaignTest, PlayerSaveOfAnyLengthSetsTheFlagsItHoldsBytesFor) {
     for (int32_t& flag : gMainMenu.completed) flag = 7;
     EXPECT_FALSE(gMainMenu.LoadProgress(dataPath("\\absent.sav").c_str()));
     EXPECT_EQ(gMainMenu.completed[0], 7);
+}
+
+TEST_F(CampaignTest, ASaveThatCannotBeReadOrIsNotTwentyBytesIsNeverReplaced) {
+    const std::string won(std::string("\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0 extra", 26));
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: a folder in its place, which no process can read
+        const char* problem;
+    } cases[] = {
+        {"short", std::string("\1\0\0\0\1\0", 6), "player.sav is 6 bytes long, not 20"},
+        {"long", won, "player.sav is longer than 20 bytes"},
+        {"unreadable", std::string(), "player.sav is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(project / "Data/player.sav");
+        if (c.bytes.empty()) {
+            std::filesystem::create_directory(project / "Data/player.sav");
+        } else {
+            writeFile("Data/player.sav", c.bytes);
+        }
+        gMainMenu.LoadProgress(dataPath("\\player.sav").c_str());
+        EXPECT_TRUE(gMainMenu.progressLocked);
+        EXPECT_STREQ(gMainMenu.progressProblem, c.problem);
+        gMainMenu.completed[4] = 1;
+        EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+        if (c.bytes.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(project / "Data/player.sav"));
+        } else {
+            EXPECT_EQ(readFile("Data/player.sav"), c.bytes);
+        }
+    }
+    std::filesystem::remove_all(project / "Data/player.sav");
+    EXPECT_FALSE(gMainMenu.LoadProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_FALSE(gMainMenu.progressLocked) << "no save yet: the next win makes one";
+    EXPECT_TRUE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_EQ(readFile("Data/player.sav").size(), 20u);
+}
+
+TEST_F(CampaignTest, ADroppedSaveIsLoggedAndNoticedOnce) {
+    std::filesystem::create_directory(project / "Data/player.sav");
+    EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_FALSE(gMainMenu.SaveProgress(dataPath("\\player.sav").c_str()));
+    EXPECT_STREQ(unsavedNotice(), "Progress cannot be saved: a folder is in the place of player.sav");
+    const auto logs = recorder().named("klWriteLog");
+    ASSERT_EQ(logs.size(), 1u) << "the same reason is logged once";
+    EXPECT_EQ(logs.back().text, "Not saved: a folder is in the place of player.sav");
+    gMainMenu.Draw();
+    int drawn = 0;
+    for (const auto& text : recorder().named("klDrawTextGDI"))
+        drawn += text.text == "Progress cannot be saved: a folder is in the place of player.sav";
+    EXPECT_EQ(drawn, 2) << "the notice and its shadow";
 }
 
 TEST_F(CampaignTest, WonCampaignsBlinkAGreenMarkerOnTheMap) {

@@ -105,6 +105,23 @@ TEST_F(CatalogueTest, MissingPicturesLeaveNullSlotsAndNoBindingLoadsNothing) {
     EXPECT_TRUE(recorder().calls.empty());
 }
 
+TEST_F(CatalogueTest, PicturesPastTheMemoryBudgetAreRefusedWithALogLine) {
+    recorder().defaultPicture = {64, 64};
+    recorder().pictures["\\UI\\Main\\background.jpg"] = {16384, 16384};  // 1 GiB alone
+    recorder().pictures["\\UI\\help_bk.jpg"] = {8192, 8192};             // 256 MiB: fits
+    EXPECT_EQ(LoadBitmaps(gCatalogue, &gGraphics), 1);
+    const void* background = test::pictureHandle("\\UI\\Main\\background.jpg");
+    EXPECT_EQ(gCatalogue.background, nullptr);
+    EXPECT_NE(gCatalogue.helpBk, nullptr);
+    EXPECT_NE(gCatalogue.teleportFx, nullptr) << "smaller pictures after the refused one still fit";
+    const auto released = recorder().named("klReleaseBitmap");
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].handle, background);
+    const auto logs = recorder().named("klWriteLog");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "ERROR : LoadBitmaps('\\UI\\Main\\background.jpg') : 'Over the pictures' memory budget.'");
+}
+
 TEST_F(CatalogueTest, SoundsLoadInOrderKeepingTheirChannels) {
     EXPECT_EQ(LoadSounds(gCatalogue, gAudio, gGraphics), 1);
     const auto buffers = recorder().named("kaCreateSoundBuffer");

@@ -2,11 +2,14 @@
 // the recording graphics double running the main loop.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "campaign.h"
 #include "ini_file.h"
 #include "kplat/input_script.h"
+#include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "main_menu.h"
 #include "recording_doubles.h"
 #include "shell_globals.h"
@@ -154,6 +157,46 @@ TEST_F(MenuTest, GammaSliderKeysClampAtBothEndsAndWriteTheOffset) {
     EXPECT_NE(config().find("GammaLevel=50"), std::string::npos);
 }
 
+TEST_F(MenuTest, SettingsOutOfRangeAreClampedWhenReadAndTheSliderStaysInRange) {
+    const struct {
+        const char* config;
+        int64_t gammaApplied;
+        int32_t gammaAfterLeft, sound, music;
+    } cases[] = {
+        {"[Display]\nGammaLevel=2147483647\n[Audio]\nSoundVol=-2147483648\nMusicVol=99999999999\n", 100, 45, 0, 100},
+        {"[Display]\nGammaLevel=-1000000\n[Audio]\nSoundVol=101\nMusicVol=-1\n", -100, -50, 100, 0},
+        {"[Display]\nGammaLevel=-70\n[Audio]\nSoundVol=30\nMusicVol=60\n", -70, -50, 30, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        rebind();
+        writeFile("Engine/config.ini", c.config);
+        run("frame 5 key DOWN\nframe 10 key LEFT\n");
+        const auto gamma = recorder().named("klSetGamma");
+        ASSERT_EQ(gamma.size(), 2u);
+        EXPECT_EQ(gamma[0].args, (std::vector<int64_t>{c.gammaApplied, c.gammaApplied, c.gammaApplied}));
+        EXPECT_EQ(gSettings.gammaLevel, c.gammaAfterLeft) << "one step left of where the slider shows it";
+        EXPECT_EQ(gSettings.soundVolume, c.sound);
+        EXPECT_EQ(gSettings.musicVolume, c.music);
+    }
+}
+
+TEST(Sliders, StepsNeverOverflow) {
+    for (const int32_t start : {INT32_MAX, INT32_MIN, 98, 2}) {
+        SCOPED_TRACE(start);
+        Slider right;
+        right.highlighted = 1;
+        right.value = start;
+        right.OnKey(kplat::MSG_KEYDOWN, kplat::VK_RIGHT);
+        EXPECT_EQ(right.value, start >= 95 ? 100 : start + 5);
+        Slider left;
+        left.highlighted = 1;
+        left.value = start;
+        left.OnKey(kplat::MSG_KEYDOWN, kplat::VK_LEFT);
+        EXPECT_EQ(left.value, start > 5 ? start - 5 : 0);
+    }
+}
+
 TEST_F(MenuTest, SliderArrowsStepAndAClickBetweenThemResendsTheValue) {
     // The sound slider at (500, 228): band y 252..263, left arrow x 520..531, right
     // arrow x 568..579.
@@ -175,6 +218,33 @@ TEST_F(MenuTest, SoundSliderAtZeroSilencesAndFiveGivesPointEightOne) {
     ASSERT_EQ(volumes.size(), 4u);
     EXPECT_FLOAT_EQ(volumes[2].gain, 0.0f);
     EXPECT_FLOAT_EQ(volumes[3].gain, 0.81f);
+}
+
+TEST_F(MenuTest, SliderArrowsStayInsideTheRangeAtBothEnds) {
+    // Left arrows at x 525, right arrows at x 575; the sound band at y 255, the
+    // music band at y 320. Two clicks each, so a missing clamp shows either way.
+    struct Case {
+        const char* config;
+        const char* clicks;
+        int32_t GameSettings::*setting;
+        int32_t expected;
+        const char* written;
+    } cases[] = {
+        {"SoundVol=0", "frame 5 click 525 255\nframe 9 click 525 255\n", &GameSettings::soundVolume, 0, "SoundVol=0"},
+        {"SoundVol=100", "frame 5 click 575 255\nframe 9 click 575 255\n", &GameSettings::soundVolume, 100,
+         "SoundVol=100"},
+        {"MusicVol=0", "frame 5 click 525 320\nframe 9 click 525 320\n", &GameSettings::musicVolume, 0, "MusicVol=0"},
+        {"MusicVol=100", "frame 5 click 575 320\nframe 9 click 575 320\n", &GameSettings::musicVolume, 100,
+         "MusicVol=100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " then " + c.clicks);
+        rebind();
+        writeFile("Engine/config.ini", std::string("[Audio]\n") + c.config + "\n");
+        run(c.clicks);
+        EXPECT_EQ(gSettings.*c.setting, c.expected);
+        EXPECT_NE(config().find(c.written), std::string::npos);
+    }
 }
 
 TEST_F(MenuTest, MusicSliderStopsAtZeroAndStartsAgainAboveIt) {

@@ -16,6 +16,7 @@
 #include "kplat/window.h"
 #include "main_menu.h"
 #include "shell_globals.h"
+#include "unsaved_files.h"
 
 namespace bulwark::test {
 
@@ -25,6 +26,15 @@ Recorder gRecorder;
 std::deque<KlBitmap> gBitmaps;
 std::map<std::string, const KlBitmap*> gHandles;
 KlCallbacks gCallbacks{};
+
+// A function of the binding's type that does nothing and answers 0 (or null):
+// what the graphics double does for the calls it neither records nor answers.
+template <typename Fn>
+struct Quiet;
+template <typename Result, typename... Args>
+struct Quiet<Result (*)(Args...)> {
+    static Result call(Args...) { return Result(); }
+};
 
 void record(const char* name, std::vector<int64_t> args = {}, const char* text = nullptr, const void* handle = nullptr,
             float gain = -1.0f) {
@@ -36,12 +46,12 @@ int32_t getVersion(KlVersionInfo*) { return 512; }
 int32_t initFullscreen(uint16_t w, uint16_t h, int32_t use32, const KlCallbacks* c) {
     if (c) gCallbacks = *c;
     record("klInitFullscreenMode", {w, h, use32});
-    return 1;
+    return gRecorder.displayOpens;
 }
 int32_t initWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t resizable, const KlCallbacks* c) {
     if (c) gCallbacks = *c;
     record("klInitWindowMode", {x, y, w, h, resizable});
-    return 1;
+    return gRecorder.displayOpens;
 }
 int32_t release() {
     record("klRelease");
@@ -109,7 +119,6 @@ KlBitmap* createBitmap(uint16_t w, uint16_t h, int32_t) {
     gBitmaps.push_back({w, h});
     return &gBitmaps.back();
 }
-KlBitmap* createBitmapAlpha(uint16_t, uint16_t, KlBitmap*) { return nullptr; }
 int32_t setColorKey(KlBitmap*, uint32_t) { return 1; }
 
 KlBitmap* picture(const std::string& path) {
@@ -131,10 +140,6 @@ KlBitmap* loadRes(const char* name, int32_t raw, const char* type, uint16_t w, u
     (void)type;
     return name ? picture(std::string("res:") + name) : nullptr;
 }
-KlBitmap* loadAlphaFile(const char*, KlBitmap*, uint16_t, uint16_t) { return nullptr; }
-KlBitmap* loadAlphaRes(const char*, int32_t, const char*, KlBitmap*, uint16_t, uint16_t) { return nullptr; }
-uint8_t* lockBitmap(KlBitmap*) { return nullptr; }
-void unlockBitmap(KlBitmap*, int32_t) {}
 void releaseBitmap(KlBitmap* b) { record("klReleaseBitmap", {}, nullptr, b); }
 int32_t drawBitmapAlpha(int32_t, int32_t, KlBitmap*, KlBitmap*, int32_t, int32_t, int32_t, int32_t, KlBitmap*) {
     return 1;
@@ -144,10 +149,6 @@ int32_t drawBitmap(int32_t x, int32_t y, KlBitmap* b, int32_t sx, int32_t sy, in
     record("klDrawBitmap", {x, y, sx, sy, w, h, alpha, key}, nullptr, b);
     return 1;
 }
-void drawPoint(int32_t, int32_t, uint32_t, KlBitmap*) {}
-void drawLine(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*) {}
-void drawRect(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*) {}
-void drawEllipse(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*) {}
 void drawTextGdi(int32_t x, int32_t y, const char* text, uint32_t c, KlBitmap*) {
     record("klDrawTextGDI", {x, y, c}, text);
 }
@@ -171,10 +172,7 @@ int32_t setGamma(int32_t r, int32_t g, int32_t b) {
     record("klSetGamma", {r, g, b});
     return 1;
 }
-int32_t initWindowEx(KlWindow, int32_t, int32_t) { return 0; }
 int32_t getState() { return 1; }
-void drawText(int32_t, int32_t, const char*, KlBitmap*, int32_t, int32_t, KlBitmap*) {}
-void drawTextEx(const KlTextBox*, int32_t, const char*, KlBitmap*, int32_t, int32_t, int32_t, KlBitmap*) {}
 int32_t backupBitmap(KlBitmap*) { return 1; }
 
 // ---- audio ----
@@ -235,6 +233,9 @@ const void* pictureHandle(const std::string& path) {
 void bindRecordingGraphics(GraphicsBinding& g) {
     g = GraphicsBinding{};
     g.module = kplat::programModule();  // unloading it is a no-op
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...) g.name = Quiet<KL_FN_##name>::call;
+#include "k2dlib_functions.h"
     g.klGetVersion = getVersion;
     g.klInitFullscreenMode = initFullscreen;
     g.klInitWindowMode = initWindow;
@@ -249,27 +250,15 @@ void bindRecordingGraphics(GraphicsBinding& g) {
     g.klLoadBitmapRes = loadRes;
     g.klReleaseBitmap = releaseBitmap;
     g.klDrawBitmap = drawBitmap;
-    g.klDrawPoint = drawPoint;
-    g.klDrawLine = drawLine;
-    g.klDrawRect = drawRect;
-    g.klDrawEllipse = drawEllipse;
     g.klDrawTextGDI = drawTextGdi;
     g.klGetDisplayMode = getDisplayMode;
     g.klGetProjectDir = getProjectDir;
     g.klSetWindowCaption = setCaption;
     g.klUpdateWindow = updateWindow;
     g.klDrawBitmapAlpha = drawBitmapAlpha;
-    g.klLoadBitmapAlphaRes = loadAlphaRes;
-    g.klLoadBitmapAlphaFile = loadAlphaFile;
-    g.klLockBitmap = lockBitmap;
-    g.klUnlockBitmap = unlockBitmap;
-    g.klCreateBitmapAlpha = createBitmapAlpha;
     g.klSetGamma = setGamma;
     g.klWriteLog = writeLog;
-    g.klInitWindowModeEx = initWindowEx;
     g.klGetState = getState;
-    g.klDrawText = drawText;
-    g.klDrawTextEx = drawTextEx;
     g.klBackupBitmap = backupBitmap;
 }
 
@@ -302,6 +291,9 @@ void ShellFixture::SetUp() {
     for (int32_t& flag : gMainMenu.completed) flag = 0;
     gMainMenu.resumable = 0;
     gMainMenu.campaignError[0] = '\0';
+    gMainMenu.progressLocked = false;
+    gMainMenu.progressProblem[0] = '\0';
+    clearUnsavedNotice();
     gShell = ShellVariables{};
     gSettings = GameSettings{};
     gCatalogue = ResourceCatalogue{};

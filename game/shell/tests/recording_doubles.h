@@ -33,6 +33,7 @@ struct Recorder {
     std::string projectDir;
     int32_t streamStatus = 0;    // what kaGetStreamStatus answers
     int32_t frameLimit = 20000;  // the main loop gives up after this many frames
+    int32_t displayOpens = 1;    // what klInitWindowMode and klInitFullscreenMode answer
 
     std::vector<Call> named(const std::string& name) const;
     int count(const std::string& name) const { return static_cast<int>(named(name).size()); }

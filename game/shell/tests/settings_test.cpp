@@ -96,6 +96,30 @@ TEST_F(SettingsTest, MissingConfigIsCreatedEmptyInTheEngineFolder) {
     EXPECT_EQ(std::string(gConfig.path), project.string() + "\\Engine\\config.ini");
 }
 
+TEST_F(SettingsTest, AReadOnlyOrLinkedConfigIsRespectedAndLeftoversOfKilledSavesGo) {
+    // Saves write their temporary files beside the link's target: one of a
+    // process that has ended (a killed save) goes, one of a running process
+    // (pid 1) stays.
+    writeFile("Settings/.config.ini.tmp1_0", "[Audio]\n");
+    writeFile("Settings/.config.ini.tmp999999999_4", "[Audio]\n");
+    writeFile("Settings/config.ini", "[Audio]\nSoundVol=80\n");
+    std::filesystem::create_symlink(project / "Settings" / "config.ini", project / "Engine" / "config.ini");
+    locateSettingsFile();
+    EXPECT_FALSE(std::filesystem::exists(project / "Settings" / ".config.ini.tmp999999999_4"));
+    EXPECT_TRUE(std::filesystem::exists(project / "Settings" / ".config.ini.tmp1_0"));
+
+    EXPECT_EQ(gConfig.WriteInt("Audio", "SoundVol", 30), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(project / "Engine" / "config.ini"));
+    EXPECT_EQ(readFile("Settings/config.ini"), "[Audio]\nSoundVol=30\n") << "written through to the link's target";
+
+    std::filesystem::permissions(project / "Settings" / "config.ini", std::filesystem::perms::owner_read);
+    EXPECT_EQ(gConfig.WriteInt("Audio", "SoundVol", 5), 0);
+    EXPECT_EQ(readFile("Settings/config.ini"), "[Audio]\nSoundVol=30\n");
+    const auto logs = recorder().named("klWriteLog");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "Not saved: config.ini is read-only");
+}
+
 TEST_F(SettingsTest, ConfigThatCannotBeCreatedOrFoundLeavesThePathEmpty) {
     std::filesystem::remove_all(project / "Engine");
     locateSettingsFile();
@@ -159,6 +183,24 @@ TEST_F(StartupTest, SoundVolumeSetsTheGlobalGainWithZeroSilent) {
         ASSERT_EQ(volumes.size(), 1u);
         EXPECT_FLOAT_EQ(volumes[0].gain, c.gain);
     }
+}
+
+TEST_F(StartupTest, ADisplayThatCannotOpenIsShownInABoxAndEndsWithCodeOne) {
+    std::vector<kplat::MessageBoxCall> boxes;
+    kplat::setMessageBoxHook([&](const kplat::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return 1;
+    });
+    recorder().displayOpens = 0;
+    DisplayOptions options;
+    options.fullscreen = false;
+    EXPECT_EQ(playGame(options), 1);
+    kplat::setMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error...");
+    EXPECT_EQ(boxes[0].text, "Can't open the display (800 x 600, window).");
+    EXPECT_EQ(boxes[0].icon, kplat::MessageBoxIcon::Error);
+    EXPECT_EQ(recorder().count("klBeginMainLoop"), 0);
 }
 
 TEST_F(StartupTest, MusicVolumeZeroPreparesTheTitleMusicWithoutPlayingIt) {

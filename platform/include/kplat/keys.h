@@ -1,7 +1,7 @@
 // kplat/keys.h - virtual-key codes and the process-wide key state.
 //
-// Keys are numbered as the game's design numbers them (the Windows virtual-key
-// numbering): letters are their upper-case character, digits their character,
+// Keys keep the Windows virtual-key numbering, which the game's key handling
+// and its input scripts are written in: letters are their upper-case character, digits their character,
 // mouse buttons 1, 2 and 4. The state is fed by the game window's events and by
 // the input script; any thread may read it.
 #pragma once
@@ -47,7 +47,17 @@ constexpr uint8_t VK_ADD = 0x6B;
 constexpr uint8_t VK_SUBTRACT = 0x6D;
 constexpr uint8_t VK_DECIMAL = 0x6E;
 constexpr uint8_t VK_DIVIDE = 0x6F;
-constexpr uint8_t VK_F1 = 0x70;  // ..VK_F12 = 0x7B
+constexpr uint8_t VK_F1 = 0x70;
+constexpr uint8_t VK_F2 = 0x71;
+constexpr uint8_t VK_F3 = 0x72;
+constexpr uint8_t VK_F4 = 0x73;
+constexpr uint8_t VK_F5 = 0x74;
+constexpr uint8_t VK_F6 = 0x75;
+constexpr uint8_t VK_F7 = 0x76;
+constexpr uint8_t VK_F8 = 0x77;
+constexpr uint8_t VK_F9 = 0x78;
+constexpr uint8_t VK_F10 = 0x79;
+constexpr uint8_t VK_F11 = 0x7A;
 constexpr uint8_t VK_F12 = 0x7B;
 constexpr uint8_t VK_NUMLOCK = 0x90;
 constexpr uint8_t VK_SCROLL = 0x91;
@@ -72,6 +82,9 @@ constexpr uint8_t VK_OEM_102 = 0xE2;     // the extra key beside left Shift
 
 // 0x8000 while the key vk is held, else 0. Out-of-range codes read as not held.
 KPLAT_API uint16_t asyncKeyState(int vk);
+
+// Whether the key vk is held now (asyncKeyState's 0x8000 bit).
+inline bool keyHeld(int vk) { return (asyncKeyState(vk) & 0x8000) != 0; }
 
 // Copies all 256 key states into keys (caller's array of 256 bytes): 0x80 while
 // held, else 0.

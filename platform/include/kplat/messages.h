@@ -80,6 +80,14 @@ KPLAT_API bool takeMessage(Message* out);
 constexpr uint32_t WAIT_FOREVER = 0xFFFFFFFFu;
 KPLAT_API bool waitMessage(uint32_t timeoutMs = WAIT_FOREVER);
 
+// Waits on the real clock until a message is waiting or maxMs milliseconds have
+// passed, whichever comes first. A frame loop calls it when a frame has nothing
+// new to show before a known time (the next game step, the next menu update), so
+// an idle game sleeps instead of spinning. On the virtual clock it returns at
+// once: there time moves only as the frame loop goes round, and every round
+// stays as it was.
+KPLAT_API void idleUntilMessage(uint32_t maxMs);
+
 // Calls the procedure of message.window with the message and returns its
 // result; 0 when the message has no window or the window has no procedure.
 KPLAT_API intptr_t dispatchMessage(const Message& message);

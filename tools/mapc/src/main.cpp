@@ -4,7 +4,14 @@
 //   mapc compile SOURCE OUTPUT [--tilesets a,b,c]   fails on a lint error
 //   mapc decompile MAP [OUTPUT]                     text to OUTPUT or stdout
 //   mapc lint FILE... [--tilesets a,b,c]            .map files or sources
+//
+// --tiles DIR (compile and lint): the folder holding the tilesets'
+// pictures (DIR/<tileset>/floor_800.bmp ...); tile variants past a picture's
+// width are then warned about.
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -82,10 +89,33 @@ std::vector<std::string> splitList(const std::string& s) {
     return out;
 }
 
+// The width in pixels of a BMP file, from its header; -1 when it is not one.
+int bmpWidth(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[26] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 'B' || h[1] != 'M') return -1;
+    const uint32_t core = h[14] | h[15] << 8 | h[16] << 16 | uint32_t(h[17]) << 24;
+    if (core == 12) return h[18] | h[19] << 8;  // the old core header: 16-bit sizes
+    const int32_t width = int32_t(h[18] | h[19] << 8 | h[20] << 16 | uint32_t(h[21]) << 24);
+    return width < 0 ? -1 : width;
+}
+
+// Reads how many tile pictures the tileset's three images hold; false when any
+// of them cannot be read (that tileset's variants then go unchecked).
+bool readTilesetVariants(const std::string& tilesDir, const std::string& tileset, std::array<int, 3>& out) {
+    static const char* const kFiles[3] = {"floor_800.bmp", "wall_800.bmp", "object_800.bmp"};
+    for (size_t i = 0; i < 3; ++i) {
+        const int width = bmpWidth(tilesDir + "/" + tileset + "/" + kFiles[i]);
+        if (width < 0) return false;
+        out[i] = width / mapc::TILE_PICTURE_SIZE;
+    }
+    return true;
+}
+
 int usage() {
-    std::cerr << "usage: mapc compile SOURCE OUTPUT [--tilesets a,b]\n"
+    std::cerr << "usage: mapc compile SOURCE OUTPUT [--tilesets a,b] [--tiles DIR]\n"
                  "       mapc decompile MAP [OUTPUT]\n"
-                 "       mapc lint FILE... [--tilesets a,b]\n";
+                 "       mapc lint FILE... [--tilesets a,b] [--tiles DIR]\n";
     return 2;
 }
 
@@ -94,12 +124,27 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     mapc::LintOptions options;
+    std::string tilesDir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--tilesets" && i + 1 < argc)
             options.tilesets = splitList(argv[++i]);
+        else if (a == "--tiles" && i + 1 < argc)
+            tilesDir = argv[++i];
         else
             args.push_back(a);
+    }
+    // The tilesets named by --tilesets, or every folder in DIR.
+    if (!tilesDir.empty()) {
+        std::vector<std::string> names = options.tilesets;
+        std::error_code error;
+        if (names.empty())
+            for (const auto& entry : std::filesystem::directory_iterator(tilesDir, error))
+                if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+        for (const auto& name : names) {
+            std::array<int, 3> counts{};
+            if (readTilesetVariants(tilesDir, name, counts)) options.variants[name] = counts;
+        }
     }
     if (args.empty()) return usage();
     const std::string& command = args[0];

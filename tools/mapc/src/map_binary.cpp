@@ -5,9 +5,6 @@
 namespace mapc {
 namespace {
 
-constexpr uint8_t MAGIC[4] = {'S', 'P', 'M', 'A'};
-constexpr size_t NAME_FIELD = 32;
-
 void putCount(std::vector<uint8_t>& out, size_t count) {
     out.push_back(static_cast<uint8_t>(count & 0xFF));
     out.push_back(static_cast<uint8_t>((count >> 8) & 0xFF));
@@ -58,7 +55,7 @@ bool readList(Reader& in, size_t recordSize, const char* what, std::vector<Recor
 }  // namespace
 
 bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error) {
-    if (map.tileset.size() > MAX_TILESET_NAME) {
+    if (map.tileset.size() > TILESET_NAME_MAX) {
         error = "tileset name longer than 31 characters";
         return false;
     }
@@ -72,15 +69,14 @@ bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error
             return false;
         }
     }
-    out.clear();
-    out.insert(out.end(), MAGIC, MAGIC + 4);
+    out.assign(MAP_MAGIC, MAP_MAGIC + sizeof MAP_MAGIC);
     out.push_back(map.objective);
     out.push_back(map.exitRequired);
     out.push_back(map.tankModel);
     out.push_back(map.reserved);
-    uint8_t name[NAME_FIELD] = {};
+    uint8_t name[TILESET_NAME_FIELD] = {};
     std::memcpy(name, map.tileset.data(), map.tileset.size());
-    out.insert(out.end(), name, name + NAME_FIELD);
+    out.insert(out.end(), name, name + TILESET_NAME_FIELD);
     out.insert(out.end(), map.tiles.begin(), map.tiles.end());
     putCount(out, map.starts.size());
     for (const auto& s : map.starts) out.insert(out.end(), {s.x, s.y});
@@ -97,11 +93,11 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
     Reader in(bytes);
     MapData m;
     const uint8_t* p = nullptr;
-    if (!in.take(4, p) || std::memcmp(p, MAGIC, 4) != 0) {
+    if (!in.take(sizeof MAP_MAGIC, p) || std::memcmp(p, MAP_MAGIC, sizeof MAP_MAGIC) != 0) {
         error = "not a map file (the magic \"SPMA\" is missing)";
         return false;
     }
-    if (!in.take(4, p)) {
+    if (!in.take(MAP_HEADER_BYTES, p)) {
         error = "file ends inside the header";
         return false;
     }
@@ -109,18 +105,18 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
     m.exitRequired = p[1];
     m.tankModel = p[2];
     m.reserved = p[3];
-    if (!in.take(NAME_FIELD, p)) {
+    if (!in.take(TILESET_NAME_FIELD, p)) {
         error = "file ends inside the tileset name";
         return false;
     }
-    const void* nul = std::memchr(p, 0, NAME_FIELD);
+    const void* nul = std::memchr(p, 0, TILESET_NAME_FIELD);
     if (nul == nullptr) {
         error = "tileset name is not NUL-terminated within 32 bytes";
         return false;
     }
     m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(nul) - p);
     // Bytes after the name would be lost on the way through the text form.
-    for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + NAME_FIELD; ++q)
+    for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + TILESET_NAME_FIELD; ++q)
         if (*q != 0) {
             error = "the tileset field holds bytes after its name";
             return false;
@@ -130,19 +126,19 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
         return false;
     }
     std::memcpy(m.tiles.data(), p, TILE_COUNT);
-    bool ok = readList(in, 2, "start point", m.starts, error,
+    bool ok = readList(in, MAP_START_RECORD_BYTES, "start point", m.starts, error,
                        [](StartPoint& s, const uint8_t* r) {
                            s = {r[0], r[1]};
                        }) &&
-              readList(in, 5, "item", m.items, error,
+              readList(in, MAP_RECORD_BYTES, "item", m.items, error,
                        [](ItemRecord& i, const uint8_t* r) {
                            i = {r[0], r[1], r[2], r[3], r[4]};
                        }) &&
-              readList(in, 5, "structure", m.structures, error,
+              readList(in, MAP_RECORD_BYTES, "structure", m.structures, error,
                        [](StructureRecord& s, const uint8_t* r) {
                            s = {r[0], r[1], r[2], r[3], r[4]};
                        }) &&
-              readList(in, 5, "enemy", m.enemies, error, [](EnemyRecord& e, const uint8_t* r) {
+              readList(in, MAP_RECORD_BYTES, "enemy", m.enemies, error, [](EnemyRecord& e, const uint8_t* r) {
                   e = {r[0], r[1], r[2], r[3], r[4]};
               });
     if (!ok) return false;

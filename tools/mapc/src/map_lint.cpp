@@ -7,7 +7,16 @@
 namespace mapc {
 namespace {
 
-std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" +
+// std::string temporaries.
+std::string cellText(int x, int y) {
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
+}
 
 bool inGrid(int x, int y) { return x >= 0 && y >= 0 && x < GRID_SIZE && y < GRID_SIZE; }
 
@@ -29,24 +38,43 @@ private:
     void error(std::string m) { issues_.push_back({true, std::move(m)}); }
     void warning(std::string m) { issues_.push_back({false, std::move(m)}); }
 
-    bool isWall(int x, int y) const { return !inGrid(x, y) || MapData::tileKind(map_.tileAt(x, y)) == TILE_WALL; }
+    bool isWall(int x, int y) const { return !inGrid(x, y) || tileKindOf(map_.tileAt(x, y)) == TILE_WALL; }
 
     void header() {
-        if (map_.objective > OBJ_DESTROY_MARKED_ENEMIES)
+        if (map_.objective > DestroyMarkedEnemies)
             error("objective " + std::to_string(map_.objective) + " can never be met (0 to 3)");
-        if (map_.tankModel > 4) error("tank model " + std::to_string(map_.tankModel) + " is not 0 to 4");
+        if (map_.tankModel >= PLAYER_MODEL_COUNT)
+            error("tank model " + std::to_string(map_.tankModel) + " is not 0 to 4");
         if (map_.tileset.empty()) error("no tileset");
         if (!options_.tilesets.empty() &&
             std::find(options_.tilesets.begin(), options_.tilesets.end(), map_.tileset) == options_.tilesets.end())
             error("unknown tileset '" + map_.tileset + "'");
         if (map_.starts.empty()) error("no start point");
-        if (map_.starts.size() > MAX_START_POINTS) error("more than 8 start points");
-        if (map_.items.size() > MAX_RECORDS) error("more than 144 items");
-        if (map_.structures.size() > MAX_RECORDS) error("more than 144 structures");
-        if (map_.enemies.size() > MAX_RECORDS) error("more than 144 enemies");
+        if (map_.starts.size() > START_POINT_LIMIT) error("more than 8 start points");
+        if (map_.items.size() > RECORD_LIST_LIMIT) error("more than 144 items");
+        if (map_.structures.size() > RECORD_LIST_LIMIT) error("more than 144 structures");
+        if (map_.enemies.size() > RECORD_LIST_LIMIT) error("more than 144 enemies");
         for (int i = 0; i < TILE_COUNT; ++i)
-            if (MapData::tileKind(map_.tiles[static_cast<size_t>(i)]) == TILE_UNDEFINED)
+            if (tileKindOf(map_.tiles[static_cast<size_t>(i)]) == TILE_UNDEFINED)
                 warning("tile kind 3 at " + cellText(i % GRID_SIZE, i / GRID_SIZE) + " has no picture");
+        variants();
+    }
+
+    // The game loads a variant past its picture's width; the cell then shows nothing.
+    void variants() {
+        const auto found = options_.variants.find(map_.tileset);
+        if (found == options_.variants.end()) return;
+        static const char* const kImages[3] = {"floor", "wall", "object"};
+        for (int i = 0; i < TILE_COUNT; ++i) {
+            const uint8_t byte = map_.tiles[static_cast<size_t>(i)];
+            const int kind = tileKindOf(byte);
+            if (kind == TILE_UNDEFINED) continue;
+            const int count = found->second[static_cast<size_t>(kind)];
+            if (tileVariantOf(byte) < count) continue;
+            warning("tile variant " + std::to_string(tileVariantOf(byte)) + " at " +
+                    cellText(i % GRID_SIZE, i / GRID_SIZE) + " lies past the " + std::to_string(count) +
+                    " pictures of " + map_.tileset + "'s " + kImages[kind] + " image: the cell draws nothing");
+        }
     }
 
     // Marks a cell as taken by one record; two records on a cell cannot both work.
@@ -67,26 +95,25 @@ private:
                 error("start point " + cellText(s.x, s.y) + " lies outside the grid");
                 continue;
             }
-            if (MapData::tileKind(map_.tileAt(s.x, s.y)) != TILE_FLOOR &&
-                MapData::tileKind(map_.tileAt(s.x, s.y)) != TILE_OBJECT)
+            if (tileKindOf(map_.tileAt(s.x, s.y)) != TILE_FLOOR && tileKindOf(map_.tileAt(s.x, s.y)) != TILE_OBJECT)
                 error("start point " + cellText(s.x, s.y) + " is not on floor");
         }
         if (!map_.starts.empty()) occupy(map_.starts[0].x, map_.starts[0].y, "player start");
         for (const auto& r : map_.items) {
-            if (r.kind < ITEM_FIRST || r.kind > ITEM_LAST)
+            if (r.kind < ITEM_KIND_FIRST || r.kind > ITEM_KIND_LAST)
                 error("item kind " + std::to_string(r.kind) + " is not 5 to 11");
             occupy(r.x, r.y, "item");
         }
         for (const auto& r : map_.structures) {
-            if (r.kind != STRUCT_BLOCK && r.kind != STRUCT_PORTAL && r.kind != STRUCT_BUILDING)
+            if (r.kind != STRUCTURE_BLOCK && r.kind != STRUCTURE_PORTAL && r.kind != STRUCTURE_BUILDING)
                 error("structure kind " + std::to_string(r.kind) + " has no picture (2, 12 or 33)");
-            if (r.kind == STRUCT_BLOCK && r.column > MAX_VARIANT) error("block column above 63");
-            occupy(r.x, r.y, r.kind == STRUCT_PORTAL ? "portal" : "structure");
+            if (r.kind == STRUCTURE_BLOCK && r.column > TILE_VARIANT_MAX) error("block column above 63");
+            occupy(r.x, r.y, r.kind == STRUCTURE_PORTAL ? "portal" : "structure");
         }
         for (const auto& r : map_.enemies) {
-            if (r.kind < ENEMY_FIRST || r.kind > ENEMY_LAST)
+            if (r.kind < ENEMY_KIND_FIRST || r.kind > ENEMY_KIND_LAST)
                 error("enemy kind " + std::to_string(r.kind) + " is not 14 to 32");
-            if (r.flags & ~KNOWN_FLAGS) error("enemy at " + cellText(r.x, r.y) + " has unknown flag bits");
+            if (r.flags & ~ENEMY_FLAGS_KNOWN) error("enemy at " + cellText(r.x, r.y) + " has unknown flag bits");
             occupy(r.x, r.y, "enemy");
         }
     }
@@ -125,30 +152,30 @@ private:
 
     void objective() {
         switch (map_.objective) {
-            case OBJ_DESTROY_ALL_ENEMIES:
+            case DestroyAllEnemies:
                 if (map_.enemies.empty()) error("the objective wants enemies destroyed, but there are none");
                 for (const auto& e : map_.enemies)
                     if (!canShoot(e.x, e.y)) error("enemy at " + cellText(e.x, e.y) + " cannot be reached or shot");
                 break;
-            case OBJ_DESTROY_ALL_STRUCTURES: {
+            case DestroyAllStructures: {
                 int targets = 0;
                 for (const auto& s : map_.structures) {
-                    if (s.kind == STRUCT_BLOCK || s.kind == STRUCT_PORTAL) continue;
+                    if (s.kind == STRUCTURE_BLOCK || s.kind == STRUCTURE_PORTAL) continue;
                     ++targets;
                     if (!canShoot(s.x, s.y)) error("structure at " + cellText(s.x, s.y) + " cannot be reached or shot");
                 }
                 if (targets == 0) error("the objective wants structures destroyed, but there are none besides blocks");
                 break;
             }
-            case OBJ_COLLECT_ALL_ITEMS:
+            case CollectAllItems:
                 if (map_.items.empty()) error("the objective wants items collected, but there are none");
                 for (const auto& i : map_.items)
                     if (!drivable(i.x, i.y)) error("item at " + cellText(i.x, i.y) + " cannot be reached");
                 break;
-            case OBJ_DESTROY_MARKED_ENEMIES: {
+            case DestroyMarkedEnemies: {
                 int marked = 0;
                 for (const auto& e : map_.enemies) {
-                    if (!(e.flags & FLAG_MARKED)) continue;
+                    if (!(e.flags & ENEMY_MARKED)) continue;
                     ++marked;
                     if (!canShoot(e.x, e.y))
                         error("marked enemy at " + cellText(e.x, e.y) + " cannot be reached or shot");
@@ -162,7 +189,7 @@ private:
             int portals = 0;
             bool any = false;
             for (const auto& s : map_.structures)
-                if (s.kind == STRUCT_PORTAL) ++portals, any = any || drivable(s.x, s.y);
+                if (s.kind == STRUCTURE_PORTAL) ++portals, any = any || drivable(s.x, s.y);
             if (portals == 0)
                 warning("the exit is required but there is no portal, so the mission ends without one");
             else if (!any)

@@ -15,17 +15,28 @@ struct NamedValue {
     std::string_view name;
     uint8_t value;
 };
-constexpr NamedValue OBJECTIVES[] = {{"destroy_all_enemies", OBJ_DESTROY_ALL_ENEMIES},
-                                     {"destroy_all_structures", OBJ_DESTROY_ALL_STRUCTURES},
-                                     {"collect_all_items", OBJ_COLLECT_ALL_ITEMS},
-                                     {"destroy_marked_enemies", OBJ_DESTROY_MARKED_ENEMIES}};
-constexpr NamedValue ITEMS[] = {{"cannon", 5}, {"missile", 6},   {"blaster", 7}, {"disruptor", 8},
-                                {"shield", 9}, {"infocube", 10}, {"crystal", 11}};
-constexpr NamedValue STRUCTURES[] = {{"block", STRUCT_BLOCK}, {"portal", STRUCT_PORTAL}, {"building", STRUCT_BUILDING}};
-constexpr NamedValue FLAGS[] = {{"stationary", FLAG_STATIONARY},   {"dormant", FLAG_DORMANT},
-                                {"marked", FLAG_MARKED},           {"blocks_obstruct", FLAG_BLOCKS_OBSTRUCT},
-                                {"translucent", FLAG_TRANSLUCENT}, {"stealth", FLAG_STEALTH}};
+constexpr NamedValue OBJECTIVES[] = {{"destroy_all_enemies", DestroyAllEnemies},
+                                     {"destroy_all_structures", DestroyAllStructures},
+                                     {"collect_all_items", CollectAllItems},
+                                     {"destroy_marked_enemies", DestroyMarkedEnemies}};
+constexpr NamedValue ITEMS[] = {{"cannon", ITEM_CANNON},       {"missile", ITEM_MISSILE}, {"blaster", ITEM_BLASTER},
+                                {"disruptor", ITEM_DISRUPTOR}, {"shield", ITEM_SHIELD},   {"infocube", ITEM_INFOCUBE},
+                                {"crystal", ITEM_CRYSTAL}};
+constexpr NamedValue STRUCTURES[] = {
+    {"block", STRUCTURE_BLOCK}, {"portal", STRUCTURE_PORTAL}, {"building", STRUCTURE_BUILDING}};
+constexpr NamedValue FLAGS[] = {{"stationary", ENEMY_STATIONARY},   {"dormant", ENEMY_DORMANT},
+                                {"marked", ENEMY_MARKED},           {"blocks_obstruct", ENEMY_BLOCKS_OBSTRUCT},
+                                {"translucent", ENEMY_TRANSLUCENT}, {"stealth", ENEMY_STEALTH}};
 constexpr NamedValue EXITS[] = {{"optional", 0}, {"required", 1}};
+
+// 'word' in quotes, built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on "literal" + std::string temporaries.
+std::string quoted(std::string_view word) {
+    std::string text = "'";
+    text += word;
+    text += '\'';
+    return text;
+}
 
 template <size_t N>
 std::optional<uint8_t> lookup(const NamedValue (&table)[N], std::string_view word) {
@@ -101,7 +112,7 @@ public:
             auto words = splitWords(lines[i]);
             if (words.empty()) continue;
             if (words[0] == "tiles" || words[0] == "variants") {
-                if (words.size() != 1) fail("'" + std::string(words[0]) + "' stands alone on its line");
+                if (words.size() != 1) fail(quoted(words[0]) + " stands alone on its line");
                 bool tiles = words[0] == "tiles";
                 if ((tiles && haveTiles_) || (!tiles && haveVariants_)) {
                     fail("a second '" + std::string(words[0]) + "' block");
@@ -165,7 +176,7 @@ private:
             fail("a quoted tileset name ends with a quote and nothing after it");
             return;
         }
-        if (name.size() > MAX_TILESET_NAME || name.find('\0') != std::string::npos) {
+        if (name.size() > TILESET_NAME_MAX || name.find('\0') != std::string::npos) {
             fail("tileset name longer than 31 characters or holding a NUL");
             return;
         }
@@ -219,32 +230,20 @@ private:
             return;
         }
         kinds_[index] = TILE_FLOOR;
-        const LegendEntry& e = it->second;
-        uint8_t ux = static_cast<uint8_t>(x), uy = static_cast<uint8_t>(y);
+        placeRecord(it->second, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+    }
+
+    // Appends the record an entry stands for, at cell (x, y), to its list.
+    void placeRecord(LegendEntry e, uint8_t x, uint8_t y) {
         switch (e.kind) {
-            case LegendEntry::START: map_.starts.push_back({ux, uy}); break;
-            case LegendEntry::ITEM: {
-                ItemRecord r = e.item;
-                r.x = ux;
-                r.y = uy;
-                map_.items.push_back(r);
-                break;
-            }
-            case LegendEntry::STRUCTURE: {
-                StructureRecord r = e.structure;
-                r.x = ux;
-                r.y = uy;
-                map_.structures.push_back(r);
+            case LegendEntry::START: map_.starts.push_back({x, y}); break;
+            case LegendEntry::ITEM: e.item.x = x, e.item.y = y, map_.items.push_back(e.item); break;
+            case LegendEntry::STRUCTURE:
+                e.structure.x = x, e.structure.y = y;
+                map_.structures.push_back(e.structure);
                 if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
                 break;
-            }
-            case LegendEntry::ENEMY: {
-                EnemyRecord r = e.enemy;
-                r.x = ux;
-                r.y = uy;
-                map_.enemies.push_back(r);
-                break;
-            }
+            case LegendEntry::ENEMY: e.enemy.x = x, e.enemy.y = y, map_.enemies.push_back(e.enemy); break;
         }
     }
 
@@ -266,7 +265,7 @@ private:
                 uint8_t kind = kinds_[index];
                 int v = variants_[index];
                 uint8_t variant = v >= 0 ? static_cast<uint8_t>(v) : autoVariant(x, y, kind, seed_);
-                map_.tiles[index] = MapData::makeTile(kind, variant);
+                map_.tiles[index] = makeTileByte(kind, variant);
             }
         // The seed may come after the grid; automatic block columns follow it too.
         for (size_t i : autoColumns_) {
@@ -352,7 +351,7 @@ private:
             entry.kind = LegendEntry::STRUCTURE;
             entry.structure.kind = *kind;
             // Only blocks draw from a column; other kinds keep 0 unless one is given.
-            entry.autoColumn = *kind == STRUCT_BLOCK;
+            entry.autoColumn = *kind == STRUCTURE_BLOCK;
             uint8_t res = 0;
             if (!recordOptions(words, optionsFrom, nullptr, &entry.structure, &entry.autoColumn, &res, 1)) return false;
             entry.structure.reserved = res;
@@ -366,91 +365,118 @@ private:
         return true;
     }
 
+    // The value of a statement that takes exactly one.
+    std::optional<std::string_view> singleValue(const std::vector<std::string_view>& words, const char* what) {
+        if (words.size() != 2) {
+            fail(std::string("'") + what + "' takes one value");
+            return std::nullopt;
+        }
+        return words[1];
+    }
+
+    // A byte given by name from a table, or as a number.
+    template <size_t N>
+    std::optional<uint8_t> namedByte(const NamedValue (&table)[N], std::string_view word, const char* what) {
+        auto v = lookup(table, word);
+        if (!v) v = byteArg(word, what);
+        return v;
+    }
+
+    void objectiveStatement(const std::vector<std::string_view>& words) {
+        if (auto w = singleValue(words, "objective"))
+            if (auto v = namedByte(OBJECTIVES, *w, "objective")) map_.objective = *v, haveObjective_ = true;
+    }
+
+    void exitStatement(const std::vector<std::string_view>& words) {
+        if (auto w = singleValue(words, "exit"))
+            if (auto v = namedByte(EXITS, *w, "exit")) map_.exitRequired = *v;
+    }
+
+    // tank and reserved: a plain byte of the header.
+    void headerByteStatement(const std::vector<std::string_view>& words, const char* what, uint8_t& field) {
+        if (auto w = singleValue(words, what))
+            if (auto v = byteArg(*w, what)) field = *v;
+    }
+
+    void seedStatement(const std::vector<std::string_view>& words) {
+        auto w = singleValue(words, "seed");
+        if (!w) return;
+        unsigned v = 0;
+        auto [end, ec] = std::from_chars(w->data(), w->data() + w->size(), v);
+        if (ec != std::errc() || end != w->data() + w->size())
+            fail("seed must be a number");
+        else
+            seed_ = v;
+    }
+
+    // tileset name: a plain word (quoted names are read whole by quotedTileset).
+    void tilesetStatement(const std::vector<std::string_view>& words) {
+        auto w = singleValue(words, "tileset");
+        if (!w) return;
+        if (w->size() > TILESET_NAME_MAX)
+            fail("tileset name longer than 31 characters");
+        else
+            map_.tileset = std::string(*w), haveTileset_ = true;
+    }
+
+    // legend <letter> <record type> <kind> [options]
+    void legendStatement(std::vector<std::string_view>& words) {
+        if (words.size() < 3 || words[1].size() != 1) {
+            fail("legend takes a letter and a record: legend a enemy 14");
+            return;
+        }
+        char c = words[1][0];
+        if (c == '.' || c == '#' || c == '%' || c == '!') {
+            fail(std::string("'") + c + "' is a tile, not a legend letter");
+            return;
+        }
+        std::string_view type = words[2];
+        if (!isRecordType(type)) {
+            fail("legend record must be start, item, structure or enemy");
+            return;
+        }
+        LegendEntry e;
+        if (recordBody(type, words, 3, type == "start" ? 3 : 4, e)) legend_[c] = e;
+    }
+
+    static bool isRecordType(std::string_view word) {
+        return word == "start" || word == "item" || word == "structure" || word == "enemy";
+    }
+
+    // start x y | item kind x y [options] | structure ... | enemy ...
+    void recordStatement(std::string_view key, std::vector<std::string_view>& words) {
+        size_t at = key == "start" ? 1 : 2;
+        if (words.size() < at + 2) {
+            fail(quoted(key) + " needs its cell x and y");
+            return;
+        }
+        auto x = byteArg(words[at], "x");
+        auto y = byteArg(words[at + 1], "y");
+        if (!x || !y) return;
+        LegendEntry e;
+        if (recordBody(key, words, 1, at + 2, e)) placeRecord(e, *x, *y);
+    }
+
     void statement(std::vector<std::string_view>& words) {
         std::string_view key = words[0];
-        auto single = [&](const char* what) -> std::optional<std::string_view> {
-            if (words.size() != 2) {
-                fail(std::string("'") + what + "' takes one value");
-                return std::nullopt;
-            }
-            return words[1];
-        };
-        if (key == "objective") {
-            if (auto w = single("objective")) {
-                auto v = lookup(OBJECTIVES, *w);
-                if (!v) v = byteArg(*w, "objective");
-                if (v) map_.objective = *v, haveObjective_ = true;
-            }
-        } else if (key == "exit") {
-            if (auto w = single("exit")) {
-                auto v = lookup(EXITS, *w);
-                if (!v) v = byteArg(*w, "exit");
-                if (v) map_.exitRequired = *v;
-            }
-        } else if (key == "tank") {
-            if (auto w = single("tank"))
-                if (auto v = byteArg(*w, "tank")) map_.tankModel = *v;
-        } else if (key == "reserved") {
-            if (auto w = single("reserved"))
-                if (auto v = byteArg(*w, "reserved")) map_.reserved = *v;
-        } else if (key == "seed") {
-            if (auto w = single("seed")) {
-                unsigned v = 0;
-                auto [end, ec] = std::from_chars(w->data(), w->data() + w->size(), v);
-                if (ec != std::errc() || end != w->data() + w->size())
-                    fail("seed must be a number");
-                else
-                    seed_ = v;
-            }
-        } else if (key == "tileset") {
-            if (auto w = single("tileset")) {
-                if (w->size() > MAX_TILESET_NAME)
-                    fail("tileset name longer than 31 characters");
-                else
-                    map_.tileset = std::string(*w), haveTileset_ = true;
-            }
-        } else if (key == "legend") {
-            if (words.size() < 3 || words[1].size() != 1) {
-                fail("legend takes a letter and a record: legend a enemy 14");
-                return;
-            }
-            char c = words[1][0];
-            if (c == '.' || c == '#' || c == '%' || c == '!') {
-                fail(std::string("'") + c + "' is a tile, not a legend letter");
-                return;
-            }
-            std::string_view type = words[2];
-            if (type != "start" && type != "item" && type != "structure" && type != "enemy") {
-                fail("legend record must be start, item, structure or enemy");
-                return;
-            }
-            LegendEntry e;
-            if (recordBody(type, words, 3, type == "start" ? 3 : 4, e)) legend_[c] = e;
-        } else if (key == "start" || key == "item" || key == "structure" || key == "enemy") {
-            // start x y | item kind x y ...
-            size_t at = key == "start" ? 1 : 2;
-            if (words.size() < at + 2) {
-                fail("'" + std::string(key) + "' needs its cell x and y");
-                return;
-            }
-            auto x = byteArg(words[at], "x");
-            auto y = byteArg(words[at + 1], "y");
-            if (!x || !y) return;
-            LegendEntry e;
-            if (!recordBody(key, words, 1, at + 2, e)) return;
-            switch (e.kind) {
-                case LegendEntry::START: map_.starts.push_back({*x, *y}); break;
-                case LegendEntry::ITEM: e.item.x = *x, e.item.y = *y, map_.items.push_back(e.item); break;
-                case LegendEntry::STRUCTURE:
-                    e.structure.x = *x, e.structure.y = *y;
-                    map_.structures.push_back(e.structure);
-                    if (e.autoColumn) autoColumns_.push_back(map_.structures.size() - 1);
-                    break;
-                case LegendEntry::ENEMY: e.enemy.x = *x, e.enemy.y = *y, map_.enemies.push_back(e.enemy); break;
-            }
-        } else {
+        if (key == "objective")
+            objectiveStatement(words);
+        else if (key == "exit")
+            exitStatement(words);
+        else if (key == "tank")
+            headerByteStatement(words, "tank", map_.tankModel);
+        else if (key == "reserved")
+            headerByteStatement(words, "reserved", map_.reserved);
+        else if (key == "seed")
+            seedStatement(words);
+        else if (key == "tileset")
+            tilesetStatement(words);
+        else if (key == "legend")
+            legendStatement(words);
+        else if (isRecordType(key))
+            recordStatement(key, words);
+        else
             fail("unknown statement '" + std::string(key) + "'");
-        }
     }
 
     MapData& map_;
@@ -530,12 +556,12 @@ std::string writeMapText(const MapData& map) {
     out << "tileset " << tilesetText(map.tileset) << "\n\ntiles\n";
     static const char TILE_CHARS[4] = {'.', '#', '%', '!'};
     for (int y = 0; y < GRID_SIZE; ++y) {
-        for (int x = 0; x < GRID_SIZE; ++x) out << TILE_CHARS[MapData::tileKind(map.tileAt(x, y))];
+        for (int x = 0; x < GRID_SIZE; ++x) out << TILE_CHARS[tileKindOf(map.tileAt(x, y))];
         out << "\n";
     }
     out << "\nvariants\n";
     for (int y = 0; y < GRID_SIZE; ++y) {
-        for (int x = 0; x < GRID_SIZE; ++x) out << VARIANT_DIGITS[MapData::tileVariant(map.tileAt(x, y))];
+        for (int x = 0; x < GRID_SIZE; ++x) out << VARIANT_DIGITS[tileVariantOf(map.tileAt(x, y))];
         out << "\n";
     }
     out << "\n";
@@ -555,7 +581,7 @@ std::string writeMapText(const MapData& map) {
         out << "enemy " << int(r.kind) << " " << int(r.x) << " " << int(r.y);
         for (const auto& f : FLAGS)
             if (r.flags & f.value) out << " " << f.name;
-        if (r.flags & ~KNOWN_FLAGS) out << " flags " << int(r.flags & ~KNOWN_FLAGS);
+        if (r.flags & ~ENEMY_FLAGS_KNOWN) out << " flags " << int(r.flags & ~ENEMY_FLAGS_KNOWN);
         if (r.reserved) out << " reserved " << int(r.reserved);
         out << "\n";
     }

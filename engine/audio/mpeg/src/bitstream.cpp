@@ -1,6 +1,8 @@
 // The frame reader: frame search, frame bytes as big-endian words, bit reads.
 #include "kmpeg/kbitstream.h"
 
+#include "kplat/paths.h"
+
 #include <cstring>
 
 namespace {
@@ -33,7 +35,9 @@ void KBitstream::close() {
 bool KBitstream::open(const char* path) {
     close();
     if (!path) return false;
-    m_file = std::fopen(path, "rb");
+    // Only a regular file: a FIFO or device in place of the music would block
+    // the stream's thread or never end.
+    m_file = kplat::openFile(path, "rb");
     if (!m_file) return false;
     if (fseeko(m_file, 0, SEEK_END) != 0) {
         close();
@@ -131,8 +135,13 @@ bool KBitstream::findFrame(uint32_t& header) {
         } else if (!m_haveSync) {
             start = b[0] == 0xFF && (b[1] & 0xF0) == 0xF0;
         } else {
-            start = b[0] == m_syncBytes[0] && (b[1] & 0xF8) == (m_syncBytes[1] & 0xF8) &&
-                    (b[2] & 0x0C) == (m_syncBytes[2] & 0x0C) &&
+            // The first frame was Layer III with a bit rate (anything else is
+            // refused when the file is opened), so a later header that is not
+            // Layer III (layer bits 01) or has bit-rate index 0 or 15 is a false
+            // sync in the frame data, not a frame: the search goes on past it.
+            const int rateIndex = b[2] >> 4;
+            start = b[0] == m_syncBytes[0] && (b[1] & 0xF8) == (m_syncBytes[1] & 0xF8) && (b[1] & 0x06) == 0x02 &&
+                    rateIndex != 0 && rateIndex != 15 && (b[2] & 0x0C) == (m_syncBytes[2] & 0x0C) &&
                     (m_acceptChannelChanges || ((b[3] & 0xC0) == 0xC0) == m_singleChannel);
         }
         if (start) break;

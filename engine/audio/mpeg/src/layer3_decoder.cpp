@@ -638,6 +638,9 @@ bool KLayer3Decoder::decodeFrame() {
         const int samples = 18 * 32;
         if (count == 2 && used[0] && used[1] && used[0]->channel() == 0 && used[1]->channel() == 1) {
             m_output.putStereo(m_pcm[0], m_pcm[1], samples);
+        } else if (!twoIn && m_output.channels() == 2 && used[0]) {
+            // A single-channel frame in a two-channel stream: both channels.
+            m_output.putStereo(m_pcm[0], m_pcm[0], samples);
         } else {
             for (int c = 0; c < count; ++c)
                 if (used[c]) m_output.put(used[c]->channel(), m_pcm[c], samples);

@@ -83,7 +83,7 @@ __attribute__((always_inline)) inline void imdct36Lanes(const Layer3Tables& t, c
     }
     dct9(t, a, A);
     dct9(t, b, B);
-    auto store = [&](int row, Lanes4 v) {
+    auto store = [&](int row, const Lanes4& v) {
         const Floats4 f = __builtin_convertvector(v, Floats4);
         std::memcpy(&y[row][first], &f, sizeof f);
     };

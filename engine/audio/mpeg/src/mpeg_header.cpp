@@ -123,6 +123,17 @@ bool KMpegHeader::read(KBitstream& stream) {
     return true;
 }
 
+bool KMpegHeader::skip(KBitstream& stream) {
+    uint32_t h = 0;
+    if (!stream.findFrame(h) || !decode(h)) return false;
+    if (!m_firstFrameSeen) {
+        stream.setSyncPattern(h);
+        m_firstFrameSeen = true;
+    }
+    // A frame cut short by the end of the file is no frame, as for read().
+    return stream.seekTo(stream.position() + m_frameSize);
+}
+
 void KMpegHeader::recordPadding(const KBitstream& stream) {
     const int32_t k = stream.currentFrame();
     // Only a frame found for the first time is recorded.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <kmpeg/klayer3decoder.h>
+#include <kmpeg/kmpegdecoder.h>
 
 #include "test_support.h"
 
@@ -97,4 +98,66 @@ TEST(MpegConformance, CorruptStreamsDecodeWithoutFault) {
     // The damaged copies of compl still decode most of the stream.
     const Decoded bigValues = decodeFile(testdata("extra/l3-nonstandard-compl-sideinfo-bigvalues.bit"));
     EXPECT_GT(bigValues.samples.size(), 200u * 1152);
+}
+
+TEST(MpegConformance, EveryStreamDecodesItsFullLengthFrameByFrame) {
+    // Read as kaudio's streams and sound buffers read them: the default
+    // decoder, one frame at a time. False syncs inside frame data and the
+    // mode changes of he_mode must neither end the stream nor drop frames.
+    const struct {
+        const char* name;
+        int frames;
+        int silent;  // leading frames whose main data lies before the file
+    } streams[] = {
+        {"iso11172-4/compl", 216, 0},
+        {"iso11172-4/he_32khz", 150, 0},
+        {"iso11172-4/he_44khz", 410, 0},
+        {"iso11172-4/he_48khz", 150, 0},
+        {"iso11172-4/he_mode", 128, 0},
+        {"iso11172-4/hecommon", 30, 0},
+        {"iso11172-4/si", 118, 0},
+        {"iso11172-4/si_block", 64, 0},
+        {"iso11172-4/si_huff", 75, 0},
+        {"iso11172-4/sin1k0db", 317, 2},
+        {"mpeg2-lsf/M2L3_bitrate_16_all", 476, 0},
+        {"mpeg2-lsf/M2L3_bitrate_22_all", 476, 0},
+        {"mpeg2-lsf/M2L3_bitrate_24_all", 476, 0},
+        {"mpeg2-lsf/M2L3_compl24", 212, 0},
+        {"mpeg2-lsf/M2L3_noise", 386, 0},
+    };
+    for (const auto& s : streams) {
+        KMpegDecoder d;
+        ASSERT_TRUE(d.open((testdata(s.name) + ".bit").c_str())) << s.name;
+        int decoded = 0, yielded = 0;
+        while (d.loaded()) {
+            ++decoded;
+            if (d.decodeLoaded()) ++yielded;
+            d.readNext();
+        }
+        EXPECT_EQ(decoded, s.frames) << s.name;
+        EXPECT_EQ(yielded, s.frames - s.silent) << s.name;
+    }
+}
+
+TEST(MpegConformance, SingleChannelFramesOfATwoChannelOutputFillBothChannels) {
+    // he_mode's frames 0 to 9 and 110 to 127 are single channel; in a
+    // two-channel output they must not leave the right channel stale.
+    KMpegDecoder d;
+    d.setAcceptChannelChanges(true);
+    ASSERT_TRUE(d.open((testdata("iso11172-4/he_mode") + ".bit").c_str()));
+    ASSERT_EQ(d.outputChannels(), 2);
+    int frame = 0, monoFramesChecked = 0;
+    const uint8_t* pcm = nullptr;
+    for (int n; (n = d.decodeNext(&pcm)) >= 0; ++frame) {
+        if (n == 0 || (frame >= 10 && frame < 110)) continue;
+        const int16_t* s = reinterpret_cast<const int16_t*>(pcm);
+        int differing = 0, loud = 0;
+        for (int i = 0; i < n / 4; ++i) {
+            differing += s[2 * i] != s[2 * i + 1];
+            loud += s[2 * i] != 0;
+        }
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+        if (loud > 0) ++monoFramesChecked;
+    }
+    EXPECT_GE(monoFramesChecked, 20);
 }

@@ -113,6 +113,33 @@ TEST(MpegFrames, LaterFramesMustMatchTheFirst) {
     EXPECT_EQ(markers(m), (std::vector<int>{0, 1, 40}));
 }
 
+TEST(MpegFrames, LaterHeadersThatAreNotLayerThreeFramesAreSearchedPast) {
+    // Frame data can hold a sync that matches the first frame but is no Layer
+    // III header: the search goes on to the next real frame.
+    auto header = [](int layerBits, int rateIndex) {
+        std::vector<uint8_t> h = makeFrame(FrameSpec());
+        h[1] = uint8_t((h[1] & ~0x06) | (layerBits << 1));
+        h[2] = uint8_t((h[2] & 0x0F) | (rateIndex << 4));
+        h.back() = 99;  // the marker such a "frame" would show
+        return h;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"reserved layer", header(0, 9)}, {"Layer II", header(2, 9)},    {"Layer I", header(3, 9)},
+        {"bit rate 15", header(1, 15)},   {"free format", header(1, 0)},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> file = frames(2, FrameSpec());
+        append(file, c.bytes);
+        FrameSpec last;
+        last.marker = 20;
+        append(file, makeFrame(last));
+        EXPECT_EQ(markers(file), (std::vector<int>{0, 1, 20})) << c.what;
+    }
+}
+
 TEST(MpegFrames, RefusesWhatCannotBeDecoded) {
     FrameSpec layer2;
     layer2.layer = 2;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST_F(BlendTest, TableArithmetic) {
     for (int a = 0; a < 32; ++a)
         for (int d = 0; d < 256; d += 15)
             for (int s = 0; s < 256; s += 15) ASSERT_LE(t.alpha[a][d][s], 255);
+}
+
+// The builder works from columns of parts; every entry must still be what the
+// definitions give one by one: the two weighted channels truncated apart, and the
+// products of the channels as fractions of 255.
+TEST_F(BlendTest, EveryEntryIsWhatItsDefinitionGives) {
+    const BlendTables& t = *tables_;
+    const long double k = static_cast<long double>(0.032258064f);
+    const long double f = static_cast<long double>(0.003921569f);
+    for (int a = 0; a < 32; ++a)
+        for (int d = 0; d < 256; ++d)
+            for (int s = 0; s < 256; ++s) {
+                const long long v = static_cast<long long>(d * (1.0L - a * k)) + static_cast<long long>(s * (a * k));
+                ASSERT_EQ(t.alpha[a][d][s], std::min(255LL, v)) << a << " " << d << " " << s;
+            }
+    for (int d = 0; d < 256; ++d)
+        for (int s = 0; s < 256; ++s) {
+            const long long m = static_cast<long long>(255.0L * (s * f) * (d * f));
+            const long long m2 = static_cast<long long>(255.0L * 2.0L * (s * f) * (d * f));
+            ASSERT_EQ(t.multiply[d][s], std::min(255LL, m)) << d << " " << s;
+            ASSERT_EQ(t.multiply2x[d][s], std::min(255LL, m2)) << d << " " << s;
+            ASSERT_EQ(t.add[d][s], std::min(255, d + s));
+        }
 }
 
 TEST_F(BlendTest, ConstantBlend32KeepsOnlyTheChannelsAndHonoursTheKey) {

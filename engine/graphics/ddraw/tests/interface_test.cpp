@@ -42,6 +42,13 @@ TEST_F(K2DInterface, StateTransitions) {
     EXPECT_EQ(k.klCreateBitmap(8, 8, 0), nullptr);
     EXPECT_EQ(k.klBeginMainLoop(), -1);
 
+    // Sizes and positions whose area would wrap around or exceed any surface.
+    const int32_t refused[][4] = {{INT32_MAX, 0, 64, 48}, {0, INT32_MAX - 10, 64, 48},   {0, 0, INT32_MAX, 48},
+                                  {0, 0, 64, INT32_MIN},  {INT32_MIN, INT32_MIN, 0, 48}, {0, 0, 16385, 16}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(k.klInitWindowMode(r[0], r[1], r[2], r[3], 0, nullptr), 0) << r[0] << "," << r[1] << " " << r[2];
+        EXPECT_EQ(k.klGetState(), 0);
+    }
     ASSERT_EQ(k.klInitWindowMode(10, 20, 64, 48, 0, nullptr), 1);
     EXPECT_EQ(k.klGetState(), 1);
     EXPECT_EQ(k.klInitWindowMode(0, 0, 32, 32, 0, nullptr), 0);  // already initialized

@@ -21,11 +21,10 @@ void K2DTest::loadLibrary() {
     ASSERT_NE(imageLibrary_, nullptr) << kplat::lastModuleError();
     library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlib.dll");
     ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
-#define K2D_FUNCTION(name)                                                       \
+#define KL_FUNCTION(result, name, ...)                                           \
     k.name = reinterpret_cast<KL_FN_##name>(kplat::findSymbol(library_, #name)); \
     ASSERT_NE(k.name, nullptr) << #name;
-#include "k2dlib_functions.inc"
-#undef K2D_FUNCTION
+#include "k2dlib_functions.h"
 }
 
 void K2DTest::unloadLibrary() {

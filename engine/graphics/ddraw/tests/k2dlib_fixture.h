@@ -16,9 +16,8 @@
 #include "test_files.h"
 
 struct K2DApi {
-#define K2D_FUNCTION(name) KL_FN_##name name = nullptr;
-#include "k2dlib_functions.inc"
-#undef K2D_FUNCTION
+#define KL_FUNCTION(result, name, ...) KL_FN_##name name = nullptr;
+#include "k2dlib_functions.h"
 };
 
 class K2DTest : public ::testing::Test {

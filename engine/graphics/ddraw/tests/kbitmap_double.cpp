@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#define KB_EXPORT extern "C" __attribute__((visibility("default")))
+#include "kbitmap.h"
+
+#define KB_EXPORT extern "C" KBM_API
 
 namespace {
 
@@ -94,18 +96,18 @@ KB_EXPORT int32_t kbLoadBitmap(const char* name, int32_t, int32_t source, const 
     return 1;
 }
 
-KB_EXPORT int32_t kbGetBitmap(uint8_t* buffer, int32_t format) {
-    return copyOut(buffer, format, g_image.width, g_image.height);
+KB_EXPORT int32_t kbGetBitmap(void* buffer, int32_t format) {
+    return copyOut(static_cast<uint8_t*>(buffer), format, g_image.width, g_image.height);
 }
 
-KB_EXPORT int32_t kbGetBitmapEx(uint8_t* buffer, int32_t format, int32_t width, int32_t height, int32_t) {
-    return copyOut(buffer, format, width, height);
+KB_EXPORT int32_t kbGetBitmapEx(void* buffer, int32_t format, int32_t width, int32_t height, int32_t) {
+    return copyOut(static_cast<uint8_t*>(buffer), format, width, height);
 }
 
-KB_EXPORT void kbFreeBitmap() {
+KB_EXPORT void kbFreeBitmap(void) {
     g_loaded = false;
     g_image = Image{};
 }
 
 KB_EXPORT int32_t kbComputeBufferSize(int32_t, int32_t, int32_t) { return 0; }
-KB_EXPORT int32_t kbSetBitmap(const uint8_t*, int32_t, int32_t, int32_t) { return 0; }
+KB_EXPORT int32_t kbSetBitmap(const void*, int32_t, int32_t, int32_t) { return 0; }

@@ -132,6 +132,29 @@ TEST_F(K2DGLDraw, AlphaBitmapBlendsPixelByPixel) {
     EXPECT_EQ(framePixel(1, 0), WHITE);
 }
 
+TEST_F(K2DGLDraw, TextIntoAnAlphaOnlyBitmapIsRefused) {
+    // A white bitmap with an alpha map of 0 everywhere: drawn by its map it
+    // leaves the black frame black, unless text got into the map.
+    KlBitmap* b = load("white.bmp", 40, 20, picture(40, 20, [](int, int) { return WHITE; }));
+    ASSERT_NE(b, nullptr);
+    const std::string alphaPath = tempPath("clear.bmp");
+    writeBmp(alphaPath, 40, 20, picture(40, 20, [](int, int) { return 0u; }));
+    KlBitmap* a = k.klLoadBitmapAlphaFile(alphaPath.c_str(), b, 0, 0);
+    ASSERT_NE(a, nullptr) << logText();
+    KlBitmap* font = load("cells.bmp", 62, 10, picture(62, 10, [](int, int) { return WHITE; }));
+    ASSERT_NE(font, nullptr);
+    k.klDrawTextGDI(2, 2, "HHHH", WHITE, a);
+    k.klDrawText(0, 0, "AAAA", font, 31, 0, a);
+    const KlTextBox box{0, 10, 10, 2};
+    k.klDrawTextEx(&box, 0, "AAAA AAAA", font, 1, 31, 0, a);
+    k.klPrepareBuffer(1, 0);
+    k.klDrawBitmap(0, 0, b, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_BLEND_ALPHAMAP, 0, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) lit += framePixel(x, y) != 0u;
+    EXPECT_EQ(lit, 0) << "pixels the text made opaque in the alpha map";
+}
+
 TEST_F(K2DGLDraw, DrawingIntoABitmapLandsAtItsPositionUntilTheNextRebuild) {
     KlBitmap* dest = load("d.bmp", 40, 30, picture(40, 30, [](int, int) { return BLUE; }));
     KlBitmap* src = load("s.bmp", 3, 2, picture(3, 2, [](int, int) { return RED; }));
@@ -211,6 +234,21 @@ TEST_F(K2DGLDraw, SystemFontTextHasItsTopLeftAtThePosition) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) lit += framePixel(x, y) == GREEN;
     EXPECT_GT(lit, 20);
+    // Positions at the ends of the int range draw nothing and break nothing.
+    k.klPrepareBuffer(1, 0);
+    for (const int32_t far : {INT32_MAX, INT32_MIN, INT32_MAX - 8}) {
+        k.klDrawTextGDI(far, 0, "HHHH", GREEN, nullptr);
+        k.klDrawTextGDI(0, far, "HHHH", GREEN, nullptr);
+        k.klDrawTextGDI(far, far, "HHHH", GREEN, nullptr);
+    }
+    lit = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) lit += framePixel(x, y) == GREEN;
+    EXPECT_EQ(lit, 0);
+    k.klDrawTextGDI(20, 30, "HHHH", GREEN, nullptr);
+    for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 80; ++x) lit += framePixel(x, y) == GREEN;
+    EXPECT_GT(lit, 20) << "text in the frame draws again after them";
 }
 
 TEST_F(K2DGLDraw, BitmapFontTextDrawsCells) {
@@ -226,6 +264,8 @@ TEST_F(K2DGLDraw, BitmapFontTextDrawsCells) {
     k.klDrawTextEx(&box, 0, "ab cd", font, 1, 31, 0, nullptr);
     EXPECT_EQ(framePixel(0, 10), uint32_t('a' - 32 + 1));
     EXPECT_EQ(framePixel(0, 12), uint32_t('c' - 32 + 1)) << "wrapped onto the next line";
+    k.klDrawText(INT32_MAX - 1, 0, "AAAA", font, 31, 0, nullptr);  // no cell visible, no overflow
+    EXPECT_EQ(framePixel(0, 0), 34u);
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ TEST_F(K2DGLInterface, NormalStartLogsTheFormatAndTheContext) {
 }
 
 TEST_F(K2DGLInterface, SecondInitFailsAndReleaseEndsEverything) {
+    EXPECT_EQ(k.klInitWindowMode(INT32_MAX, 0, 64, 64, 0, nullptr), 0) << "the area would wrap around";
+    EXPECT_EQ(k.klInitWindowMode(0, INT32_MAX - 10, 64, 64, 0, nullptr), 0);
+    EXPECT_EQ(k.klInitWindowMode(0, 0, INT32_MAX, 64, 0, nullptr), 0);
+    EXPECT_EQ(k.klGetState(), 0);
     openWindow(64, 64);
     EXPECT_EQ(k.klInitWindowMode(0, 0, 64, 64, 0, nullptr), 0);
     EXPECT_EQ(k.klGetState(), 1);

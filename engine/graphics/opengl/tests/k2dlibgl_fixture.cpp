@@ -6,26 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "gl_display.h"
 #include "kplat/gl_context.h"
 
 namespace fs = std::filesystem;
 
-bool glDisplayAvailable() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return kplat::chooseGlFormat(kplat::GlFormatRequest{16, 8, 32});
-}
-
 void K2DGLTest::SetUp() {
-    if (!glDisplayAvailable()) GTEST_SKIP() << "no X display with GL";
+    BULWARK_REQUIRE_GL_DISPLAY();
     library_ = kplat::loadModule(BULWARK_ENGINE_DIR "/k2dlibgl.dll");
     ASSERT_NE(library_, nullptr) << kplat::lastModuleError();
-#define K2D_FUNCTION(name)                                                       \
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...)                                           \
     k.name = reinterpret_cast<KL_FN_##name>(kplat::findSymbol(library_, #name)); \
     ASSERT_NE(k.name, nullptr) << #name;
-#include "k2d_functions.inc"
-#undef K2D_FUNCTION
+#include "k2dlib_functions.h"
 }
 
 void K2DGLTest::TearDown() {

@@ -1,7 +1,7 @@
 // k2dlibgl_fixture.h - loads the OpenGL backend by name, as the game does,
 // from a test program that sits in a game folder of its own (its Engine
 // folder holds the image library and the log), and binds all 36 functions.
-// Tests skip when there is no X display or it offers no GL.
+// Tests skip when there is no X display or it offers no GL (fail in CI).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +15,10 @@
 #include "test_files.h"
 
 struct K2DGLApi {
-#define K2D_FUNCTION(name) KL_FN_##name name = nullptr;
-#include "k2d_functions.inc"
-#undef K2D_FUNCTION
+#define KL_SOFTWARE_FUNCTION(result, name, ...)
+#define KL_FUNCTION(result, name, ...) KL_FN_##name name = nullptr;
+#include "k2dlib_functions.h"
 };
-
-// True when an X display with GL is there; selects SDL's X11 driver.
-bool glDisplayAvailable();
 
 class K2DGLTest : public ::testing::Test {
 protected:

@@ -31,28 +31,13 @@ extern "C" {
 #define KBM_FORMAT_BGR24 2  /* rows top-down, bytes blue, green, red; rows padded to 4 bytes */
 #define KBM_FORMAT_GREY8 19 /* rows top-down, one grey byte per pixel, width bytes per row */
 
-/* Decodes `name` (a path for KBM_SOURCE_FILE, else a resource name of the
-   program) and makes it the current image; writes its width and height.
-   `reserved` is 0; `resourceType` is NULL for files. */
-KBM_API int32_t kbLoadBitmap(const char* name, int32_t reserved, int32_t source, const char* resourceType,
-                             uint16_t* width, uint16_t* height);
-/* Copies the current image into `buffer` (kbComputeBufferSize bytes). */
-KBM_API int32_t kbGetBitmap(void* buffer, int32_t format);
-/* The same, stretched to width x height (0 keeps the image's own). */
-KBM_API int32_t kbGetBitmapEx(void* buffer, int32_t format, int32_t width, int32_t height, int32_t reserved);
-/* Releases the current image. */
-KBM_API void kbFreeBitmap(void);
-/* Bytes of a buffer of that size in the format; 0 for an unknown format. */
-KBM_API int32_t kbComputeBufferSize(int32_t width, int32_t height, int32_t format);
-/* Makes the current image from a buffer in one of the formats. */
-KBM_API int32_t kbSetBitmap(const void* buffer, int32_t format, int32_t width, int32_t height);
+/* The functions (see kbitmap_functions.h for each one's meaning). */
+#define KBM_FUNCTION(result, name, ...) KBM_API result name(__VA_ARGS__);
+#include "kbitmap_functions.h"
 
-typedef int32_t (*KBM_FN_kbLoadBitmap)(const char*, int32_t, int32_t, const char*, uint16_t*, uint16_t*);
-typedef int32_t (*KBM_FN_kbGetBitmap)(void*, int32_t);
-typedef int32_t (*KBM_FN_kbGetBitmapEx)(void*, int32_t, int32_t, int32_t, int32_t);
-typedef void (*KBM_FN_kbFreeBitmap)(void);
-typedef int32_t (*KBM_FN_kbComputeBufferSize)(int32_t, int32_t, int32_t);
-typedef int32_t (*KBM_FN_kbSetBitmap)(const void*, int32_t, int32_t, int32_t);
+/* Pointer types for binding by name: KBM_FN_<name>. */
+#define KBM_FUNCTION(result, name, ...) typedef result (*KBM_FN_##name)(__VA_ARGS__);
+#include "kbitmap_functions.h"
 
 #ifdef __cplusplus
 }

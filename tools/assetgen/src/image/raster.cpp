@@ -47,7 +47,6 @@ Shape roundRect(float x, float y, float w, float h, float r) {
     if (r <= 0) return rect(x, y, w, h);
     Contour c;
     const int n = 8;
-    const float PI = 3.14159265f;
     Vec2 centres[4] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i <= n; ++i) {
@@ -60,7 +59,7 @@ Shape roundRect(float x, float y, float w, float h, float r) {
 Shape ellipse(float cx, float cy, float rx, float ry, int segments) {
     Contour c;
     for (int i = 0; i < segments; ++i) {
-        float a = 2 * 3.14159265f * float(i) / float(segments);
+        float a = 2 * PI * float(i) / float(segments);
         c.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
     }
     return {c};
@@ -87,7 +86,7 @@ Shape line(Vec2 a, Vec2 b, float width) {
 Shape regular(float cx, float cy, float r, int n, float offset) {
     Contour c;
     for (int i = 0; i < n; ++i) {
-        float a = -3.14159265f / 2 + offset + 2 * 3.14159265f * float(i) / float(n);
+        float a = -PI / 2 + offset + 2 * PI * float(i) / float(n);
         c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return {c};
@@ -97,7 +96,7 @@ Shape star(float cx, float cy, float outer, float inner, int points, float offse
     Contour c;
     for (int i = 0; i < points * 2; ++i) {
         float r = i % 2 ? inner : outer;
-        float a = -3.14159265f / 2 + offset + 3.14159265f * float(i) / float(points);
+        float a = -PI / 2 + offset + PI * float(i) / float(points);
         c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return {c};

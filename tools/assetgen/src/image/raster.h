@@ -10,6 +10,9 @@
 
 namespace img {
 
+// Half a turn, for the angles (in radians) of the shapes below and of their users.
+inline constexpr float PI = 3.14159265f;
+
 struct Vec2 {
     float x = 0, y = 0;
 };

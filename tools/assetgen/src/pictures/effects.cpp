@@ -13,7 +13,7 @@ namespace {
 using img::Canvas;
 using img::Color;
 
-constexpr float PI = 3.14159265f;
+using img::PI;
 
 // Light (additive) colour of a point; evaluated on a 3 x 3 grid a pixel.
 using LightFn = std::function<Color(float x, float y)>;

@@ -13,7 +13,8 @@ using img::Color;
 using img::Shape;
 
 constexpr int FRAME = 42, FRAMES = 15;
-constexpr float C = 21.0f, PI = 3.14159265f;
+constexpr float C = 21.0f;
+using img::PI;
 
 std::function<Color(float, float)> flat(uint32_t rgb) {
     Color c = Color::hex(rgb);

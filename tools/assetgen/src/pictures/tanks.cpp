@@ -15,7 +15,7 @@ using img::Vec2;
 
 constexpr int FRAME = 42;
 constexpr float C = 21.0f;  // centre of a frame
-constexpr float PI = 3.14159265f;
+using img::PI;
 
 enum HullShape { BOX, WEDGE, HEX, ROUNDED, ARROW };
 enum TurretShape { ROUND, SQUARE, HEXAGON, LONG, DOME };
@@ -181,44 +181,43 @@ Shape turretShape(const Design& d) {
     return {};
 }
 
-// Everything of a tank in its own frame, facing up; `frame` moves the treads and
-// turns the fans.
-std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
-    std::vector<Part> parts;
-    const float front = C - d.hullL / 2;
-    const bool hover = d.trackW <= 0;
-    if (!hover) {
-        float phase = float(frame) * 0.8f;  // ten frames move the treads two links
-        for (int side = -1; side <= 1; side += 2) {
-            float x = side < 0 ? C - d.hullW / 2 - d.trackW + 1.2f : C + d.hullW / 2 - 1.2f;
-            Part track;
-            track.shape = img::roundRect(x, C - d.trackL / 2, d.trackW, d.trackL, 2.2f);
-            Color rubber = Color::hex(d.track);
-            track.albedo = [=](float u, float v) {
-                float t = std::fmod(v + phase + 400.0f, 4.0f);
-                float link = t < 1.3f ? 0.6f : 1.0f;
-                float rim = std::fabs(u - (x + d.trackW / 2)) > d.trackW / 2 - 1.2f ? 1.25f : 1.0f;
-                return rubber * (1.35f * link * rim);
-            };
-            track.detail = [=](float, float v) { return std::fmod(v + phase + 400.0f, 4.0f) < 1.3f ? -0.5f : 0.0f; };
-            track.height = 3.0f;
-            track.bevel = 0.8f;
-            track.gloss = 0.15f;
-            parts.push_back(track);
-        }
-    } else {
-        // Skirt: a dark rubber ring a little larger than the deck.
-        Part skirt;
-        skirt.shape = img::roundRect(C - d.hullW / 2 - 1.5f, C - d.hullL / 2 - 1.5f, d.hullW + 3, d.hullL + 3,
-                                     std::min(d.hullW, d.hullL) * 0.4f);
-        Color dark = Color::hex(d.track);
-        skirt.albedo = [=](float u, float v) { return dark * (0.9f + 0.3f * img::fbm(u, v, 2, seed)); };
-        skirt.height = 2.0f;
-        skirt.bevel = 1.6f;
-        skirt.gloss = 0.1f;
-        parts.push_back(skirt);
+// Two treads beside the hull; `frame` moves their links.
+void addTreads(std::vector<Part>& parts, const Design& d, int frame) {
+    float phase = float(frame) * 0.8f;  // ten frames move the treads two links
+    for (int side = -1; side <= 1; side += 2) {
+        float x = side < 0 ? C - d.hullW / 2 - d.trackW + 1.2f : C + d.hullW / 2 - 1.2f;
+        Part track;
+        track.shape = img::roundRect(x, C - d.trackL / 2, d.trackW, d.trackL, 2.2f);
+        Color rubber = Color::hex(d.track);
+        track.albedo = [=](float u, float v) {
+            float t = std::fmod(v + phase + 400.0f, 4.0f);
+            float link = t < 1.3f ? 0.6f : 1.0f;
+            float rim = std::fabs(u - (x + d.trackW / 2)) > d.trackW / 2 - 1.2f ? 1.25f : 1.0f;
+            return rubber * (1.35f * link * rim);
+        };
+        track.detail = [=](float, float v) { return std::fmod(v + phase + 400.0f, 4.0f) < 1.3f ? -0.5f : 0.0f; };
+        track.height = 3.0f;
+        track.bevel = 0.8f;
+        track.gloss = 0.15f;
+        parts.push_back(track);
     }
+}
 
+// The skirt of a hovering machine: a dark rubber ring a little larger than the deck.
+void addSkirt(std::vector<Part>& parts, const Design& d, uint32_t seed) {
+    Part skirt;
+    skirt.shape = img::roundRect(C - d.hullW / 2 - 1.5f, C - d.hullL / 2 - 1.5f, d.hullW + 3, d.hullL + 3,
+                                 std::min(d.hullW, d.hullL) * 0.4f);
+    Color dark = Color::hex(d.track);
+    skirt.albedo = [=](float u, float v) { return dark * (0.9f + 0.3f * img::fbm(u, v, 2, seed)); };
+    skirt.height = 2.0f;
+    skirt.bevel = 1.6f;
+    skirt.gloss = 0.1f;
+    parts.push_back(skirt);
+}
+
+// The painted hull with its engine deck grille across the rear.
+void addHull(std::vector<Part>& parts, const Design& d, uint32_t seed) {
     Part hull;
     hull.shape = hullShape(d);
     hull.albedo = hullPaint(d, seed);
@@ -226,41 +225,46 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
     hull.bevel = 1.3f;
     hull.gloss = 0.35f;
     // Engine deck grille across the rear of the hull.
-    float rear = C + d.hullL / 2;
+    const float rear = C + d.hullL / 2;
     hull.detail = [=](float u, float v) {
         if (v > rear - 6.5f && v < rear - 1.5f && std::fabs(u - C) < d.hullW / 2 - 3.0f)
             return std::fmod(v + 100.0f, 1.6f) < 0.7f ? -0.6f : 0.0f;
         return 0.0f;
     };
     parts.push_back(hull);
+}
 
-    if (hover) {
-        // Two ducted fans at the rear, turning: three blades repeat every third of a turn.
-        float angle = float(frame) * (2 * PI / 3) / 10.0f;
-        for (int side = -1; side <= 1; side += 2) {
-            float fx = C + side * d.hullW * 0.27f, fy = rear - 6.0f;
-            Part duct;
-            duct.shape = img::ellipse(fx, fy, 4.3f, 4.3f, 28);
-            duct.albedo = flat(0x202226);
-            duct.height = 5.5f;
-            duct.bevel = 0.7f;
-            parts.push_back(duct);
-            Part blades;
-            blades.shape = {};
-            for (int b = 0; b < 3; ++b) {
-                float a = angle * side + b * 2 * PI / 3;
-                Vec2 tip{fx + 3.6f * std::cos(a), fy + 3.6f * std::sin(a)};
-                blades.shape = blades.shape + img::line({fx, fy}, tip, 1.5f);
-            }
-            blades.albedo = flat(0x9AA2AA);
-            blades.height = 5.2f;
-            blades.bevel = 0.4f;
-            blades.gloss = 0.6f;
-            parts.push_back(blades);
+// Two ducted fans at the rear of a hovering machine, turning with `frame`.
+void addFans(std::vector<Part>& parts, const Design& d, int frame) {
+    const float rear = C + d.hullL / 2;
+    // Three blades repeat every third of a turn.
+    float angle = float(frame) * (2 * PI / 3) / 10.0f;
+    for (int side = -1; side <= 1; side += 2) {
+        float fx = C + side * d.hullW * 0.27f, fy = rear - 6.0f;
+        Part duct;
+        duct.shape = img::ellipse(fx, fy, 4.3f, 4.3f, 28);
+        duct.albedo = flat(0x202226);
+        duct.height = 5.5f;
+        duct.bevel = 0.7f;
+        parts.push_back(duct);
+        Part blades;
+        blades.shape = {};
+        for (int b = 0; b < 3; ++b) {
+            float a = angle * side + b * 2 * PI / 3;
+            Vec2 tip{fx + 3.6f * std::cos(a), fy + 3.6f * std::sin(a)};
+            blades.shape = blades.shape + img::line({fx, fy}, tip, 1.5f);
         }
+        blades.albedo = flat(0x9AA2AA);
+        blades.height = 5.2f;
+        blades.bevel = 0.4f;
+        blades.gloss = 0.6f;
+        parts.push_back(blades);
     }
+}
 
-    // Front glacis: a lighter plate with a cast edge.
+// The front glacis: a lighter plate with a cast edge (an arrow hull has none).
+void addGlacis(std::vector<Part>& parts, const Design& d) {
+    const float front = C - d.hullL / 2;
     Part glacis;
     glacis.shape = img::rect(C - d.hullW / 2 + 3.0f, front + 1.0f, d.hullW - 6.0f, 3.0f);
     Color plate = Color::hex(d.hull) * 1.12f;
@@ -269,8 +273,10 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
     glacis.bevel = 0.6f;
     glacis.gloss = 0.5f;
     if (d.hullShape != ARROW) parts.push_back(glacis);
+}
 
-    // Missile pods beside the turret, their warheads showing at the front.
+// Missile pods beside the turret, their warheads showing at the front.
+void addPods(std::vector<Part>& parts, const Design& d) {
     if (d.pods > 0) {
         int tubes = d.pods == 1 ? 2 : 3;
         float podW = tubes * 2.2f + 1.2f, podL = d.pods == 1 ? 8.0f : 10.0f;
@@ -294,8 +300,10 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
             }
         }
     }
+}
 
-    // Barrels, drawn before the turret so that the turret covers their roots.
+// Barrels, drawn before the turret so that the turret covers their roots.
+void addBarrels(std::vector<Part>& parts, const Design& d) {
     const Color metal = img::mix(Color::hex(0x4A4E55), Color::hex(d.turret), 0.35f);
     auto barrel = [&](float x, float len, float w) {
         Part b;
@@ -333,7 +341,11 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
             break;
         default: break;
     }
+}
 
+// The turret, with a hatch and periscope unless it carries a disruptor.
+void addTurret(std::vector<Part>& parts, const Design& d, uint32_t seed) {
+    const float y0 = C + d.turretY;
     Part turret;
     turret.shape = turretShape(d);
     Color tc = Color::hex(d.turret);
@@ -354,8 +366,77 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
     hatch.bevel = 0.5f;
     hatch.gloss = 0.5f;
     if (d.emitter != DISRUPTOR) parts.push_back(hatch);
+}
 
-    // Weapon heads.
+// A ripper's launcher arm with a toothed disc at its front.
+void addRipperHead(std::vector<Part>& parts, const Design& d, int frame) {
+    const float y0 = C + d.turretY;
+    Part arm;
+    arm.shape = img::roundRect(C - 2.2f, y0 - d.turretR - 6.0f, 4.4f, d.turretR + 6.0f, 1.0f);
+    arm.albedo = flat(0x3C3E42);
+    arm.height = 9.2f;
+    arm.bevel = 0.6f;
+    parts.push_back(arm);
+    Part disc;
+    float dy = y0 - d.turretR - 6.5f;
+    disc.shape = img::star(C, dy, 4.6f, 3.3f, 8, float(frame) * 0.0f);
+    Color steel = Color::hex(0xC8CCD2);
+    disc.albedo = [=](float u, float v) {
+        float r = std::sqrt((u - C) * (u - C) + (v - dy) * (v - dy));
+        return r < 1.4f ? Color::hex(d.accent) : steel * (0.8f + 0.25f * (r / 4.6f));
+    };
+    disc.height = 9.8f;
+    disc.bevel = 0.5f;
+    disc.gloss = 0.9f;
+    parts.push_back(disc);
+}
+
+// A disruptor's two prongs with coils between them and an orb at their tips, and
+// a core on the turret glowing through a vent.
+void addDisruptorHead(std::vector<Part>& parts, const Design& d) {
+    const float y0 = C + d.turretY;
+    Color glow = Color::hex(d.glow);
+    float len = 11.0f;
+    for (int side = -1; side <= 1; side += 2) {
+        Part prong;
+        prong.shape = img::polygon({{C + side * 2.2f - 1.2f, y0 - d.turretR + 2},
+                                    {C + side * 2.2f + 1.2f, y0 - d.turretR + 2},
+                                    {C + side * 3.4f + 0.9f, y0 - d.turretR - len},
+                                    {C + side * 3.4f - 0.9f, y0 - d.turretR - len}});
+        prong.albedo = flat(0x2A2A30);
+        prong.height = 9.4f;
+        prong.bevel = 0.5f;
+        prong.gloss = 0.7f;
+        parts.push_back(prong);
+    }
+    for (int k = 0; k < 3; ++k) {
+        Part coil;
+        coil.shape = img::rect(C - 4.6f, y0 - d.turretR - 2.0f - k * 3.2f, 9.2f, 1.1f);
+        coil.albedo = [=](float, float) { return glow * 0.8f; };
+        coil.emissive = true;
+        parts.push_back(coil);
+    }
+    Part orb;
+    orb.shape = img::ellipse(C, y0 - d.turretR - len + 1.2f, 2.3f, 2.3f, 20);
+    orb.albedo = [=](float u, float v) {
+        float r =
+            std::sqrt((u - C) * (u - C) + (v - (y0 - d.turretR - len + 1.2f)) * (v - (y0 - d.turretR - len + 1.2f)));
+        return img::mix(Color{1, 1, 1, 1}, glow, img::clamp01(r / 2.3f));
+    };
+    orb.emissive = true;
+    parts.push_back(orb);
+    // A core on the turret, glowing through a vent.
+    Part core;
+    core.shape = img::regular(C, y0 + 1.0f, d.turretR * 0.42f, 6, PI / 6);
+    core.albedo = [=](float, float) { return glow * 0.9f; };
+    core.emissive = true;
+    parts.push_back(core);
+}
+
+// The weapon head of an emitter: glowing tips, rings, a ripper's disc or a
+// disruptor's prongs, coils and orb.
+void addWeaponHead(std::vector<Part>& parts, const Design& d, int frame) {
+    const float y0 = C + d.turretY;
     Color glow = Color::hex(d.glow);
     switch (d.emitter) {
         case BLASTER: {
@@ -381,68 +462,28 @@ std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
             }
             break;
         }
-        case RIPPER: {
-            // A launcher arm with a toothed disc at its front.
-            Part arm;
-            arm.shape = img::roundRect(C - 2.2f, y0 - d.turretR - 6.0f, 4.4f, d.turretR + 6.0f, 1.0f);
-            arm.albedo = flat(0x3C3E42);
-            arm.height = 9.2f;
-            arm.bevel = 0.6f;
-            parts.push_back(arm);
-            Part disc;
-            float dy = y0 - d.turretR - 6.5f;
-            disc.shape = img::star(C, dy, 4.6f, 3.3f, 8, float(frame) * 0.0f);
-            Color steel = Color::hex(0xC8CCD2);
-            disc.albedo = [=](float u, float v) {
-                float r = std::sqrt((u - C) * (u - C) + (v - dy) * (v - dy));
-                return r < 1.4f ? Color::hex(d.accent) : steel * (0.8f + 0.25f * (r / 4.6f));
-            };
-            disc.height = 9.8f;
-            disc.bevel = 0.5f;
-            disc.gloss = 0.9f;
-            parts.push_back(disc);
-            break;
-        }
-        case DISRUPTOR: {
-            float len = 11.0f;
-            for (int side = -1; side <= 1; side += 2) {
-                Part prong;
-                prong.shape = img::polygon({{C + side * 2.2f - 1.2f, y0 - d.turretR + 2},
-                                            {C + side * 2.2f + 1.2f, y0 - d.turretR + 2},
-                                            {C + side * 3.4f + 0.9f, y0 - d.turretR - len},
-                                            {C + side * 3.4f - 0.9f, y0 - d.turretR - len}});
-                prong.albedo = flat(0x2A2A30);
-                prong.height = 9.4f;
-                prong.bevel = 0.5f;
-                prong.gloss = 0.7f;
-                parts.push_back(prong);
-            }
-            for (int k = 0; k < 3; ++k) {
-                Part coil;
-                coil.shape = img::rect(C - 4.6f, y0 - d.turretR - 2.0f - k * 3.2f, 9.2f, 1.1f);
-                coil.albedo = [=](float, float) { return glow * 0.8f; };
-                coil.emissive = true;
-                parts.push_back(coil);
-            }
-            Part orb;
-            orb.shape = img::ellipse(C, y0 - d.turretR - len + 1.2f, 2.3f, 2.3f, 20);
-            orb.albedo = [=](float u, float v) {
-                float r = std::sqrt((u - C) * (u - C) +
-                                    (v - (y0 - d.turretR - len + 1.2f)) * (v - (y0 - d.turretR - len + 1.2f)));
-                return img::mix(Color{1, 1, 1, 1}, glow, img::clamp01(r / 2.3f));
-            };
-            orb.emissive = true;
-            parts.push_back(orb);
-            // A core on the turret, glowing through a vent.
-            Part core;
-            core.shape = img::regular(C, y0 + 1.0f, d.turretR * 0.42f, 6, PI / 6);
-            core.albedo = [=](float, float) { return glow * 0.9f; };
-            core.emissive = true;
-            parts.push_back(core);
-            break;
-        }
+        case RIPPER: addRipperHead(parts, d, frame); break;
+        case DISRUPTOR: addDisruptorHead(parts, d); break;
         default: break;
     }
+}
+
+// Everything of a tank in its own frame, facing up; `frame` moves the treads and
+// turns the fans.
+std::vector<Part> tankParts(const Design& d, int frame, uint32_t seed) {
+    std::vector<Part> parts;
+    const bool hover = d.trackW <= 0;
+    if (hover)
+        addSkirt(parts, d, seed);
+    else
+        addTreads(parts, d, frame);
+    addHull(parts, d, seed);
+    if (hover) addFans(parts, d, frame);
+    addGlacis(parts, d);
+    addPods(parts, d);
+    addBarrels(parts, d);
+    addTurret(parts, d, seed);
+    addWeaponHead(parts, d, frame);
     return parts;
 }
 

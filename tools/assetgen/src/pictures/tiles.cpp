@@ -13,7 +13,7 @@ using img::Canvas;
 using img::Color;
 
 constexpr int T = 42, VARIANTS = 8;
-constexpr float PI = 3.14159265f;
+using img::PI;
 
 struct Theme {
     const char* name;

@@ -18,7 +18,7 @@ using img::Color;
 using img::FontFace;
 using img::TextStyle;
 
-constexpr float PI = 3.14159265f;
+using img::PI;
 const Color AMBER = Color::hex(0xFFB040), STEEL = Color::hex(0x2C3440), INK = Color::hex(0x0E1116);
 
 // The dark backdrop of every screen: blue-grey steel with a faint grid and a vignette.
@@ -137,13 +137,16 @@ void menu(const OutputDir& out) {
         img::bevel(c, img::roundRect(48, 23, MAP_W + 24, MAP_H + 24, 10), img::brushedMetal(Color::hex(0x3A4656), 5),
                    3.0f);
         c.draw(campaignMap(false), 60, 35);
-        // The button column's backing plate.
-        img::bevel(c, img::roundRect(486, 24, 288, 470, 12), img::brushedMetal(Color::hex(0x1E2630), 6), 3.0f, 0.7f);
+        // The button column's backing plate, down past the row of command buttons
+        // the game draws at y 498 to 528.
+        img::bevel(c, img::roundRect(486, 24, 288, 516, 12), img::brushedMetal(Color::hex(0x1E2630), 6), 3.0f, 0.7f);
         TextStyle title{FontFace::SANS_BOLD, 58, Color::hex(0xE8ECF0), Align::LEFT, 0.9f, 0.35f, AMBER};
         img::text(c, 362, 588, "BULWARK", title);
-        TextStyle sub{FontFace::SANS, 15, Color::hex(0xA8B4C0), Align::LEFT, 0.8f};
-        img::text(c, 366, 508, "Five campaigns, one tank. Click a region to choose", sub);
-        img::text(c, 366, 526, "it, click it again to start.", sub);
+        // The hint goes under the map, below the row of setup choices the game draws
+        // at y 526 to 552.
+        TextStyle sub{FontFace::SANS, 13, Color::hex(0xA8B4C0), Align::LEFT, 0.8f};
+        img::text(c, 62, 572, "Click a region to choose it,", sub);
+        img::text(c, 62, 588, "click it again to start.", sub);
         out.jpeg("UI/Main/background.jpg", img::flatten(c, Color::hex(0)), 92, false);
     }
     if (out.wants("UI/Main/campaign_sel.jpg"))

@@ -97,38 +97,40 @@ bool renderScene(const std::string& dataDir, const std::string& mapFile, const s
     Frame f;
     std::string tiles = "Tiles/" + map.tileset + "/";
     const char* kinds[3] = {"floor_800.bmp", "wall_800.bmp", "object_800.bmp"};
-    for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 14; ++x) {
+    for (int y = 0; y < mapc::GRID_SIZE; ++y)
+        for (int x = 0; x < mapc::GRID_SIZE; ++x) {
             uint8_t t = map.tileAt(x, y);
-            if ((t & 3) == 3) continue;
-            f.draw(p.get(tiles + kinds[t & 3]), (t >> 2) * 42, 0, 42, 42, x * 42, y * 42, OPAQUE, 0);
+            if (mapc::tileKindOf(t) == mapc::TILE_UNDEFINED) continue;
+            f.draw(p.get(tiles + kinds[mapc::tileKindOf(t)]), mapc::tileVariantOf(t) * 42, 0, 42, 42, x * 42, y * 42,
+                   OPAQUE, 0);
         }
     int frame = 0;
     for (const auto& s : map.structures)
-        if (s.kind == 12)
+        if (s.kind == mapc::STRUCTURE_PORTAL)
             f.draw(p.get("portal.bmp"), (frame++ % 15) * 42, 0, 42, 42, s.x * 42, s.y * 42, KEYED, MAGENTA);
     static const char* ITEMS[7] = {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"};
     for (const auto& i : map.items) {
-        if (i.kind < 5 || i.kind > 11) continue;
-        TPixelMap* b = p.get(std::string(ITEMS[i.kind - 5]) + ".bmp");
+        if (i.kind < mapc::ITEM_KIND_FIRST || i.kind > mapc::ITEM_KIND_LAST) continue;
+        TPixelMap* b = p.get(std::string(ITEMS[i.kind - mapc::ITEM_KIND_FIRST]) + ".bmp");
         int fr = (i.x * 7 + i.y) % 15;
         f.draw(b, fr * 42, 42, 42, 42, i.x * 42 + 2, i.y * 42 + 4, KEYED, MAGENTA);
         f.draw(b, fr * 42, 0, 42, 42, i.x * 42, i.y * 42, KEYED, MAGENTA);
     }
     for (const auto& e : map.enemies) {
         char name[32];
-        std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", e.kind - 13);
+        std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", e.kind - mapc::ENEMY_KIND_FIRST + 1);
         TPixelMap* b = p.get(name);
         int dir = (e.x + e.y) % 4, track = (e.x * 3) % 10;
-        f.draw(b, e.kind >= 31 ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2, KEYED, MAGENTA);
+        f.draw(b, e.kind >= mapc::ENEMY_KIND_HOVER_FIRST ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2,
+               KEYED, MAGENTA);
         f.draw(b, track * 42, dir * 42, 42, 42, e.x * 42, e.y * 42, KEYED, MAGENTA);
     }
     for (const auto& s : map.structures) {
-        if (s.kind == 2) {
+        if (s.kind == mapc::STRUCTURE_BLOCK) {
             bool damaged = (s.x + s.y) % 5 == 0;
             f.draw(p.get(tiles + "object_800.bmp"), s.column * 42, damaged ? 42 : 0, 42, 42, s.x * 42, s.y * 42, KEYED,
                    MAGENTA);
-        } else if (s.kind == 33) {
+        } else if (s.kind == mapc::STRUCTURE_BUILDING) {
             TPixelMap* b = p.get("enemy_building01.bmp");
             f.draw(b, 0, 42, 42, 42, s.x * 42 + 2, s.y * 42 + 2, KEYED, MAGENTA);
             f.draw(b, 0, 0, 42, 42, s.x * 42, s.y * 42, KEYED, MAGENTA);

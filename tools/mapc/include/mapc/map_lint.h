@@ -2,6 +2,8 @@
 // every target the objective needs within reach of the player's tank.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ namespace mapc {
 struct LintOptions {
     // Tileset folders that exist; empty accepts any name.
     std::vector<std::string> tilesets;
+    // By tileset name, how many tile pictures the floor, wall and object images
+    // hold side by side; a tileset not listed has its variants unchecked.
+    std::map<std::string, std::array<int, 3>> variants;
 };
 
 struct LintIssue {

@@ -35,6 +35,8 @@ public:
     bool failed() const { return m_failed; }
     // Size of the file or buffer in bytes.
     int64_t fileSize() const { return m_size; }
+    // Byte offset of the next read.
+    int64_t position() const { return m_position; }
 
     // Back to byte 0: bit reader reset, current and highest frame -1. The first
     // frame's sync pattern and channel test stay.

@@ -27,7 +27,8 @@ public:
     // filter1 may be null (single-channel files, or any selection but both).
     // The selection decides the channels decoded: for a two-channel file both
     // gives channels 0 and 1 (filters 0 and 1), left and downmix channel 0, right
-    // channel 1 (through filter 0); a single-channel file always gives channel 0.
+    // channel 1 (through filter 0); a single-channel frame always gives channel
+    // 0, written to both channels of a two-channel output.
     KLayer3Decoder(KBitstream& stream, KMpegHeader& header, KSynthesisFilter* filter0, KSynthesisFilter* filter1,
                    KPcmBuffer& output, int channelSelection);
 

@@ -22,6 +22,10 @@ public:
     // sampling-frequency index 3 or a layer other than III (this decoder has no
     // Layer I or II decoder, so such files are refused when they are opened).
     bool read(KBitstream& stream);
+    // The same search and header decoding, but the frame's bytes are stepped over
+    // instead of read (no padding table either): for counting the frames of a
+    // file in a reader of its own. False where read() would be.
+    bool skip(KBitstream& stream);
 
     // Header values of the current frame.
     int version() const { return m_version; }         // 1 MPEG-1, 0 MPEG-2
