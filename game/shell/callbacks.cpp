@@ -63,6 +63,12 @@ int32_t onKey(uint32_t message, uint32_t key) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
     }
+    // A replay on the screen takes no keys; Escape ends one watched from the menu.
+    if (gReplaySession.active()) {
+        if (message == kplat::MSG_KEYDOWN && key == kplat::VK_ESCAPE && gReplaySession.returnsToMenu())
+            gReplaySession.stop();
+        return 1;
+    }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;
 }
@@ -70,7 +76,7 @@ int32_t onKey(uint32_t message, uint32_t key) {
 int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     gShell.mouseX = x;
     gShell.mouseY = y;
-    if (gShell.state == ShellState::Menu) gMainMenu.OnMouse(message, wParam, x, y);
+    if (gShell.state == ShellState::Menu && !gReplaySession.active()) gMainMenu.OnMouse(message, wParam, x, y);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "menu_extras.h"
 
+#include "replay_page.h"
+
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -152,6 +154,6 @@ void MenuExtras::Draw() {
         if (item) item->Draw();
 }
 
-void installMenuExtras(MainMenu& menu) { (void)menu; }
+void installMenuExtras(MainMenu& menu) { installReplayPage(menu); }
 
 }  // namespace bulwark

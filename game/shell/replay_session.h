@@ -34,6 +34,8 @@ public:
     // the reason when it cannot (nothing started then).
     ReplayError begin(const Replay& replay, AtEnd atEnd);
     bool active() const { return mission_ != nullptr; }
+    // Whether the session goes back to the menu at its end (and on Escape).
+    bool returnsToMenu() const { return atEnd_ == AtEnd::Menu; }
     // One display frame while active.
     void frame(uint32_t tick);
     // Stops at once, without a result (the menu's state is left as it was).
