@@ -59,7 +59,8 @@ public:
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
     void setObjectiveLine(int32_t line, const char* text);  // line 0 or 1
-    // A line the shell adds under the victory or failure text (empty: none).
+    // A line the shell adds to the briefing, or under the victory or failure text
+    // (empty: none).
     void setResultNote(const char* text);
 
     World* world() const { return worlds[currentWorld]; }

@@ -127,6 +127,7 @@ void ActiveMission::drawOverlay() const {
             shadowedText(20, 208, objectiveLine1, 0xCCCCFF);
             shadowedText(20, 226, objectiveLine2, 0xCCCCFF);
             shadowedText(200, 290, "Press SPACE to continue", 0xFFFFFF);
+            if (resultNote[0]) shadowedText(20, 250, resultNote, 0xCCCCFF);
             break;
         }
         default: break;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "active_mission.h"
+#include "best_results.h"
 #include "callbacks.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
@@ -150,6 +151,12 @@ int32_t Campaign::LoadLevel() {
     if (gAudio.available() && dataPath(musicPath, musicFile)) playMusic(musicPath);
 
     game->levelIndex = levelIndex;
+    // The briefing shows the level's best result so far.
+    if (const uint32_t best = gBestResults.best(campaignName, levelIndex)) {
+        char note[64];
+        std::snprintf(note, sizeof note, "Best result: won in %u game steps", best);
+        game->setResultNote(note);
+    }
     return 1;
 }
 
@@ -171,6 +178,7 @@ void Campaign::noteOutcome() {
     replay.levelIndex = levelIndex;
     replay.mapChecksum = game->mapChecksum;
     replay.recordedAt = static_cast<int64_t>(std::time(nullptr));
+    gBestResults.record(campaignName, levelIndex, replay.stepCount);
     lastReplayPath = saveReplay(replay);
     if (!lastReplayPath.empty()) game->setResultNote(KEEP_REPLAY_NOTE);
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "best_results.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -27,8 +28,11 @@ void ReplayListPage::describe(const SavedReplay& saved, char* text, std::size_t 
     gmtime_r(&when, &utc);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &utc);
-    std::snprintf(text, size, "%s   Level %.2d   %s   %u steps%s", saved.replay.campaign.c_str(),
-                  saved.replay.levelIndex + 1, date, saved.replay.stepCount, saved.kept ? "   (kept)" : "");
+    const uint32_t best = gBestResults.best(saved.replay.campaign, saved.replay.levelIndex);
+    char bestText[32] = "";
+    if (best) std::snprintf(bestText, sizeof bestText, "   (best %u)", best);
+    std::snprintf(text, size, "%s   Level %.2d   %s   %u steps%s%s", saved.replay.campaign.c_str(),
+                  saved.replay.levelIndex + 1, date, saved.replay.stepCount, bestText, saved.kept ? "   (kept)" : "");
 }
 
 void ReplayListPage::Draw() {
@@ -50,15 +54,19 @@ void ReplayListPage::Draw() {
 bool ReplayListPage::OnKey(uint32_t message, uint32_t key) {
     if (message != kplat::MSG_KEYDOWN) return key != kplat::VK_ESCAPE;
     const int32_t count = static_cast<int32_t>(replays.size());
-    if (key == kplat::VK_UP && chosen > 0) --chosen;
-    else if (key == kplat::VK_DOWN && chosen + 1 < count) ++chosen;
+    if (key == kplat::VK_UP && chosen > 0)
+        --chosen;
+    else if (key == kplat::VK_DOWN && chosen + 1 < count)
+        ++chosen;
     else if ((key == kplat::VK_RETURN || key == kplat::VK_SPACE) && chosen < count) {
         Replay replay;
         const std::string& path = replays[static_cast<std::size_t>(chosen)].path;
         ReplayError error = readReplayFile(path, replay);
         if (error == ReplayError::None) error = gReplaySession.begin(replay, ReplaySession::AtEnd::Menu);
-        if (error == ReplayError::None) problem[0] = '\0';
-        else std::snprintf(problem, sizeof problem, "Cannot play it: %s", replayErrorText(error));
+        if (error == ReplayError::None)
+            problem[0] = '\0';
+        else
+            std::snprintf(problem, sizeof problem, "Cannot play it: %s", replayErrorText(error));
     } else if (key == kplat::VK_ESCAPE) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "best_results.h"
 #include "callbacks.h"
 #include "campaign.h"
 #include "catalogue_loading.h"
@@ -168,6 +169,7 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     if (playerFilePath(savePath, "\\player.sav")) {
         kplat::removeStaleTemporaryFiles(savePath);
         gMainMenu.LoadProgress(savePath);
+        gBestResults.load();
         warnOfLockedProgress();
     }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies

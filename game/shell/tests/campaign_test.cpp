@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "active_mission.h"
+#include "best_results.h"
 #include "campaign.h"
 #include "kplat/keys.h"
 #include "kplat/testing.h"
@@ -462,6 +463,33 @@ TEST_F(CampaignReplayTest, AWonMissionIsSavedAsAReplayThatKIsKeeping) {
         std::filesystem::path(saved).parent_path() / ("kept-" + std::filesystem::path(saved).filename().string());
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_STREQ(gCampaign.game->resultNote, "The replay is kept in Replays");
+
+    // The win is the level's best result, kept beside the save and shown in the
+    // next briefing of the level.
+    EXPECT_EQ(gBestResults.best("Campaign_01", 0), solution.stepCount);
+    BestResults reread;
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.best("Campaign_01", 0), solution.stepCount);
+    EXPECT_FALSE(gBestResults.record("Campaign_01", 0, solution.stepCount + 1)) << "not better";
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(std::string(gCampaign.game->resultNote),
+              "Best result: won in " + std::to_string(solution.stepCount) + " game steps");
+    gBestResults.results.clear();
+}
+
+TEST(BestResultsFile, DamagedFilesReadAsNoResults) {
+    const std::vector<uint8_t> good = BestResults::encode({{"Campaign_01", 2, 700}, {"Campaign_05", 5, 70000}});
+    std::vector<BestResult> out;
+    ASSERT_TRUE(BestResults::decode(good.data(), good.size(), out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].steps, 70000u);
+    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(BestResults::decode(good.data(), n, out)) << n;
+    std::vector<uint8_t> bad = good;
+    bad[9] = '/';  // a separator in a folder name
+    EXPECT_FALSE(BestResults::decode(bad.data(), bad.size(), out));
+    bad = good;
+    bad.push_back(0);
+    EXPECT_FALSE(BestResults::decode(bad.data(), bad.size(), out));
 }
 
 TEST_F(CampaignReplayTest, OnlyTheNewestUnkeptReplaysStay) {

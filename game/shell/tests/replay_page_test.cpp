@@ -28,9 +28,9 @@ protected:
         std::ostringstream map;
         map << in.rdbuf();
         writeFile("Data/Maps/Campaign_01/Level00.map", map.str());
-        ASSERT_EQ(readReplayFile(std::string(BULWARK_SOURCE_DIR) + "/content/campaigns/Campaign_01/Level00.rpl",
-                                 solution),
-                  ReplayError::None);
+        ASSERT_EQ(
+            readReplayFile(std::string(BULWARK_SOURCE_DIR) + "/content/campaigns/Campaign_01/Level00.rpl", solution),
+            ReplayError::None);
         gShell.state = ShellState::Menu;
         gMainMenu.Build();
     }
@@ -64,8 +64,8 @@ TEST_F(ReplayPageTest, TheListPlaysTheChosenReplayAndEscapeReturns) {
     ASSERT_EQ(page()->replays.size(), 2u);
     char row[160];
     ReplayListPage::describe(page()->replays[0], row, sizeof row);
-    EXPECT_STREQ(row, ("Campaign_01   Level 01   2023-11-15 22:13   " + std::to_string(solution.stepCount) + " steps")
-                          .c_str());
+    EXPECT_STREQ(
+        row, ("Campaign_01   Level 01   2023-11-15 22:13   " + std::to_string(solution.stepCount) + " steps").c_str());
 
     key(kplat::VK_DOWN);
     EXPECT_EQ(page()->chosen, 1);
