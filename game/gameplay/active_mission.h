@@ -78,6 +78,8 @@ public:
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
     char resultNote[MISSION_TEXT_SIZE] = {};
+    // A line over the whole scene in every status ("Press any key" of a demo).
+    char banner[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
     uint32_t lastTick = 0;
     int32_t status = Briefing;  // MissionStatus

@@ -132,6 +132,7 @@ void ActiveMission::drawOverlay() const {
         }
         default: break;
     }
+    if (banner[0]) shadowedText(240, 560, banner, 0xFFFFFF);
 }
 
 void ActiveMission::drawFrameRate() {

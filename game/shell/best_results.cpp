@@ -92,8 +92,10 @@ bool BestResults::record(const std::string& campaign, int32_t levelIndex, uint32
     for (BestResult& r : results)
         if (r.campaign == campaign && r.levelIndex == levelIndex) found = &r;
     if (found && found->steps <= steps) return false;
-    if (found) found->steps = steps;
-    else results.push_back({campaign, levelIndex, steps});
+    if (found)
+        found->steps = steps;
+    else
+        results.push_back({campaign, levelIndex, steps});
     const std::vector<uint8_t> bytes = encode(results);
     const std::string path = resultsPath();
     if (!path.empty()) kplat::replaceFileAtomically(path, bytes.data(), bytes.size());

@@ -1,5 +1,6 @@
 #include "callbacks.h"
 
+#include "attract_mode.h"
 #include "campaign.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -15,6 +16,8 @@ namespace bulwark {
 namespace {
 
 void menuFrame(uint32_t tick) {
+    gAttract.menuFrame(tick);
+    if (gReplaySession.active()) return;
     const GraphicsBinding& g = gGraphics;
     if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
@@ -63,7 +66,9 @@ int32_t onKey(uint32_t message, uint32_t key) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
     }
-    // A replay on the screen takes no keys; Escape ends one watched from the menu.
+    // A key ends a demo (and is used up by it); a replay on the screen takes no
+    // keys, and Escape ends one watched from the menu.
+    if (gAttract.noteInput(kplat::tickCount())) return 1;
     if (gReplaySession.active()) {
         if (message == kplat::MSG_KEYDOWN && key == kplat::VK_ESCAPE && gReplaySession.returnsToMenu())
             gReplaySession.stop();
@@ -76,6 +81,8 @@ int32_t onKey(uint32_t message, uint32_t key) {
 int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     gShell.mouseX = x;
     gShell.mouseY = y;
+    // A move is no input for the demo; a click is, and ends it.
+    if (message != kplat::MSG_MOUSEMOVE && gAttract.noteInput(kplat::tickCount())) return 0;
     if (gShell.state == ShellState::Menu && !gReplaySession.active()) gMainMenu.OnMouse(message, wParam, x, y);
     return 0;
 }

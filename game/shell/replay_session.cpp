@@ -36,6 +36,8 @@ ReplayError ReplaySession::begin(const Replay& replay, AtEnd atEnd) {
     std::snprintf(file, sizeof file, "\\Maps\\%s\\Level%.2d.map", replay.campaign.c_str(), replay.levelIndex);
     char mapPath[GAME_PATH_SIZE];
     if (!replayCampaignNameIsSafe(replay.campaign) || !dataPath(mapPath, file)) return ReplayError::MapMissing;
+    before_ = captureMissionStart();
+    atEnd_ = atEnd;
     replay_ = replay;
     playback_ = std::make_unique<ReplayPlayback>(replay_);
     GameServices services = shellGameServices();
@@ -47,7 +49,7 @@ ReplayError ReplaySession::begin(const Replay& replay, AtEnd atEnd) {
         stop();
         return error;
     }
-    atEnd_ = atEnd;
+    if (atEnd == AtEnd::Attract) std::snprintf(mission_->banner, sizeof mission_->banner, "Press any key");
     matched_ = false;
     return ReplayError::None;
 }
@@ -76,9 +78,11 @@ void ReplaySession::finish() {
 }
 
 void ReplaySession::stop() {
+    const bool wasRunning = mission_ != nullptr;
     if (mission_) mission_->release();
     mission_.reset();
     playback_.reset();
+    if (wasRunning && atEnd_ == AtEnd::Attract) restoreMissionStart(before_);
 }
 
 }  // namespace bulwark

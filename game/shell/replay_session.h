@@ -23,7 +23,10 @@ inline constexpr int REPLAY_REFUSED_EXIT = 4;
 
 class ReplaySession {
 public:
-    enum class AtEnd { Quit, Menu };
+    // Quit: end the program. Menu: back to the menu. Attract: back to the menu
+    // too, shown behind "Press any key", and the program-wide state the replay
+    // changed (the random generators) is put back as it was.
+    enum class AtEnd { Quit, Menu, Attract };
 
     ReplaySession() = default;
     ~ReplaySession();
@@ -35,7 +38,8 @@ public:
     ReplayError begin(const Replay& replay, AtEnd atEnd);
     bool active() const { return mission_ != nullptr; }
     // Whether the session goes back to the menu at its end (and on Escape).
-    bool returnsToMenu() const { return atEnd_ == AtEnd::Menu; }
+    bool returnsToMenu() const { return atEnd_ != AtEnd::Quit; }
+    bool attracting() const { return active() && atEnd_ == AtEnd::Attract; }
     // One display frame while active.
     void frame(uint32_t tick);
     // Stops at once, without a result (the menu's state is left as it was).
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<ReplayPlayback> playback_;
     std::unique_ptr<ActiveMission> mission_;
     AtEnd atEnd_ = AtEnd::Quit;
+    MissionStartState before_;  // the state to put back after an attract replay
     bool matched_ = false;
 };
 

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "attract_mode.h"
 #include "callbacks.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
+#include "mission_start.h"
 #include "recording_doubles.h"
 #include "replay_page.h"
 #include "replay_session.h"
@@ -97,6 +99,44 @@ TEST_F(ReplayPageTest, AReplayWhoseMapChangedIsRefusedOnThePage) {
     key(kplat::VK_RETURN);
     EXPECT_FALSE(gReplaySession.active());
     EXPECT_NE(std::strstr(page()->problem, "the map has changed"), nullptr) << page()->problem;
+}
+
+}  // namespace
+}  // namespace bulwark
+
+namespace bulwark {
+namespace {
+
+TEST_F(ReplayPageTest, AnIdleMenuPlaysSolutionsUntilAKeyAndNothingChanges) {
+    const std::vector<uint8_t> bytes = encodeReplay(solution);
+    writeFile("Data/Maps/Campaign_01/Level00.rpl", std::string(bytes.begin(), bytes.end()));
+    gMainMenu.selected = 2;
+    const MissionStartState before = captureMissionStart();
+    const uint32_t idleFrom = tick;
+    gAttract.noteInput(idleFrom);
+    while (tick - idleFrom < ATTRACT_IDLE_MS - 26) onFrame(tick += 26);
+    EXPECT_FALSE(gReplaySession.active()) << "not before thirty seconds";
+    for (int i = 0; i < 3; ++i) onFrame(tick += 26);
+    ASSERT_TRUE(gReplaySession.attracting());
+    for (int i = 0; i < 100; ++i) onFrame(tick += 26);  // the demo's mission runs
+    EXPECT_NE(captureMissionStart().gameRandom, before.gameRandom);
+
+    key(kplat::VK_DOWN);  // any key ends it, and is used up by it
+    EXPECT_FALSE(gReplaySession.active());
+    EXPECT_EQ(gMainMenu.selected, 2);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+    const MissionStartState after = captureMissionStart();
+    EXPECT_EQ(after.gameRandom, before.gameRandom);
+    EXPECT_EQ(after.effectSeed, before.effectSeed);
+    EXPECT_EQ(after.animationCounter, before.animationCounter);
+
+    // Idle again: a demo plays to its end, the next follows, a click ends it.
+    while (!gReplaySession.active()) onFrame(tick += 26);
+    for (uint32_t i = 0; i < solution.stepCount + 10; ++i) onFrame(tick += 26);
+    EXPECT_TRUE(gReplaySession.attracting()) << "one demo after another";
+    onMouse(kplat::MSG_LBUTTONDOWN, 1, 400, 300);
+    EXPECT_FALSE(gReplaySession.active());
+    EXPECT_EQ(captureMissionStart().gameRandom, before.gameRandom);
 }
 
 }  // namespace
