@@ -10,6 +10,16 @@ set(BULWARK_ENGINE_DIR "${BULWARK_DIST}/Engine")
 set(BULWARK_DATA_DIR "${BULWARK_DIST}/Data")
 file(MAKE_DIRECTORY "${BULWARK_ENGINE_DIR}" "${BULWARK_DATA_DIR}")
 
+# An installed game (cmake --install): the program in bin/, the libraries in
+# lib/bulwark, the data in share/bulwark/Data. The program finds them relative to
+# its own folder, so the prefix can be chosen at install time.
+set(BULWARK_INSTALL_ENGINE_DIR "${CMAKE_INSTALL_LIBDIR}/bulwark")
+set(BULWARK_INSTALL_ROOT_DIR "${CMAKE_INSTALL_DATADIR}/bulwark")
+file(RELATIVE_PATH BULWARK_INSTALLED_ENGINE_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${BULWARK_INSTALL_ENGINE_DIR}")
+file(RELATIVE_PATH BULWARK_INSTALLED_ROOT_FROM_PROGRAM "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${BULWARK_INSTALL_ROOT_DIR}")
+
 set(BULWARK_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 
 if(BULWARK_SANITIZE STREQUAL "address")
@@ -100,9 +110,8 @@ function(bulwark_program target)
   bulwark_warnings(${target})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${BULWARK_DIST}"
-    BUILD_RPATH "$ORIGIN/Engine"
     BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "$ORIGIN/Engine")
+    INSTALL_RPATH "$ORIGIN/Engine:$ORIGIN/${BULWARK_INSTALLED_ENGINE_FROM_PROGRAM}")
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
 endfunction()
 

@@ -12,7 +12,7 @@ cd "$root"
 bash scripts/setup.sh
 bash scripts/setup.sh scripts/bench-packages.txt
 cmake --preset release >/dev/null
-programs=(image_bench kmpeg_bench k2dlib_blit_bench)
+programs=(image_bench kmpeg_bench k2dlib_blit_bench kaudio_mixer_bench)
 wanted=()
 for p in "${programs[@]}"; do
   if (($# == 0)); then wanted+=("$p"); continue; fi

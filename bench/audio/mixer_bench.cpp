@@ -1,89 +1,126 @@
-// The mixer's cost: 32 voices at 44.1 kHz, with and without resampling and 3D,
-// on kplat's manual output. The plain case (same rate, no 3D) is the baseline
-// of the others in the same process. voice_ms_per_cpu_ms is the audio mixed,
-// in voice-milliseconds, per millisecond of CPU.
-#include <benchmark/benchmark.h>
-
+// The mixer beside OpenAL Soft's, one row per scene (see
+// bench/support/side_by_side.h): 32, 64 and 128 looping mono voices of one second,
+// panned, mixed into 512 frames of 16-bit stereo at 44.1 kHz, at the device's own
+// rate and resampled from four other rates. Ours runs on kplat's manual output;
+// OpenAL Soft, where installed (scripts/bench.sh installs it), renders through its
+// loopback device with its default resampler. Without it the rows compare the
+// resampled scenes with the same-rate one, ours against ours.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#if KAUDIO_BENCH_OPENAL
+#define AL_ALEXT_PROTOTYPES 1
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#endif
+
 #include "kplat/sound.h"
+#include "side_by_side.h"
 
 using namespace kplat;
 
 namespace {
 
-constexpr int VOICES = 32;
 constexpr uint32_t BLOCK = 512;
+constexpr uint32_t OUTPUT_RATE = 44100;
+const uint32_t OTHER_RATES[] = {22050, 32000, 48000, 11025};
 
-struct Scene {
-    SoundDevice* device = nullptr;
-    SoundListener* listener = nullptr;
-    std::vector<SoundBuffer*> voices;
+uint32_t rateOf(int voice, bool resample) { return resample ? OTHER_RATES[voice % 4] : OUTPUT_RATE; }
 
-    Scene(bool resample, bool with3D) {
+std::vector<int16_t> tone(int voice, uint32_t frames) {
+    std::vector<int16_t> s(frames);
+    for (uint32_t i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(3000 * std::sin(i * 0.05 * (voice + 1)));
+    return s;
+}
+
+struct Ours {
+    Ours(int voices, bool resample) {
         setenv("KPLAT_AUDIO_OUTPUT", "manual", 1);
         soundCreateDevice(&device);
         soundSetCooperativeLevel(device, nullptr, SOUND_LEVEL_PRIORITY);
-        SoundBuffer* primary = nullptr;
-        soundCreateBuffer(device, SoundBufferDesc{SOUND_CAPS_PRIMARY | SOUND_CAPS_CTRL_3D, 0, 0, 0, 16}, &primary);
-        soundGetListener(primary, &listener);
-        soundReleaseBuffer(primary);
-        const uint32_t rates[] = {22050, 32000, 48000, 11025};
-        for (int v = 0; v < VOICES; ++v) {
-            uint32_t rate = resample ? rates[v % 4] : 44100;
-            uint32_t frames = rate;  // one second
-            SoundBufferDesc desc{SOUND_CAPS_CTRL_VOLUME | (with3D ? SOUND_CAPS_CTRL_3D : SOUND_CAPS_CTRL_PAN),
-                                 frames * 2, rate, 1, 16};
+        for (int v = 0; v < voices; ++v) {
+            const uint32_t rate = rateOf(v, resample);
+            SoundBufferDesc desc{SOUND_CAPS_CTRL_VOLUME | SOUND_CAPS_CTRL_PAN, rate * 2, rate, 1, 16};
             SoundBuffer* b = nullptr;
             soundCreateBuffer(device, desc, &b);
             void* p;
             uint32_t n;
             soundLock(b, 0, 0, &p, &n, nullptr, nullptr, SOUND_LOCK_ENTIRE_BUFFER);
-            auto* s = static_cast<int16_t*>(p);
-            for (uint32_t i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(3000 * std::sin(i * 0.05 * (v + 1)));
+            const std::vector<int16_t> samples = tone(v, rate);
+            std::copy(samples.begin(), samples.end(), static_cast<int16_t*>(p));
             soundUnlock(b, p, n, nullptr, 0);
-            if (with3D) {
-                Sound3DBuffer* b3d = nullptr;
-                soundGet3DBuffer(b, &b3d);
-                Sound3DParams p3;
-                p3.position = {float(v % 8) - 4.0f, 0.0f, float(v / 8) + 2.0f};
-                p3.velocity = {1.0f, 0.0f, -2.0f};
-                p3.insideConeAngle = 90;
-                p3.outsideConeAngle = 240;
-                p3.coneOutsideVolume = -1500;
-                sound3DSet(b3d, p3, SOUND_3D_ALL, SOUND_3D_IMMEDIATE);
-            } else {
-                soundSetPan(b, (v % 5 - 2) * 1000);
-            }
+            soundSetPan(b, (v % 5 - 2) * 1000);
             soundPlay(b, SOUND_PLAY_LOOPING);
-            voices.push_back(b);
         }
     }
-    ~Scene() { soundReleaseDevice(device); }
+    ~Ours() { soundReleaseDevice(device); }
+    void operator()() { soundRender(device, out.data(), BLOCK); }
+    SoundDevice* device = nullptr;
+    std::vector<int16_t> out = std::vector<int16_t>(BLOCK * 2);
 };
 
-void mix(benchmark::State& state, bool resample, bool with3D) {
-    Scene scene(resample, with3D);
-    std::vector<int16_t> out(BLOCK * 2);
-    for (auto _ : state) {
-        soundRender(scene.device, out.data(), BLOCK);
-        benchmark::DoNotOptimize(out.data());
+#if KAUDIO_BENCH_OPENAL
+struct OpenAl {
+    OpenAl(int voices, bool resample) {
+        device = alcLoopbackOpenDeviceSOFT(nullptr);
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,           ALC_FREQUENCY,   ALCint(OUTPUT_RATE),
+                                     ALC_MONO_SOURCES,         voices + 1,      0};
+        context = device ? alcCreateContext(device, attributes) : nullptr;
+        if (!context) return;
+        alcMakeContextCurrent(context);
+        buffers.resize(size_t(voices));
+        sources.resize(size_t(voices));
+        alGenBuffers(voices, buffers.data());
+        alGenSources(voices, sources.data());
+        for (int v = 0; v < voices; ++v) {
+            const uint32_t rate = rateOf(v, resample);
+            const std::vector<int16_t> samples = tone(v, rate);
+            alBufferData(buffers[size_t(v)], AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size() * 2),
+                         ALsizei(rate));
+            const ALuint s = sources[size_t(v)];
+            alSourcei(s, AL_BUFFER, ALint(buffers[size_t(v)]));
+            alSourcei(s, AL_LOOPING, AL_TRUE);
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, float(v % 5 - 2) * 0.2f, 0.0f, -1.0f);
+            alSourcePlay(s);
+        }
     }
-    double audioMs = 1000.0 * BLOCK / 44100.0;
-    state.counters["voice_ms_per_cpu_ms"] =
-        benchmark::Counter(VOICES * audioMs / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_Mix32Plain(benchmark::State& state) { mix(state, false, false); }
-void BM_Mix32Resampled(benchmark::State& state) { mix(state, true, false); }
-void BM_Mix32Resampled3D(benchmark::State& state) { mix(state, true, true); }
-
-BENCHMARK(BM_Mix32Plain);
-BENCHMARK(BM_Mix32Resampled);
-BENCHMARK(BM_Mix32Resampled3D);
+    ~OpenAl() {
+        if (!context) return;
+        alDeleteSources(ALsizei(sources.size()), sources.data());
+        alDeleteBuffers(ALsizei(buffers.size()), buffers.data());
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
+    void operator()() { alcRenderSamplesSOFT(device, out.data(), BLOCK); }
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::vector<ALuint> buffers, sources;
+    std::vector<int16_t> out = std::vector<int16_t>(BLOCK * 2);
+};
+#endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    for (int voices : {32, 64, 128})
+        for (bool resample : {false, true}) {
+            const std::string what = "mix " + std::to_string(voices) + " voices" + (resample ? " resampled" : "");
+            Ours ours(voices, resample);
+#if KAUDIO_BENCH_OPENAL
+            OpenAl peer(voices, resample);
+            if (peer.context) bench::compare(what, std::ref(ours), "OpenAL Soft", std::ref(peer));
+#else
+            if (resample) {
+                Ours sameRate(voices, false);
+                bench::compare(what, std::ref(ours), "ours same rate", std::ref(sameRate));
+            }
+#endif
+        }
+    return 0;
+}

@@ -82,22 +82,28 @@ void ActiveMission::start() {
     tank.direction = gameRandom() & 3;
     tank.hitPoints = tank.maxHitPoints();
     tank.createWeaponSounds();
+    objectiveTotal = objectiveLeft();
     for (ListNode* n = w->enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->createWeaponSounds();
 }
 
 bool ActiveMission::readKeys() {
+    if (swallowedKey != 0 && !keyDown(swallowedKey)) swallowedKey = 0;
     if (status == Help) {
         if (++gMissionFrame.helpSubCounter >= HELP_FRAMES_PER_PICTURE) {
             gMissionFrame.helpSubCounter = 0;
             gMissionFrame.helpFrame = (gMissionFrame.helpFrame + 1) % SPRITE_FRAME_COUNT;
         }
-        if (keyDown(kplat::VK_ESCAPE) || keyDown(kplat::VK_SPACE)) {
+        const int32_t closing = keyDown(kplat::VK_ESCAPE)  ? kplat::VK_ESCAPE
+                                : keyDown(kplat::VK_SPACE) ? kplat::VK_SPACE
+                                                           : 0;
+        if (closing != 0) {
             status = gMissionFrame.savedStatus;
+            swallowUntilReleased(closing);
             sleep(SCREEN_KEY_PAUSE_MS);
         }
         return false;
     }
-    if (keyDown(kplat::VK_ESCAPE)) {
+    if (keyDown(kplat::VK_ESCAPE) && !swallowed(kplat::VK_ESCAPE)) {
         if (services_.leaveToMenu) services_.leaveToMenu(services_.hostContext);
         sleep(SCREEN_KEY_PAUSE_MS);
     } else if (keyDown('L')) {
@@ -136,8 +142,19 @@ int32_t ActiveMission::frame(uint32_t tick) {
     }
     drawOverlay();
     drawFrameRate();
+    if (services_.drawOver) services_.drawOver(services_.hostContext);
     services_.graphics->klShowBuffer();
     return 1;
+}
+
+void ActiveMission::drawStill() const {
+    services_.graphics->klPrepareBuffer(1, 0);
+    if (status == Help) {
+        drawHelp();
+    } else if (world()) {
+        drawScene();
+    }
+    drawOverlay();
 }
 
 MissionStatus ActiveMission::update() {
@@ -170,28 +187,29 @@ MissionStatus ActiveMission::update() {
     return Playing;
 }
 
-int32_t ActiveMission::objectiveMet() const {
+int32_t ActiveMission::objectiveLeft() const {
     const World* w = world();
-    if (!w) return 0;
+    if (!w) return -1;
+    int32_t left = 0;
     switch (objective) {
-        case DestroyAllEnemies:
-            if (w->enemies.count != 0) return 0;
-            break;
+        case DestroyAllEnemies: return w->enemies.count;
         case DestroyAllStructures:
             for (ListNode* n = w->structures.head; n; n = n->next) {
-                if (static_cast<const Structure*>(n)->kind != STRUCTURE_BLOCK) return 0;
+                if (static_cast<const Structure*>(n)->kind != STRUCTURE_BLOCK) ++left;
             }
-            break;
-        case CollectAllItems:
-            if (w->items.count != 0) return 0;
-            break;
+            return left;
+        case CollectAllItems: return w->items.count;
         case DestroyMarkedEnemies:
             for (ListNode* n = w->enemies.head; n; n = n->next) {
-                if (static_cast<const EnemyTank*>(n)->marked) return 0;
+                if (static_cast<const EnemyTank*>(n)->marked) ++left;
             }
-            break;
-        default: return 0;
+            return left;
+        default: return -1;
     }
+}
+
+int32_t ActiveMission::objectiveMet() const {
+    if (objectiveLeft() != 0) return 0;
     return exitReached();
 }
 

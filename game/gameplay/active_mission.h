@@ -49,12 +49,23 @@ public:
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
     int32_t frame(uint32_t tick);
+    // Draws the mission as it stands into the back buffer, without a game step
+    // and without showing it (a pause screen goes over it).
+    void drawStill() const;
     // One game step: Playing (go on), Victory or Failed.
     MissionStatus update();
     int32_t objectiveMet() const;
+    // What the objective still wants destroyed or collected (enemies, buildings,
+    // items or marked enemies); -1 for an objective the game does not know.
+    int32_t objectiveLeft() const;
     int32_t exitReached() const;
     // Resets and destroys the world and releases the player tanks.
     void release();
+
+    // The key counts as up until it is released: the key that closed a screen does
+    // not also act in the mission (Space fire, Escape leave).
+    void swallowUntilReleased(int32_t virtualKey) { swallowedKey = virtualKey; }
+    bool swallowed(int32_t virtualKey) const { return swallowedKey != 0 && swallowedKey == virtualKey; }
 
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
@@ -81,8 +92,12 @@ public:
     // A line over the whole scene in every status ("Press any key" of a demo).
     char banner[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
+    int32_t objectiveTotal = 0;  // objectiveLeft when the mission started
     uint32_t lastTick = 0;
     int32_t status = Briefing;  // MissionStatus
+    // The rules of this run: the player's shots and the damage it takes.
+    Difficulty difficulty = Difficulty::Normal;
+    int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
     // FNV-1a of the map file's bytes as loadMap read them (replays name their map by it).
     uint64_t mapChecksum = 0;
 
@@ -95,6 +110,8 @@ private:
     bool readKeys();
     void drawScene() const;
     void drawPanel() const;
+    // The level's name, what the objective has left and the gauges' values.
+    void drawPanelTexts() const;
     void drawTeleportEffect() const;
     void drawHelp() const;
     void drawOverlay() const;

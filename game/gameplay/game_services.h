@@ -34,6 +34,8 @@ using ReadFileFn = int64_t (*)(const char* path, uint8_t* buffer, std::size_t ca
 // Called when the player leaves a mission with Escape: the shell marks the mission
 // resumable and switches to its menu.
 using LeaveToMenuFn = void (*)(void* context);
+// Draws the host's notices over a finished mission frame, just before it is shown.
+using DrawOverFn = void (*)(void* context);
 
 // The platform defaults, used by the program and by the tests alike: kplat's key
 // state, sleeping, idling until a message, multimedia time and file reading.
@@ -55,7 +57,8 @@ struct GameServices {
     TimeFn multimediaTime = platformMultimediaTime;
     ReadFileFn readFile = platformReadFile;
     LeaveToMenuFn leaveToMenu = nullptr;
-    void* hostContext = nullptr;  // passed to leaveToMenu
+    DrawOverFn drawOver = nullptr;  // optional
+    void* hostContext = nullptr;    // passed to leaveToMenu and drawOver
     // Optional: when set, every key the mission reads goes through it (replay
     // recording and playback, step_input.h); not owned.
     StepInput* stepInput = nullptr;

@@ -1,4 +1,4 @@
-// mission_draw.cpp - the mission's picture: scene, panel, teleport effect, help,
+// mission_draw.cpp - the mission's picture: scene, teleport effect, help,
 // briefing and result boxes, frame rate.
 #include <cstdio>
 
@@ -7,11 +7,6 @@
 namespace bulwark {
 
 namespace {
-
-// The panel's hull and shield bars: their full lengths in pixels, both cut from
-// the panelTank picture, the shield's below the hull's.
-constexpr int32_t HULL_BAR_LENGTH = 52;
-constexpr int32_t SHIELD_BAR_LENGTH = 185;
 
 // The teleport picture: 64 x 64 frames side by side, centred on the tank's cell.
 // The arrival shows its frames in its first 14 steps, the departure in its last 13.
@@ -54,30 +49,6 @@ void ActiveMission::drawScene() const {
     }
     drawPanel();
     drawTeleportEffect();
-}
-
-void ActiveMission::drawPanel() const {
-    const GraphicsBinding& g = *services_.graphics;
-    const ResourceCatalogue& res = *services_.catalogue;
-    const PlayerTank& tank = playerTanks[0];
-    const int32_t h = static_cast<int32_t>(tank.hitPoints * static_cast<double>(HULL_BAR_LENGTH) / tank.maxHitPoints());
-    const int32_t s = static_cast<int32_t>(tank.shield * static_cast<double>(SHIELD_BAR_LENGTH) / SHIELD_MAX);
-    const int32_t w = tank.selectedWeapon;
-    g.klDrawBitmap(610, 230 + 70 * w, res.icons, 0, 60 * w, 60, 60, KL_ALPHA_OPAQUE, 0, nullptr);
-    g.klDrawBitmap(613, 125 - h, res.panelTank, 0, HULL_BAR_LENGTH - h, 164, h, KL_ALPHA_OPAQUE, 1, nullptr);
-    g.klDrawBitmap(602, 197 - s, res.panelTank, 0, HULL_BAR_LENGTH + SHIELD_BAR_LENGTH - s, 186, s, KL_ALPHA_OPAQUE, 1,
-                   nullptr);
-    for (int32_t i = 1; i < PLAYER_WEAPON_COUNT; ++i) {
-        const int32_t y = 317 + 70 * (i - 1);
-        const int32_t row = i == w ? 0 : 25;
-        char text[16];
-        std::snprintf(text, sizeof text, "%.2d", tank.ammunition[i]);
-        for (int32_t k = 0; k < 2; ++k) {
-            const char c = text[k];
-            if (c < '0' || c > '9') break;
-            g.klDrawBitmap(730 + 20 * k, y, res.digits, (c - '0') * 20, row, 20, 25, KL_ALPHA_OPAQUE, 1, nullptr);
-        }
-    }
 }
 
 void ActiveMission::drawTeleportEffect() const {

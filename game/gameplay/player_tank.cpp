@@ -88,7 +88,21 @@ void PlayerTank::readKeyboard() {
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
         if (keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
     }
-    if (keyDown(kplat::VK_SPACE)) fire();
+    // Page Down and Page Up (a pad's shoulder buttons) step to the next or the
+    // previous weapon with ammunition, once per press.
+    const int32_t step = keyDown(kplat::VK_NEXT) ? 1 : keyDown(kplat::VK_PRIOR) ? -1 : 0;
+    if (step != 0 && !weaponStepHeld) {
+        for (int32_t n = 1; n < PLAYER_WEAPON_COUNT; ++n) {
+            const int32_t w = (selectedWeapon + step * n + PLAYER_WEAPON_COUNT) % PLAYER_WEAPON_COUNT;
+            if (ammunition[w] != 0) {
+                selectedWeapon = w;
+                break;
+            }
+        }
+    }
+    weaponStepHeld = step != 0;
+    // Space still held from closing a screen does not fire.
+    if (keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
 }
 
 int32_t PlayerTank::update() {
@@ -123,6 +137,10 @@ void PlayerTank::fire() {
     if (Projectile* shot = world->freeProjectile()) {
         *shot = Projectile{
             w, x + 21 + DIR_DX[direction] * 21, y + 21 + DIR_DY[direction] * 21, direction, 0, unitId, 1, world};
+        // A shot fired a few pixels off a lane may fly on the lane instead.
+        const int32_t snap = laneSnapPixels(difficulty());
+        if (DIR_DX[direction] != 0) shot->y = snapToLane(shot->y, TILE_SIZE, snap);
+        if (DIR_DY[direction] != 0) shot->x = snapToLane(shot->x, TILE_SIZE, snap);
     }
     playWeaponSound(w);
     ammunition[w] -= 1;
@@ -169,8 +187,12 @@ void PlayerTank::pickUp(int32_t cx, int32_t cy) {
     world->playOneShot(world->catalogue().item);
 }
 
+Difficulty PlayerTank::difficulty() const {
+    return world && world->mission ? world->mission->difficulty : Difficulty::Normal;
+}
+
 void PlayerTank::takeHit(int32_t type) {
-    const int32_t damage = PROJECTILE_DAMAGE[type];
+    const int32_t damage = playerDamage(difficulty(), PROJECTILE_DAMAGE[type]);
     if (shield < 1) {
         if (hitPoints < 1) return;
         hitPoints -= damage;
@@ -192,14 +214,36 @@ void PlayerTank::die() {
     world->playOneShot(world->catalogue().tankExplosion);
 }
 
+void PlayerTank::drawPlaceholder() const {
+    // Without its picture the tank is still seen: a framed square with its gun
+    // pointing the way it faces, once it has materialised halfway.
+    if (alpha < KL_ALPHA_OPAQUE / 2) return;
+    const GraphicsBinding& g = world->gfx();
+    constexpr int32_t inset = 5;
+    constexpr uint32_t frame = 0xFFFF40;
+    constexpr uint32_t fill = 0x606020;
+    g.klDrawRect(x + inset, y + inset, x + TILE_SIZE - inset, y + TILE_SIZE - inset, frame, nullptr);
+    g.klDrawRect(x + inset + 2, y + inset + 2, x + TILE_SIZE - inset - 2, y + TILE_SIZE - inset - 2, fill, nullptr);
+    const int32_t cx = x + TILE_SIZE / 2;
+    const int32_t cy = y + TILE_SIZE / 2;
+    const int32_t d = direction & 3;
+    g.klDrawLine(cx, cy, cx + DIR_DX[d] * (TILE_SIZE / 2), cy + DIR_DY[d] * (TILE_SIZE / 2), frame, nullptr);
+}
+
 void PlayerTank::draw() const {
     const GraphicsBinding& g = world->gfx();
     const ResourceCatalogue& res = world->catalogue();
     KlBitmap* bitmap = res.playerTank[model >= 0 && model < PLAYER_TANK_BITMAPS ? model : 0];
+    if (!bitmap) {
+        drawPlaceholder();
+        return;
+    }
     g.klDrawBitmap(x + 2, y + 2, bitmap, 462, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1, nullptr);
     g.klDrawBitmap(x, y, bitmap, trackFrame * TILE_SIZE, direction * TILE_SIZE, TILE_SIZE, TILE_SIZE, alpha, 1,
                    nullptr);
-    if (shield >= 1) {
+    // The additive shield cannot fade with the tank: it goes with the tank's
+    // second half of a teleport, so none is left where the tank has gone.
+    if (shield >= 1 && alpha >= KL_ALPHA_OPAQUE / 2) {
         g.klDrawBitmap(x, y, res.shieldFx, shieldFrame * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE, KL_BLEND_ADD, 1, nullptr);
     }
 }

@@ -1,5 +1,6 @@
 #include "replay_playback.h"
 
+#include "kplat/keys.h"
 #include "state_hash.h"
 
 namespace bulwark {
@@ -17,7 +18,7 @@ void ReplayPlayback::beginStep(int32_t) {
 }
 
 ReplayError replayIsPlayable(const Replay& replay) {
-    return replay.difficulty == REPLAY_NORMAL && replay.playerCount == 1 ? ReplayError::None : ReplayError::CannotPlay;
+    return replay.difficulty <= REPLAY_HARD && replay.playerCount == 1 ? ReplayError::None : ReplayError::CannotPlay;
 }
 
 namespace {
@@ -28,9 +29,13 @@ ReplayError beginWith(ActiveMission& mission, const Replay& replay, LoadMap load
     restoreMissionStart(replay.start);
     if (!loadMap()) return ReplayError::MapMissing;
     if (mission.mapChecksum != replay.mapChecksum) return ReplayError::MapChanged;
+    mission.difficulty = static_cast<Difficulty>(replay.difficulty);
     mission.start();
     mission.levelIndex = replay.levelIndex;
+    // As in a campaign: Space closed the briefing, and while it stays held it
+    // does not fire.
     mission.status = Playing;
+    mission.swallowUntilReleased(kplat::VK_SPACE);
     return ReplayError::None;
 }
 

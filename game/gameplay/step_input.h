@@ -14,7 +14,8 @@
 
 namespace bulwark {
 
-// The keys the mission reads, in the order of their bits in a step's key mask.
+// The keys the mission reads, in the order of their bits in a step's key mask
+// (Page Down and Page Up step through the weapons).
 inline constexpr int32_t MISSION_KEYS[] = {
     kplat::VK_LEFT, kplat::VK_RIGHT,  kplat::VK_UP, kplat::VK_DOWN, kplat::VK_SPACE, '1', '1' + 1, '1' + 2, '1' + 3,
     '1' + 4,        kplat::VK_ESCAPE, 'L',          kplat::VK_F1,

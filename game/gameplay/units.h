@@ -78,6 +78,8 @@ public:
     // The item's effect on ammunition, selection or shield.
     void applyItem(int32_t kind);
     int32_t maxHitPoints() const;
+    // The difficulty of the mission the tank drives in.
+    Difficulty difficulty() const;
 
     int32_t model = 0;
     int32_t ammunition[PLAYER_WEAPON_COUNT] = {-1, 0, 0, 0, 0};
@@ -87,10 +89,13 @@ public:
     int32_t shieldFrame = 0;
     int32_t shield = 0;
     int32_t assistCooldown = 0;
+    bool weaponStepHeld = false;  // Page Down or Page Up was held the step before
 
 private:
     bool clearForSteering(int32_t cx, int32_t cy) const;
     void readKeyboard();
+    // Drawn in place of a tank picture that did not load.
+    void drawPlaceholder() const;
 };
 
 class EnemyTank : public Unit {

@@ -16,7 +16,7 @@ constexpr std::size_t FILE_LIMIT = 1 << 20;
 
 std::string resultsPath() {
     char path[GAME_PATH_SIZE];
-    return playerFilePath(path, "\\best.dat") ? std::string(path) : std::string();
+    return playerFilePath(path, kplat::UserFiles::Saves, "best.dat") ? std::string(path) : std::string();
 }
 
 }  // namespace

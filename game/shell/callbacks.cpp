@@ -1,14 +1,19 @@
 #include "callbacks.h"
 
 #include "attract_mode.h"
+#include "key_bindings.h"
+
 #include "campaign.h"
+#include "focus_pause.h"
 #include "kplat/clock.h"
+#include "kplat/gamepad.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
 #include "picture_screen.h"
 #include "replay_session.h"
 #include "screen_timing.h"
+#include "screenshot_notice.h"
 #include "shell_globals.h"
 
 namespace bulwark {
@@ -25,13 +30,14 @@ void menuFrame(uint32_t tick) {
     }
     g.klPrepareBuffer(1, 0);
     gMainMenu.Draw();
-    gShell.frameRate.countFrame(kplat::multimediaTime());
+    gShell.menuFrameRate.countFrame(kplat::multimediaTime());
     if (gSettings.showFps) {
-        g.klDrawTextGDI(1, 1, gShell.frameRate.text, 0, nullptr);
-        g.klDrawTextGDI(0, 0, gShell.frameRate.text, 0xFFFFFF, nullptr);
+        g.klDrawTextGDI(1, 1, gShell.menuFrameRate.text, 0, nullptr);
+        g.klDrawTextGDI(0, 0, gShell.menuFrameRate.text, 0xFFFFFF, nullptr);
     }
     g.klDrawBitmap(gShell.mouseX, gShell.mouseY, gCatalogue.cursor, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE,
                    1, nullptr);
+    drawScreenshotNotice();
     g.klShowBuffer();
     idleUntilShellUpdate();
 }
@@ -49,6 +55,14 @@ void idleUntilShellUpdate() {
 }
 
 int32_t onFrame(uint32_t tick) {
+    if (gShell.state != gShell.lastFrameState) {
+        gShell.lastFrameState = gShell.state;
+        const uint32_t now = kplat::multimediaTime();
+        if (gShell.state == ShellState::Menu) gShell.menuFrameRate.restart(now);
+        if (gShell.state == ShellState::Mission) gShell.missionFrameRate.restart(now);
+    }
+    // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
+    kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
     if (gReplaySession.active()) {
         gReplaySession.frame(tick);
         return 1;
@@ -65,6 +79,7 @@ int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
+        if (key == kplat::VK_F9) takeScreenshot();
     }
     // A key ends a demo (and is used up by it); a replay on the screen takes no
     // keys, and Escape ends one watched from the menu.
@@ -87,16 +102,24 @@ int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     return 0;
 }
 
+int32_t onWindowMessage(void*, uint32_t message, uint32_t wParam, uint32_t) {
+    if (message == kplat::MSG_ACTIVATEAPP) onFocusChange(wParam != 0);
+    return 0;
+}
+
 GameServices shellGameServices() {
     GameServices services;
     services.graphics = &gGraphics;
     services.audio = &gAudio;
     services.catalogue = &gCatalogue;
     services.settings = &gSettings;
-    services.frameRate = &gShell.frameRate;
-    // Key state, sleeping, the clock and file reading keep the platform defaults
-    // of GameServices, the same ones the gameplay tests run with.
+    services.frameRate = &gShell.missionFrameRate;
+    // Keys through the player's bindings; sleeping, the clock and file reading
+    // keep the platform defaults of GameServices, the same ones the gameplay
+    // tests run with.
+    services.keyDown = boundKeyDown;
     services.leaveToMenu = leaveToMenu;
+    services.drawOver = [](void*) { drawScreenshotNotice(); };
     return services;
 }
 

@@ -7,6 +7,7 @@
 #include "active_mission.h"
 #include "best_results.h"
 #include "callbacks.h"
+#include "campaign_won_screen.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -27,7 +28,14 @@ namespace {
 constexpr std::size_t CAMPAIGN_VALUE_SIZE = 128;
 constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
-void copyBounded(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
+// Copies as much of from as fits; a longer text is cut (names shown on screen).
+void copyBounded(char* to, std::size_t size, const char* from) {
+    if (size == 0) return;
+    const std::size_t length = from ? std::strlen(from) : 0;
+    const std::size_t kept = length < size ? length : size - 1;
+    if (kept) std::memcpy(to, from, kept);
+    to[kept] = '\0';
+}
 
 bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
 
@@ -55,6 +63,8 @@ Campaign::~Campaign() {
 }
 
 void Campaign::destroyGame() {
+    gatedGame = nullptr;
+    gatedStatus = -1;
     if (!game) return;
     game->release();
     delete game;
@@ -67,16 +77,20 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     char maps[GAME_PATH_SIZE];
     if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
     copyBounded(playerName, sizeof playerName, player);
+    displayName[0] = '\0';
     char iniPath[GAME_PATH_SIZE];
     IniFile ini;
     levelCount = 0;
     if (campaignDir[0] && formatPath(iniPath, "%s\\campaign.ini", campaignDir) && ini.SetPath(iniPath) &&
         ini.Exists()) {
         levelCount = ini.ReadInt("Campaign", "Levels", 0);
+        char text[CAMPAIGN_VALUE_SIZE] = {};
+        if (ini.ReadString("Campaign", "Name", text, sizeof text)) copyBounded(displayName, sizeof displayName, text);
     }
     copyBounded(campaignName, sizeof campaignName, name);
     campaignIndex = index;
     levelIndex = 0;
+    difficulty = gSettings.difficulty;
     char line[256];
     std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
                   campaignName, levelCount);
@@ -91,7 +105,9 @@ void Campaign::Close() {
     campaignIndex = 0;
     playerName[0] = '\0';
     campaignName[0] = '\0';
+    displayName[0] = '\0';
     campaignDir[0] = '\0';
+    wonScreen = false;
 }
 
 int32_t Campaign::LoadLevel() {
@@ -106,6 +122,7 @@ int32_t Campaign::LoadLevel() {
     services.stepInput = &recorder;
     lastReplayPath.clear();
     game = new ActiveMission(services);
+    game->difficulty = difficulty;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
@@ -160,11 +177,13 @@ int32_t Campaign::LoadLevel() {
     return 1;
 }
 
-void Campaign::campaignWon() {
+void Campaign::campaignWon(uint32_t tick) {
     if (campaignIndex >= 0 && campaignIndex < CAMPAIGN_COUNT) gMainMenu.completed[campaignIndex] = 1;
+    progress.record(campaignIndex, 0);
     char savePath[GAME_PATH_SIZE];
-    if (playerFilePath(savePath, "\\player.sav")) gMainMenu.SaveProgress(savePath);
-    gShell.state = ShellState::Menu;
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
+    wonScreen = true;
+    screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
@@ -176,6 +195,7 @@ void Campaign::noteOutcome() {
     if (game->status != Victory || !recorder.toReplay(replay)) return;
     replay.campaign = campaignName;
     replay.levelIndex = levelIndex;
+    replay.difficulty = static_cast<uint8_t>(game->difficulty);
     replay.mapChecksum = game->mapChecksum;
     replay.recordedAt = static_cast<int64_t>(std::time(nullptr));
     gBestResults.record(campaignName, levelIndex, replay.stepCount);
@@ -198,28 +218,52 @@ void Campaign::levelRefused() {
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
 
-void Campaign::nextLevel() {
+void Campaign::nextLevel(uint32_t tick) {
     ++levelIndex;
-    if (LoadLevel()) return;
-    if (refusal_)
+    if (LoadLevel()) {
+        progress.record(campaignIndex, levelIndex);
+    } else if (refusal_) {
         levelRefused();
-    else
-        campaignWon();
+    } else {
+        campaignWon(tick);
+    }
+}
+
+void Campaign::wonScreenFrame(uint32_t tick) {
+    drawCampaignWon(displayName[0] ? displayName : campaignName, levelIndex);
+    if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
+    lastKeyPoll = tick;
+    if (!screenGate.pressed(tick, spaceDown())) return;
+    wonScreen = false;
+    gShell.state = ShellState::Menu;
+    kplat::sleepMs(BRIEFING_SLEEP_MS);
 }
 
 void Campaign::Step(uint32_t tick) {
+    if (wonScreen) {
+        wonScreenFrame(tick);
+        return;
+    }
     if (!game) return;
     if (game->frame(tick) == SKIP_MISSION) {
-        nextLevel();
+        nextLevel(tick);
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
     noteOutcome();
     const int32_t status = game->status;
-    if (status != Victory && status != Failed && status != Briefing) return;
+    if (status != Victory && status != Failed && status != Briefing) {
+        gatedStatus = -1;
+        return;
+    }
+    if (game != gatedGame || status != gatedStatus) {
+        screenGate.open(tick);
+        gatedGame = game;
+        gatedStatus = status;
+    }
     if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     if (status == Victory) keepLastReplay();
-    if (!spaceDown()) {
+    if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;
     }
@@ -227,10 +271,11 @@ void Campaign::Step(uint32_t tick) {
         LoadLevel();
         kplat::sleepMs(REPLAY_SLEEP_MS);
     } else if (status == Victory) {
-        nextLevel();
+        nextLevel(tick);
         kplat::sleepMs(NEXT_LEVEL_SLEEP_MS);
     } else {
         game->status = Playing;
+        game->swallowUntilReleased(kplat::VK_SPACE);
         kplat::sleepMs(BRIEFING_SLEEP_MS);
     }
 }

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "campaign_progress.h"
+#include "difficulty.h"
 #include "game_paths.h"
 #include "replay_recorder.h"
+#include "screen_gate.h"
 
 namespace bulwark {
 
@@ -47,24 +50,39 @@ public:
 
     char playerName[32] = {};
     char campaignName[64] = {};
+    char displayName[64] = {};  // [Campaign] Name of campaign.ini, or empty
     char campaignDir[GAME_PATH_SIZE] = {};
     int32_t levelCount = 0;
     int32_t levelIndex = 0;
     int32_t campaignIndex = 0;
+    // The rules every level of this campaign is played with (the setting at Open).
+    Difficulty difficulty = Difficulty::Normal;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
+    // The screen (briefing, victory, failure) Space closes, and its gate.
+    ScreenGate screenGate;
+    const ActiveMission* gatedGame = nullptr;
+    int32_t gatedStatus = -1;
+    // The level reached in each campaign (kept over Open and Close).
+    CampaignProgress progress;
+    // The campaign's last level is won: its screen shows until Space.
+    bool wonScreen = false;
+
     // The keys of the current mission, saved as a replay when it is won.
     ReplayRecorder recorder;
     std::string lastReplayPath;  // the won mission's saved replay, empty when none
 
 private:
-    void destroyGame();
-    void nextLevel();
-    void campaignWon();
     // Ends the recording at the mission's outcome and saves a won mission's replay.
     void noteOutcome();
     // K on the victory screen: the saved replay is kept for good.
     void keepLastReplay();
+    void destroyGame();
+    // Loads the level after this one and notes it reached; the campaign is won
+    // when there is none, and ends unwon when the level is there but refused.
+    void nextLevel(uint32_t tick);
+    void campaignWon(uint32_t tick);
+    void wonScreenFrame(uint32_t tick);
     void levelRefused();
 
     const char* refusal_ = nullptr;

@@ -1,6 +1,8 @@
 #include "catalogue_loading.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace bulwark {
 
@@ -47,21 +49,51 @@ constexpr const char* PICKUP_PATHS[PICKUP_COUNT] = {
 
 }  // namespace
 
-int32_t LoadBitmaps(ResourceCatalogue& catalogue, const GraphicsBinding* graphics) {
+void MissingPictures::add(const char* path) {
+    if (!path) return;
+    while (*path == '\\') ++path;
+    const std::size_t used = std::strlen(names);
+    const std::size_t need = std::strlen(path) + (used ? 2 : 0);
+    // A name that does not fit whole is only counted.
+    if (count == listed && used + need < sizeof names) {
+        char* end = names + used;
+        if (used) end = std::copy_n(", ", 2, end);
+        std::memcpy(end, path, std::strlen(path) + 1);
+        ++listed;
+    }
+    ++count;
+}
+
+void MissingPictures::describe(char* out, std::size_t size) const {
+    if (!out || size == 0) return;
+    if (count == 0) {
+        out[0] = '\0';
+    } else if (count == listed) {
+        std::snprintf(out, size, "%s", names);
+    } else {
+        std::snprintf(out, size, "%s and %d more", names, count - listed);
+    }
+}
+
+int32_t LoadBitmaps(ResourceCatalogue& catalogue, const GraphicsBinding* graphics, MissingPictures* missing) {
     if (!graphics || !graphics->klLoadBitmapFile || !graphics->klLoadBitmapRes) return 0;
     // What the pictures loaded so far take, at 4 bytes a pixel; a picture that
     // would take the catalogue past its budget is released again and its slot
     // stays empty, as for a picture that does not load.
     uint64_t used = 0;
-    const auto load = [graphics, &used](const char* path, uint32_t colorKey, uint32_t flags) {
+    const auto load = [graphics, &used, missing](const char* path, uint32_t colorKey, uint32_t flags) {
         KlBitmap* bitmap = graphics->klLoadBitmapFile(path, 0, 0, colorKey, flags);
-        if (!bitmap) return bitmap;
+        if (!bitmap) {
+            if (missing) missing->add(path);
+            return bitmap;
+        }
         const uint64_t bytes = uint64_t(bitmap->width) * bitmap->height * 4;
         if (bytes <= CATALOGUE_PICTURE_BUDGET - used) {
             used += bytes;
             return bitmap;
         }
         if (graphics->klReleaseBitmap) graphics->klReleaseBitmap(bitmap);
+        if (missing) missing->add(path);
         char line[160];
         std::snprintf(line, sizeof line, "ERROR : LoadBitmaps('%s') : 'Over the pictures' memory budget.'", path);
         if (graphics->klWriteLog) graphics->klWriteLog(line);

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "kplat/user_files.h"
+
 namespace bulwark {
 
 inline constexpr std::size_t GAME_PATH_SIZE = 260;
@@ -19,10 +21,13 @@ bool projectDirectory(char (&buffer)[GAME_PATH_SIZE]);
 // no project directory or the result is too long.
 bool dataPath(char (&buffer)[GAME_PATH_SIZE], const char* suffix = nullptr);
 
-// The folder the player's own files go to (the save, replays, best results) +
-// suffix; today the Data folder. Every writer of the player's files asks here, so
-// that moving them elsewhere is a change of this one function.
-bool playerFilePath(char (&buffer)[GAME_PATH_SIZE], const char* suffix);
+// Where the player's file `name` of that kind goes ("config.ini", "player.sav",
+// "Replays\level_01.rpl"), with the folders of name created. A portable game
+// folder keeps them below the project directory (settings and logs in Engine\,
+// saves, replays and screenshots in Data\); otherwise they go to the XDG
+// folders (kplat/user_files.h). False and an empty buffer when there is no
+// such place or the path does not fit.
+bool playerFilePath(char (&buffer)[GAME_PATH_SIZE], kplat::UserFiles kind, const char* name);
 
 // snprintf into the buffer; false and an empty buffer when the result would not fit.
 bool formatPath(char (&buffer)[GAME_PATH_SIZE], const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "campaign.h"
+#include "campaign_start.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "kplat/paths.h"
 #include "picture_screen.h"
+#include "screen_timing.h"
 #include "shell_globals.h"
 #include "unsaved_files.h"
 #include "widgets.h"
@@ -38,6 +40,10 @@ constexpr uint32_t VERSION_GREEN = 0x00AF00;
 constexpr uint32_t ERROR_COLOR = 0xFF5040;
 
 void sleep(uint32_t ms) { kplat::sleepMs(ms); }
+
+// After a command that leaves the menu (start, resume, credits, quit) the menu
+// waits this long, so the click is heard and the press is not taken again.
+constexpr uint32_t COMMAND_PAUSE_MS = 500;
 
 // A setting as a slider position: at most the slider's maximum and never below
 // its left end (a gamma below -50 shows an empty slider).
@@ -83,30 +89,39 @@ void MainMenu::Build() {
 }
 
 void MainMenu::OpenPage(std::unique_ptr<MenuPage> newPage) {
-    prompt.reset();
+    queuedPrompt.reset();
+    // A prompt that is answering (and so opened the page) closes once it returns.
+    if (!(prompt && prompt->finished())) prompt.reset();
     page = std::move(newPage);
 }
 
 void MainMenu::Ask(std::string question, const std::vector<std::string>& choices, MenuPrompt::Answer answer) {
-    prompt = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    auto next = std::make_unique<MenuPrompt>(std::move(question), choices, std::move(answer));
+    // Asked from the answer of the prompt shown now: that prompt is still running
+    // its callback, so the new one waits until it has closed.
+    if (prompt && prompt->finished()) {
+        queuedPrompt = std::move(next);
+        return;
+    }
+    prompt = std::move(next);
 }
 
 void MainMenu::closeFinished(bool onEscape) {
     bool closed = false;
-    if (prompt && prompt->finished()) prompt.reset(), closed = true;
+    if (prompt && prompt->finished()) prompt = std::move(queuedPrompt), closed = true;
     if (page && page->finished) page.reset(), closed = true;
     if (closed && onEscape) escapeHeldOver = true;
 }
 
 void MainMenu::Update() {
-    const bool escapeHeld = (kplat::asyncKeyState(kplat::VK_ESCAPE) & 0x8000) != 0;
+    const bool escapeHeld = kplat::keyHeld(kplat::VK_ESCAPE);
     if (!escapeHeld) escapeHeldOver = false;
     if (page) {
         page->Update();
         closeFinished(false);
     }
     if (resumable && escapeHeld && !page && !prompt && !escapeHeldOver) {
-        sleep(300);
+        sleep(SCREEN_KEY_PAUSE_MS);
         resumable = 0;
         gShell.state = ShellState::Mission;
     }
@@ -224,29 +239,44 @@ int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
     return 0;
 }
 
+void MainMenu::StartCampaign(int32_t index, int32_t level) {
+    sleep(COMMAND_PAUSE_MS);
+    resumable = 0;
+    if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
+    const char* folder = CAMPAIGN_AREAS[index].folderName;
+    bool loaded = false;
+    if (gCampaign.Open("Player", folder, index)) {
+        gCampaign.levelIndex = level > 0 ? level : 0;
+        loaded = gCampaign.LoadLevel() != 0;
+        // A level reached that is gone from the campaign starts it from the beginning.
+        if (!loaded && gCampaign.levelIndex > 0) {
+            gCampaign.levelIndex = 0;
+            loaded = gCampaign.LoadLevel() != 0;
+        }
+    }
+    if (loaded) {
+        gShell.state = ShellState::Mission;
+        campaignError[0] = '\0';
+    } else {
+        gCampaign.Close();
+        std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
+        campaignErrorTick = kplat::tickCount();
+    }
+}
+
 void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
     gAudio.call(&AudioBinding::kaPlaySound, gClickSound, 0u, 0);
     if (!sender) return;
     switch (sender->id) {
-        case MENU_START: {
-            sleep(500);
-            resumable = 0;
-            const int32_t index = selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0;
-            const char* folder = CAMPAIGN_AREAS[index].folderName;
-            if (gCampaign.Open("Player", folder, index) && gCampaign.LoadLevel()) {
-                gShell.state = ShellState::Mission;
-                campaignError[0] = '\0';
-            } else {
-                gCampaign.Close();
-                std::snprintf(campaignError, sizeof campaignError, "Can't load campaign : '%s'", folder);
-                campaignErrorTick = kplat::tickCount();
-            }
+        case MENU_START:
+            requestCampaignStart(*this,
+                                 selectedCampaign >= 0 && selectedCampaign < CAMPAIGN_COUNT ? selectedCampaign : 0);
             break;
-        }
         case MENU_GAMMA:
             gSettings.gammaLevel = value - 50;
             if (gGraphics.klSetGamma)
-                gGraphics.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+                gGraphics.klSetGamma(gammaOffset(gSettings.gammaLevel), gammaOffset(gSettings.gammaLevel),
+                                     gammaOffset(gSettings.gammaLevel));
             gConfig.WriteInt("Display", "GammaLevel", gSettings.gammaLevel);
             break;
         case MENU_SOUND:
@@ -262,17 +292,17 @@ void MainMenu::Command(Widget* sender, int32_t, int32_t value, int32_t) {
             gConfig.WriteInt("Audio", "MusicVol", value);
             break;
         case MENU_QUIT:
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             kplat::postQuitMessage(0);
             break;
         case MENU_RESUME:
             if (!resumable) break;
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             gShell.state = ShellState::Mission;
             resumable = 0;
             break;
         case MENU_CREDITS:
-            sleep(500);
+            sleep(COMMAND_PAUSE_MS);
             showPicture("\\Screens\\credits.jpg");
             break;
         default: break;

@@ -57,6 +57,10 @@ public:
     // Creates the seven widgets and selects the first.
     void Build();
     void SetResumable(int32_t flag) { resumable = flag; }
+    // Opens campaign `index` (of the map's areas) at a level and shows its briefing;
+    // a level that cannot be loaded starts the campaign from its first level. On
+    // failure the menu stays and shows "Can't load campaign".
+    void StartCampaign(int32_t index, int32_t level);
     // Reads up to 20 bytes of the save into `completed`; a missing file or a short
     // one leaves the flags it has no bytes for as they are. False when missing or
     // unreadable. A save that exists but cannot be read, or is not 20 bytes long,
@@ -91,6 +95,7 @@ public:
     MenuExtras extras;
     std::unique_ptr<MenuPage> page;
     std::unique_ptr<MenuPrompt> prompt;
+    std::unique_ptr<MenuPrompt> queuedPrompt;  // asked while `prompt` was answering
     // Set when a page or prompt closed on Escape: the Escape that resumes a mission
     // must be a new press, not the same key still held.
     bool escapeHeldOver = false;

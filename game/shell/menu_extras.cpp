@@ -1,5 +1,6 @@
 #include "menu_extras.h"
 
+#include "difficulty_selector.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -93,7 +94,7 @@ void MenuExtras::setFocus(MainMenu& menu, MenuFocus which) {
 bool MenuExtras::OnKey(MainMenu& menu, uint32_t message, uint32_t key) {
     if (key == kplat::VK_TAB) {
         if (message != kplat::MSG_KEYDOWN) return true;
-        const bool back = (kplat::asyncKeyState(kplat::VK_SHIFT) & 0x8000) != 0;
+        const bool back = kplat::keyHeld(kplat::VK_SHIFT);
         MenuFocus next = focus;
         for (int32_t tries = 0; tries < 3; ++tries) {
             next = static_cast<MenuFocus>((static_cast<int32_t>(next) + (back ? 2 : 1)) % 3);
@@ -154,6 +155,9 @@ void MenuExtras::Draw() {
         if (item) item->Draw();
 }
 
-void installMenuExtras(MainMenu& menu) { installReplayPage(menu); }
+void installMenuExtras(MainMenu& menu) {
+    installDifficultySelector(menu);
+    installReplayPage(menu);
+}
 
 }  // namespace bulwark

@@ -1,5 +1,7 @@
 #include "picture_screen.h"
 
+#include "screenshot_notice.h"
+
 #include "callbacks.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -36,6 +38,7 @@ void pictureFrame(uint32_t tick) {
         g.klDrawBitmap(400 - picture->width / 2, 300 - picture->height / 2, picture, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL,
                        KL_ALPHA_OPAQUE, 0, nullptr);
     }
+    drawScreenshotNotice();
     g.klShowBuffer();
     idleUntilShellUpdate();
 }

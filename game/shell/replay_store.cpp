@@ -40,9 +40,10 @@ void pruneReplays(const fs::path& folder) {
 }  // namespace
 
 std::string replayFolder() {
+    // The folder of a file in it (playerFilePath makes the folder).
     char path[GAME_PATH_SIZE];
-    if (!playerFilePath(path, "\\Replays")) return {};
-    return kplat::resolvePath(path);
+    if (!playerFilePath(path, kplat::UserFiles::Saves, "Replays\\replay.rpl")) return {};
+    return kplat::resolvePath(kplat::directoryOf(path));
 }
 
 std::string saveReplay(const Replay& replay) {

@@ -36,7 +36,10 @@ struct ShellVariables {
     uint32_t lastTick = 0;                        // last menu update or picture-screen poll, ms
     int32_t mouseX = 0;                           // last mouse position, client pixels
     int32_t mouseY = 0;
-    FrameRateCounter frameRate;  // shared with the mission
+    FrameRateCounter menuFrameRate;     // the menu's frames
+    FrameRateCounter missionFrameRate;  // the mission's frames (its services' counter)
+    // The screen the last frame showed: a switch restarts the new screen's counter.
+    ShellState lastFrameState = ShellState::Picture;
 };
 
 }  // namespace bulwark

@@ -9,14 +9,17 @@
 #include "catalogue_loading.h"
 #include "game_paths.h"
 #include "ini_file.h"
+#include "key_bindings.h"
 #include "kplat/clock.h"
 #include "kplat/message_box.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "picture_scaling.h"
 #include "replay_session.h"
 #include "shell_globals.h"
 #include "startup_dialog.h"
+#include "window_size.h"
 
 namespace bulwark {
 
@@ -86,11 +89,30 @@ void warnOfLockedProgress() {
     kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
 }
 
+void warnOfMissingContent(const MissingPictures& missing) {
+    char data[GAME_PATH_SIZE];
+    if (!dataPath(data)) return;
+    char text[512];
+    if (!kplat::directoryExists(data)) {
+        std::snprintf(text, sizeof text,
+                      "The Data folder is missing: %s\n\nThe game goes on without its pictures, sounds and maps.",
+                      kplat::nativePath(data).c_str());
+    } else if (missing.count > 0) {
+        char names[256];
+        missing.describe(names, sizeof names);
+        std::snprintf(text, sizeof text, "%d picture%s missing from %s: %s\n\nThe game goes on without %s.",
+                      missing.count, missing.count == 1 ? " is" : "s are", kplat::nativePath(data).c_str(), names,
+                      missing.count == 1 ? "it" : "them");
+    } else {
+        return;
+    }
+    kplat::showMessageBox("Bulwark", text, kplat::MessageBoxIcon::Warning);
+}
+
 void locateSettingsFile() {
     gConfig.Release();
-    char project[GAME_PATH_SIZE];
     char path[GAME_PATH_SIZE];
-    if (!projectDirectory(project) || !formatPath(path, "%s\\Engine\\config.ini", project)) return;
+    if (!playerFilePath(path, kplat::UserFiles::Settings, "config.ini")) return;
     if (!gConfig.Exists(path)) {
         std::FILE* file = kplat::openFile(path, "ab");
         if (!file) return;
@@ -114,7 +136,8 @@ int runGame(const CommandLine& commandLine) {
     }
     // The software library is bound first only to learn where the game's folders
     // are; the backend the player chooses is bound after the dialog.
-    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 0;
+    // Without its graphics library the game cannot run: the box said why.
+    if (!bindGraphics(gGraphics, "k2dlib.dll")) return 1;
     // config.ini holds the dialog's choices and the volumes; it is created empty
     // when missing, so the choices can be saved.
     locateSettingsFile();
@@ -125,7 +148,7 @@ int runGame(const CommandLine& commandLine) {
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
     if (!commandLine.noDialog && !replaying && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
-    if (!bindChosenBackend(options)) return 0;
+    if (!bindChosenBackend(options)) return 1;
     return playGame(options, replaying ? &replay : nullptr);
 }
 
@@ -137,10 +160,11 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     callbacks.onFrame = onFrame;
     callbacks.onMouse = onMouse;
     callbacks.onKey = onKey;
-    callbacks.onMessage = nullptr;
+    callbacks.onMessage = onWindowMessage;
     callbacks.showCursor = 0;
     callbacks.vsync = options.vsync ? 1 : 0;
     callbacks.software = options.disableHardware ? 1 : 0;
+    applyPictureScaling(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     bool opened = openDisplay(options, callbacks);
     if (!opened && options.openGl && fallBackToSoftware()) opened = openDisplay(options, callbacks);
     if (!opened) {
@@ -153,6 +177,7 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
         shutdownGame();
         return 1;
     }
+    restoreWindowSize(gConfig);
     // The logo stays up while the resources load.
     g.klSetWindowCaption("Bulwark");
     showLogo();
@@ -161,23 +186,34 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     // first screen the frame callback shows.
     gAudio.call(&AudioBinding::kaInitAudio, KA_INIT_LOWRATE, static_cast<void*>(nullptr));
     gShell.state = ShellState::Menu;
-    LoadBitmaps(gCatalogue, &gGraphics);
+    MissingPictures missing;
+    LoadBitmaps(gCatalogue, &gGraphics, &missing);
+    warnOfMissingContent(missing);
     LoadSounds(gCatalogue, gAudio, gGraphics);
     // The menu marks the campaigns the player's save records as won.
     gMainMenu.Build();
     char savePath[GAME_PATH_SIZE];
-    if (playerFilePath(savePath, "\\player.sav")) {
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) {
         kplat::removeStaleTemporaryFiles(savePath);
         gMainMenu.LoadProgress(savePath);
         gBestResults.load();
         warnOfLockedProgress();
     }
+    if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) {
+        kplat::removeStaleTemporaryFiles(savePath);
+        gCampaign.progress.load(savePath);
+    }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once.
+    // at once. The difficulty waits for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
-    g.klSetGamma(gSettings.gammaLevel, gSettings.gammaLevel, gSettings.gammaLevel);
+    char difficulty[16] = {};
+    gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
+    gSettings.difficulty = difficultyFromName(difficulty);
+    const int32_t gamma = gammaOffset(gSettings.gammaLevel);
+    g.klSetGamma(gamma, gamma, gamma);
+    gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // The title music plays unless its volume is 0; one click sound serves every
     // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");
@@ -198,6 +234,7 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     // The graphics library's loop runs the game until a quit request; then every
     // sound, the menu and both libraries are released.
     g.klBeginMainLoop();
+    rememberWindowSize(gConfig);
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
     // A replay that did not reach its end (the window closed, F12) did not match.
     const int exitCode = replay ? (gReplaySession.active() ? REPLAY_MISMATCH_EXIT : gReplaySession.exitCode()) : 0;

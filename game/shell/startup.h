@@ -2,6 +2,7 @@
 // main loop and the shutdown.
 #pragma once
 
+#include "catalogue_loading.h"
 #include "command_line.h"
 #include "replay_file.h"
 #include "startup_dialog.h"
@@ -20,7 +21,7 @@ int playGame(const DisplayOptions& options, const Replay* replay = nullptr);
 // audio library.
 void shutdownGame();
 
-// config.ini's path from the project directory, creating the file empty when it is
+// config.ini's path (game_paths.h: playerFilePath), creating the file empty when it is
 // missing; the IniFile's path stays empty when neither works. Temporary files
 // that killed saves of it left behind are removed.
 void locateSettingsFile();
@@ -28,5 +29,9 @@ void locateSettingsFile();
 // When the loaded player.sav must be kept as it is (gMainMenu.progressLocked),
 // logs why and tells the player in a message box; nothing otherwise.
 void warnOfLockedProgress();
+
+// Tells the player in a message box when the Data folder is missing
+// or pictures did not load; the game goes on as far as it can.
+void warnOfMissingContent(const MissingPictures& missing);
 
 }  // namespace bulwark

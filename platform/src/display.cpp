@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "kplat/frame_capture.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
+#include "screenshot_internal.h"
 #include "surface_internal.h"
 #include "window_internal.h"
 
@@ -173,8 +175,13 @@ void showFrame(Display* d, const Surface& s, bool waitForVsync) {
     if (window != nullptr) {
         if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync)) showWithWindowSurface(d, window);
     }
-    if (isCaptureEnabled())
-        captureFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, FrameFormat::XRGB8888);
+    offerScreenshotFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4);
+    if (isCaptureEnabled()) {
+        int pw = 0, ph = 0;
+        if (window != nullptr) SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        captureShownFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, pw, ph,
+                          windowLetterbox(d->window));
+    }
 }
 
 SurfaceFormat formatOfDepth(int bits) { return bits == 16 ? FORMAT_RGB565 : FORMAT_XRGB8888; }
@@ -272,7 +279,7 @@ int32_t flipPrimary(Display* display, bool waitForVsync) {
     return SURFACE_OK;
 }
 
-int32_t presentToWindow(Display* display, Surface* source) {
+int32_t presentToWindow(Display* display, Surface* source, bool waitForVsync) {
     if (display == nullptr || source == nullptr || display->mode != Mode::Normal) return SURFACE_ERR_INVALID;
     if (source->lost) return SURFACE_ERR_LOST;
     if (source->locked) return SURFACE_ERR_LOCKED;
@@ -288,7 +295,9 @@ int32_t presentToWindow(Display* display, Surface* source) {
     }
     Surface* primary = display->primary;
     if (primary->lost) restoreSurface(primary);
-    setLogicalSize(display->window, w, h);
+    // The picture is the source: a window of another size (resized, fullscreen
+    // with Alt+Enter, a high-DPI drawable) shows it scaled with black bars.
+    setLogicalSize(display->window, source->width, source->height);
     const int cw = std::min(w, source->width);
     const int ch = std::min(h, source->height);
     if (source->format.bitsPerPixel == primary->format.bitsPerPixel) {
@@ -308,7 +317,7 @@ int32_t presentToWindow(Display* display, Surface* source) {
                 }
             }
     }
-    showFrame(display, *primary, false);
+    showFrame(display, *source, waitForVsync);
     return SURFACE_OK;
 }
 

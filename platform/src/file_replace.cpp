@@ -31,8 +31,14 @@ std::string folderOfNative(const std::string& native) {
 }
 
 // ".<name>.tmp": every temporary file of a replacement of <name> starts so,
-// followed by "<pid>_<counter>".
-std::string temporaryPrefix(const std::string& target) { return "." + fileNameOf(target) + ".tmp"; }
+// followed by "<pid>_<counter>". Built by appending: GCC 12 at -O3 warns
+// falsely (-Wrestrict) on "literal" + std::string temporaries.
+std::string temporaryPrefix(const std::string& target) {
+    std::string prefix = ".";
+    prefix += fileNameOf(target);
+    prefix += ".tmp";
+    return prefix;
+}
 
 std::atomic<unsigned> g_tempCounter{0};
 

@@ -1,6 +1,7 @@
 // Frame capture: presented frames as 24-bit BMP files.
 #include "kplat/frame_capture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "kplat/paths.h"
 #include "kplat/testing.h"
 
@@ -138,6 +140,28 @@ bool captureFrame(const void* pixels, int width, int height, int pitch, FrameFor
         return false;
     }
     return true;
+}
+
+bool captureShownFrame(const uint32_t* pixels, int width, int height, int pitch, int outerW, int outerH,
+                       const Letterbox& box) {
+    const char* window = std::getenv("KPLAT_CAPTURE_WINDOW");
+    const bool asShown = window != nullptr && std::strcmp(window, "1") == 0;
+    if (!asShown || pixels == nullptr || outerW <= 0 || outerH <= 0 || outerW > MAX_FRAME_SIDE ||
+        outerH > MAX_FRAME_SIDE || box.w <= 0 || box.h <= 0 || width <= 0 || height <= 0) {
+        return captureFrame(pixels, width, height, pitch, FrameFormat::XRGB8888);
+    }
+    if (!isCaptureEnabled()) return false;
+    // Test runs only: the composed picture is made for each captured frame.
+    std::vector<uint32_t> shown(static_cast<std::size_t>(outerW) * outerH, 0);
+    for (int y = std::max(0, box.y); y < std::min(outerH, box.y + box.h); ++y) {
+        const int sy = static_cast<int>(int64_t{y - box.y} * height / box.h);
+        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                            static_cast<std::size_t>(sy) * pitch);
+        uint32_t* out = shown.data() + static_cast<std::size_t>(y) * outerW;
+        for (int x = std::max(0, box.x); x < std::min(outerW, box.x + box.w); ++x)
+            out[x] = row[static_cast<int>(int64_t{x - box.x} * width / box.w)];
+    }
+    return captureFrame(shown.data(), outerW, outerH, outerW * 4, FrameFormat::XRGB8888);
 }
 
 void resetCaptureFromEnvironment() {

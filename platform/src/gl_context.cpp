@@ -14,8 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "kplat/frame_capture.h"
 #include "kplat/window.h"
+#include "screenshot_internal.h"
 #include "window_internal.h"
 
 #ifndef GL_BGRA
@@ -187,8 +189,7 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     SDL_GL_SetSwapInterval(0);
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    c->softwareGamma = forced != nullptr && std::strcmp(forced, "1") == 0;
+    c->softwareGamma = true;
     if (info != nullptr) {
         int r = 0, g = 0, b = 0, a = 0, depth = 0, dbl = 0;
         SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
@@ -227,10 +228,10 @@ bool makeGlCurrent(GlContext* context) {
 
 namespace {
 
-// Fullscreen with a drawable larger than the back buffer: the frame is drawn
-// 1:1 at the bottom-left corner and shown scaled at present time.
+// A drawable larger than the back buffer (fullscreen, a resized window, a
+// high-DPI desktop): the frame is drawn 1:1 at the bottom-left corner and shown
+// scaled at present time.
 bool scalesAtPresent(GlContext* c, int drawableW, int drawableH, int* logicalW, int* logicalH) {
-    if (!isWindowFullscreen(c->window)) return false;
     logicalSize(c->window, logicalW, logicalH);
     return *logicalW > 0 && *logicalH > 0 && *logicalW <= drawableW && *logicalH <= drawableH &&
            (*logicalW != drawableW || *logicalH != drawableH);
@@ -283,7 +284,8 @@ void applyGammaToBackBuffer(GlContext* c, const GlViewport& vp) {
     gl.popAttrib();
 }
 
-void captureReadPixels(GlContext* c, const GlViewport& vp) {
+// The read-back pixels, top row first, as x8r8g8b8 words in c->topDown.
+void turnReadPixels(GlContext* c, const GlViewport& vp) {
     const std::size_t w = static_cast<std::size_t>(vp.width);
     c->topDown.resize(w * vp.height);
     for (int y = 0; y < vp.height; ++y) {
@@ -291,7 +293,16 @@ void captureReadPixels(GlContext* c, const GlViewport& vp) {
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
     }
-    captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+}
+
+void captureReadPixels(GlContext* c, const GlViewport& vp) {
+    int pw = 0, ph = 0, lw = 0, lh = 0;
+    SDL_GL_GetDrawableSize(sdlWindow(c->window), &pw, &ph);
+    if (scalesAtPresent(c, pw, ph, &lw, &lh)) {
+        captureShownFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, pw, ph, windowLetterbox(c->window));
+    } else {
+        captureFrame(c->topDown.data(), vp.width, vp.height, vp.width * 4, FrameFormat::XRGB8888);
+    }
 }
 
 int powerOfTwoAtLeast(int n) {
@@ -364,7 +375,8 @@ void swapGlBuffers(GlContext* context) {
     if (sdl == nullptr) return;
     const bool gammaHere = context->softwareGamma && !context->identityRamp;
     const bool capture = isCaptureEnabled();
-    if (gammaHere || capture) {
+    const bool screenshot = screenshotPending();
+    if (gammaHere || capture || screenshot) {
         const GlViewport vp = glFrameViewport(context);
         if (vp.width > 0 && vp.height > 0) {
             context->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height * 4);
@@ -392,6 +404,8 @@ void swapGlBuffers(GlContext* context) {
             }
             context->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
             context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+            if (capture || screenshot) turnReadPixels(context, vp);
+            if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
             if (capture) captureReadPixels(context, vp);
         }
     }
@@ -400,6 +414,11 @@ void swapGlBuffers(GlContext* context) {
     if (scalesAtPresent(context, pw, ph, &lw, &lh)) showScaled(context, GlViewport{0, 0, lw, lh}, pw, ph);
     context->gl.flush();
     SDL_GL_SwapWindow(sdl);
+}
+
+bool setGlVsync(GlContext* context, bool waitForVsync) {
+    if (context == nullptr || !makeGlCurrent(context)) return false;
+    return SDL_GL_SetSwapInterval(waitForVsync ? 1 : 0) == 0;
 }
 
 bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t green[256], const uint16_t blue[256]) {
@@ -414,12 +433,9 @@ bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t 
                 context->identityRamp = false;
                 break;
             }
-    const char* forced = std::getenv("KPLAT_GL_SOFTWARE_GAMMA");
-    const bool forceSoftware = forced != nullptr && std::strcmp(forced, "1") == 0;
-    if (!forceSoftware && SDL_SetWindowGammaRamp(sdlWindow(context->window), red, green, blue) == 0) {
-        context->softwareGamma = false;
-        return true;
-    }
+    // The ramp is applied to each presented frame here, never handed to the
+    // desktop: a desktop ramp changes the whole monitor and stays changed when
+    // the program dies.
     context->softwareGamma = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gamepad_internal.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -20,7 +21,25 @@
 namespace kplat {
 namespace {
 
-enum class Action { KeyDown, KeyUp, Key, Move, Down, Up, Click, RDown, RUp, RClick, Activate, Close, Quit };
+enum class Action {
+    KeyDown,
+    KeyUp,
+    Key,
+    Move,
+    Down,
+    Up,
+    Click,
+    RDown,
+    RUp,
+    RClick,
+    Activate,
+    Close,
+    Quit,
+    PadDown,
+    PadUp,
+    Pad,
+    PadAxis
+};
 
 struct Event {
     bool byTime;
@@ -42,7 +61,7 @@ bool g_environmentTried = false;
 struct ActionName {
     const char* name;
     Action action;
-    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code
+    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value
 };
 
 constexpr ActionName ACTIONS[] = {
@@ -50,7 +69,8 @@ constexpr ActionName ACTIONS[] = {
     {"mousemove", Action::Move, 2},  {"mousedown", Action::Down, 2},    {"mouseup", Action::Up, 2},
     {"click", Action::Click, 2},     {"rmousedown", Action::RDown, 2},  {"rmouseup", Action::RUp, 2},
     {"rclick", Action::RClick, 2},   {"activate", Action::Activate, 3}, {"close", Action::Close, 0},
-    {"quit", Action::Quit, 4},
+    {"quit", Action::Quit, 4},       {"paddown", Action::PadDown, 5},   {"padup", Action::PadUp, 5},
+    {"pad", Action::Pad, 5},         {"padaxis", Action::PadAxis, 6},
 };
 
 bool parseUnsigned(const std::string& token, uint32_t max, uint32_t* out) {
@@ -117,6 +137,25 @@ std::string parseLine(const std::string& line, Event* event) {
             event->a = 0;
             if (args > 1 || (args == 1 && !parseInt(t[3], &event->a))) return "quit takes an optional exit code";
             break;
+        case 5: {
+            PadInput input;
+            if (args != 1 || !padInputFromName(t[3].c_str(), &input))
+                return t[2] +
+                       " takes one pad input (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, "
+                       "dpdown, dpleft, dpright, stickup, stickdown, stickleft, stickright)";
+            event->a = static_cast<int>(input);
+            break;
+        }
+        case 6: {
+            kplat::PadAxis axis;
+            int value = 0;
+            if (args != 2 || !padAxisFromName(t[3].c_str(), &axis) || !parseInt(t[4], &value) || value < -32768 ||
+                value > 32767)
+                return "padaxis takes leftx or lefty and a value from -32768 to 32767";
+            event->a = static_cast<int>(axis);
+            event->b = value;
+            break;
+        }
     }
     return "";
 }
@@ -153,6 +192,13 @@ void play(const Event& e) {
         case Action::Activate: setApplicationActive(e.a != 0); break;
         case Action::Close: queueMessage(w, MSG_CLOSE, 0, 0); break;
         case Action::Quit: postQuitMessage(e.a); break;
+        case Action::PadDown: deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), true); break;
+        case Action::PadUp: deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), false); break;
+        case Action::Pad:
+            deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), true);
+            deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), false);
+            break;
+        case Action::PadAxis: deliverPadAxis(SCRIPT_PAD, static_cast<kplat::PadAxis>(e.a), e.b); break;
     }
 }
 

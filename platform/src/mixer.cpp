@@ -1,11 +1,14 @@
 // The software mixer: every playing voice is resampled to the device rate
 // with 4-point cubic (Catmull-Rom) interpolation, scaled by gains that ramp
 // across the block from their last values to the new targets (volume, pan,
-// 3D), summed in float and saturated to 16 bits. Runs under the device mutex
-// on the output's thread; it never allocates.
+// 3D), summed in float and passed through a soft limiter into 16 bits. Runs
+// under the device mutex on the output's thread; it never allocates.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound_internal.h"
 
@@ -46,6 +49,69 @@ inline float cubic(float sm1, float s0, float s1, float s2, float t) {
            0.5f * t * (s1 - sm1 + t * (2.0f * sm1 - 5.0f * s0 + 4.0f * s1 - s2 + t * (3.0f * (s0 - s1) + s2 - sm1)));
 }
 
+#if defined(__SSE2__)
+// The cubic of cubic() in four lanes, with the same operations in the same order,
+// so each lane is bit for bit what cubic() gives.
+inline __m128 cubic4(__m128 sm1, __m128 s0, __m128 s1, __m128 s2, __m128 t) {
+    const __m128 inner = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(s0, s1)), s2), sm1);
+    const __m128 middle = _mm_add_ps(
+        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), sm1), _mm_mul_ps(_mm_set1_ps(5.0f), s0)),
+                              _mm_mul_ps(_mm_set1_ps(4.0f), s1)),
+                   s2),
+        _mm_mul_ps(t, inner));
+    const __m128 outer = _mm_add_ps(_mm_sub_ps(s1, sm1), _mm_mul_ps(t, middle));
+    return _mm_add_ps(s0, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), t), outer));
+}
+
+// The four frames from index - 1 of a voice, as four floats per channel: mono
+// frames give the same vector for both.
+inline void framesAround(const int16_t* data, int64_t index, uint32_t channels, __m128& left, __m128& right) {
+    if (channels == 1) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + (index - 1)));
+        left = right = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+    } else {
+        // Eight samples, left and right in turn: the low halves of the 32-bit
+        // lanes are the left samples, the high halves the right ones.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (index - 1) * 2));
+        left = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16));
+        right = _mm_cvtepi32_ps(_mm_srai_epi32(v, 16));
+    }
+}
+
+// Four output frames of a voice whose four positions all lie inside its data
+// (a frame before and two after each): interpolated in four lanes, then scaled
+// by the ramping gains and summed as the one-frame path does.
+void mixFourInside(const int16_t* data, uint32_t channels, uint64_t pos, uint64_t step, float& gl, float& gr, float dl,
+                   float dr, float* acc) {
+    __m128 l[4], r[4];
+    float t[4];
+    for (int k = 0; k < 4; ++k, pos += step) {
+        framesAround(data, static_cast<int64_t>(pos >> FRAC_BITS), channels, l[k], r[k]);
+        t[k] = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+    }
+    const __m128 tv = _mm_loadu_ps(t);
+    // Lane k of each tap vector is frame k's sample.
+    _MM_TRANSPOSE4_PS(l[0], l[1], l[2], l[3]);
+    const __m128 left = cubic4(l[0], l[1], l[2], l[3], tv);
+    __m128 right = left;
+    if (channels != 1) {
+        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+        right = cubic4(r[0], r[1], r[2], r[3], tv);
+    }
+    float gains[8];
+    for (int k = 0; k < 4; ++k) {
+        gl += dl;
+        gr += dr;
+        gains[2 * k] = gl;
+        gains[2 * k + 1] = gr;
+    }
+    const __m128 low = _mm_mul_ps(_mm_unpacklo_ps(left, right), _mm_loadu_ps(gains));
+    const __m128 high = _mm_mul_ps(_mm_unpackhi_ps(left, right), _mm_loadu_ps(gains + 4));
+    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), low));
+    _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), high));
+}
+#endif
+
 // Sample `frame` of channel `ch`, wrapping for a looping voice and silent
 // outside the data otherwise.
 inline float sampleAt(const int16_t* data, int64_t frame, uint32_t frames, uint32_t channels, uint32_t ch,
@@ -81,7 +147,37 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
     uint64_t pos = voice.position;
     const uint64_t end = static_cast<uint64_t>(count) << FRAC_BITS;
     bool alive = true;
-    for (uint32_t i = 0; i < frames; ++i) {
+    const bool wholeFrames = step == (uint64_t{1} << FRAC_BITS) && static_cast<uint32_t>(pos) == 0 && count > 0;
+    if (wholeFrames) {
+        // The voice plays at the device's own rate from a whole frame: the cubic
+        // through a whole-frame position is the sample itself, so each frame is
+        // read as it is, with the same gains, the same loop and end handling, and
+        // the same sums as below.
+        uint32_t index = static_cast<uint32_t>(pos >> FRAC_BITS);
+        for (uint32_t i = 0; i < frames; ++i) {
+            if (index >= count) {
+                if (!looping) {
+                    alive = false;
+                    break;
+                }
+                index = 0;
+            }
+            const int16_t* s = data + static_cast<size_t>(index) * channels;
+            const float left = s[0];
+            const float right = channels == 1 ? left : static_cast<float>(s[1]);
+            if (index == count - 1) {
+                for (uint32_t ch = 0; ch < channels; ++ch) voice.tail[ch] = s[ch];
+                voice.tailValid = looping;
+            }
+            gl += dl;
+            gr += dr;
+            acc[2 * i] += left * gl;
+            acc[2 * i + 1] += right * gr;
+            ++index;
+        }
+        pos = static_cast<uint64_t>(index) << FRAC_BITS;
+    }
+    for (uint32_t i = 0; i < frames && !wholeFrames; ++i) {
         if (pos >= end) {
             if (!looping) {
                 alive = false;
@@ -90,6 +186,18 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
             pos %= end;
         }
         int64_t index = static_cast<int64_t>(pos >> FRAC_BITS);
+#if defined(__SSE2__)
+        // Four frames at a time while all four read inside the data.
+        if (i + 4 <= frames && index >= 1 && channels <= 2) {
+            const uint64_t last = pos + 3 * step;
+            if (last < end && static_cast<int64_t>(last >> FRAC_BITS) + 2 < count) {
+                mixFourInside(data, channels, pos, step, gl, gr, dl, dr, acc + 2 * i);
+                pos += 4 * step;
+                i += 3;
+                continue;
+            }
+        }
+#endif
         float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
         float left, right;
         if (index >= 1 && index + 2 < count) {
@@ -138,6 +246,19 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
 
 }  // namespace
 
+float softLimit(float sample) {
+    const float magnitude = std::fabs(sample);
+    if (magnitude <= SOUND_LIMITER_THRESHOLD) return sample;
+    // Above the threshold the excess is bent by tanh towards the ceiling: the
+    // curve meets the straight line with the same slope, so quiet parts stay
+    // exact and loud peaks are rounded off instead of clipped.
+    constexpr float room = SOUND_LIMITER_CEILING - SOUND_LIMITER_THRESHOLD;
+    const float limited = SOUND_LIMITER_THRESHOLD + room * std::tanh((magnitude - SOUND_LIMITER_THRESHOLD) / room);
+    return sample < 0.0f ? -limited : limited;
+}
+
+int16_t soundOutputSample(float mixed) { return static_cast<int16_t>(std::lrint(softLimit(mixed))); }
+
 void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
     std::lock_guard lock(device->mutex);
     float* acc = device->mixAccumulator.data();
@@ -150,7 +271,7 @@ void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
             mixVoice(voice, targetsOf(voice, device->listener.active), device->rate, acc, block);
         }
         for (uint32_t i = 0; i < 2 * block; ++i) {
-            out[i] = static_cast<int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+            out[i] = soundOutputSample(acc[i]);
         }
         out += 2 * block;
         frames -= block;

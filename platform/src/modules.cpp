@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "kplat/game_layout.h"
 #include "kplat/paths.h"
 
 namespace kplat {
@@ -60,6 +61,18 @@ void* openBelow(const std::string& folder, const std::string& file) {
     return openExisting(resolvePath(folder + "/" + file));
 }
 
+// In an installed game the "Engine" folder of the game's names is the
+// installed library folder ("Engine/kaudio.so" -> <prefix>/lib/bulwark/kaudio.so).
+void* openInInstalledEngine(const std::string& file) {
+    const GameLayout& layout = gameLayout();
+    constexpr std::string_view ENGINE = "Engine/";
+    if (!layout.installed || file.size() <= ENGINE.size() ||
+        strncasecmp(file.c_str(), ENGINE.data(), ENGINE.size()) != 0) {
+        return nullptr;
+    }
+    return openBelow(layout.engine, file.substr(ENGINE.size()));
+}
+
 }  // namespace
 
 Module* loadModule(std::string_view name) {
@@ -73,7 +86,8 @@ Module* loadModule(std::string_view name) {
     if (file.front() == '/') {
         handle = openExisting(resolvePath(file));
     } else if (file.find('/') != std::string::npos) {
-        handle = openBelow(programFolder(), file);
+        handle = openInInstalledEngine(file);
+        if (handle == nullptr) handle = openBelow(programFolder(), file);
         if (handle == nullptr) handle = openBelow(currentFolder(), file);
     } else {
         handle = openBelow(programFolder(), file);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace kplat {
 
@@ -97,6 +98,18 @@ std::string fileNameOf(std::string_view path) {
     std::size_t cut = path.find_last_of("/\\");
     if (cut == std::string_view::npos) return std::string(path);
     return std::string(path.substr(cut + 1));
+}
+
+bool createFolders(std::string_view folder) {
+    const std::string path = resolvePath(folder);
+    if (path.empty()) return false;
+    if (directoryExists(path)) return true;
+    for (std::size_t cut = 1; cut <= path.size(); ++cut) {
+        if (cut != path.size() && path[cut] != '/') continue;
+        const std::string part = path.substr(0, cut);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return directoryExists(path);
 }
 
 }  // namespace kplat

@@ -114,6 +114,13 @@ struct SoundDevice {
 // Mixes `frames` stereo frames into `out`; takes the device mutex itself.
 void soundMix(SoundDevice* device, int16_t* out, uint32_t frames);
 
+// The mix's output limiter: samples up to -3 dBFS (32768 / sqrt(2)) pass
+// unchanged; louder ones approach the ceiling smoothly and never reach full
+// scale, so a loud fight is rounded off instead of clipped.
+constexpr float SOUND_LIMITER_THRESHOLD = 23170.0f;
+constexpr float SOUND_LIMITER_CEILING = 32766.0f;
+float softLimit(float sample);
+
 // Per-voice 3D results: gains for both sides and the pitch factor.
 struct Sound3DResult {
     float left = 1.0f;

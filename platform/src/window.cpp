@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "gamepad_internal.h"
 #include "keymap.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -27,6 +28,8 @@ struct Window {
     WindowProc proc = nullptr;
     void* user = nullptr;
     bool cursorVisible = true;
+    int restoreW = 0, restoreH = 0;  // the window's size before it went fullscreen
+    int pictureW = 0, pictureH = 0;  // a fixed picture size, 0 when the client area is the window's
 };
 
 namespace {
@@ -36,10 +39,13 @@ std::vector<Window*> g_windows;  // live windows, in creation order
 
 bool g_videoTried = false;
 bool g_videoUp = false;
+char g_videoError[256] = {};
 bool g_headless = false;
 std::thread::id g_windowThread;
 bool g_anyShown = false;  // since the last window went
 std::atomic<bool> g_active{false};
+std::atomic<PictureScaling> g_scaling{PictureScaling::Fit};
+bool g_altEnterHeld = false;  // the Return of an Alt+Enter: its key-up is swallowed too
 
 Window* findWindow(uint32_t sdlId) {
     std::lock_guard lock(g_windowsMutex);
@@ -86,11 +92,21 @@ uintptr_t mouseFlags() {
 
 void applyCursor(Window* w) { SDL_ShowCursor(w->cursorVisible ? SDL_ENABLE : SDL_DISABLE); }
 
-// A window position as a back-buffer pixel.
+// A window position (in the window's units, which a high-DPI desktop scales) as
+// a back-buffer pixel, through the same placement the picture is shown with.
 void toLogical(Window* w, int wx, int wy, int* lx, int* ly) {
-    int ww = 0, wh = 0;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(w->sdl, &ww, &wh);
-    windowToLogical(computeLetterbox(ww, wh, w->logicalW, w->logicalH), w->logicalW, w->logicalH, wx, wy, lx, ly);
+    SDL_GetWindowSizeInPixels(w->sdl, &pw, &ph);
+    if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+        wx = static_cast<int>(int64_t{wx} * pw / ww);
+        wy = static_cast<int>(int64_t{wy} * ph / wh);
+    } else {
+        pw = ww;
+        ph = wh;
+    }
+    windowToLogical(placePicture(g_scaling.load(), pw, ph, w->logicalW, w->logicalH), w->logicalW, w->logicalH, wx, wy,
+                    lx, ly);
 }
 
 // Script and SDL positions alike end inside the back buffer.
@@ -127,7 +143,10 @@ void handleWindowEvent(Window* w, const SDL_WindowEvent& e) {
             queueMessage(w, MSG_MOVE, 0, packPoint(r.left, r.top));
             break;
         }
-        case SDL_WINDOWEVENT_SIZE_CHANGED: queueMessage(w, MSG_SIZE, SIZE_RESTORED, packPoint(e.data1, e.data2)); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A window with a fixed picture keeps its client area: nothing to tell.
+            if (w->pictureW == 0) queueMessage(w, MSG_SIZE, SIZE_RESTORED, packPoint(e.data1, e.data2));
+            break;
         case SDL_WINDOWEVENT_MINIMIZED: queueMessage(w, MSG_SIZE, SIZE_MINIMIZED, 0); break;
         case SDL_WINDOWEVENT_CLOSE: queueMessage(w, MSG_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_ENTER: applyCursor(w); break;
@@ -164,6 +183,16 @@ Letterbox computeLetterbox(int outerW, int outerH, int logicalW, int logicalH) {
             static_cast<int32_t>(h)};
 }
 
+Letterbox placePicture(PictureScaling scaling, int outerW, int outerH, int logicalW, int logicalH) {
+    if (outerW <= 0 || outerH <= 0 || logicalW <= 0 || logicalH <= 0 || scaling == PictureScaling::Fit)
+        return computeLetterbox(outerW, outerH, logicalW, logicalH);
+    if (scaling == PictureScaling::Stretch) return {0, 0, outerW, outerH};
+    const int factor = std::min(outerW / logicalW, outerH / logicalH);
+    if (factor < 1) return computeLetterbox(outerW, outerH, logicalW, logicalH);
+    const int w = logicalW * factor, h = logicalH * factor;
+    return {(outerW - w) / 2, (outerH - h) / 2, w, h};
+}
+
 void windowToLogical(const Letterbox& box, int logicalW, int logicalH, int wx, int wy, int* lx, int* ly) {
     int x = wx, y = wy;
     if (box.w > 0 && box.h > 0 && logicalW > 0 && logicalH > 0) {
@@ -193,7 +222,8 @@ bool ensureVideo() {
     // signal still reaches it as SDL_QUIT, which becomes a close message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kplat: video does not start: %s\n", SDL_GetError());
+        std::snprintf(g_videoError, sizeof g_videoError, "%s", SDL_GetError());
+        std::fprintf(stderr, "kplat: video does not start: %s\n", g_videoError);
         g_headless = true;
         return false;
     }
@@ -202,6 +232,9 @@ bool ensureVideo() {
     // The game reads keys, never text: no text events, no input method popping up.
     SDL_StopTextInput();
     g_videoUp = true;
+    // Without a display there is no player at a pad (the input script's pad
+    // needs no subsystem).
+    if (!g_headless) startGamepads();
     return true;
 }
 
@@ -209,6 +242,10 @@ bool isHeadless() {
     ensureVideo();
     return g_headless;
 }
+
+bool videoAvailable() { return ensureVideo(); }
+
+const char* videoStartError() { return g_videoError; }
 
 // ---------------------------------------------------------------------------
 // Windows
@@ -219,7 +256,7 @@ Window* createWindow(int x, int y, int width, int height, bool resizable, const 
         return nullptr;
     }
     if (!ensureVideo()) return nullptr;
-    Uint32 sdlFlags = SDL_WINDOW_HIDDEN;
+    Uint32 sdlFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) sdlFlags |= SDL_WINDOW_RESIZABLE;
     if (flags & WINDOW_OPENGL) sdlFlags |= SDL_WINDOW_OPENGL;
     SDL_Window* sdl = SDL_CreateWindow(latin1ToUtf8(caption).c_str(), x, y, width, height, sdlFlags);
@@ -242,7 +279,8 @@ Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight, const 
         dw = desktop.w;
         dh = desktop.h;
     }
-    Uint32 sdlFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    Uint32 sdlFlags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
     if (flags & WINDOW_OPENGL) sdlFlags |= SDL_WINDOW_OPENGL;
     SDL_Window* sdl = SDL_CreateWindow(latin1ToUtf8(caption).c_str(), 0, 0, dw, dh, sdlFlags);
     if (!sdl) {
@@ -297,11 +335,75 @@ bool windowClientRect(Window* window, Rect* out) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
     SDL_GetWindowSize(window->sdl, &w, &h);
+    if (window->pictureW > 0) {
+        w = window->pictureW;
+        h = window->pictureH;
+    }
     *out = Rect{x, y, x + w, y + h};
     return true;
 }
 
+bool setWindowPictureSize(Window* window, int width, int height) {
+    if (!isLiveWindow(window) || width < 0 || height < 0 || width > 16384 || height > 16384 ||
+        (width == 0) != (height == 0))
+        return false;
+    window->pictureW = width;
+    window->pictureH = height;
+    if (width > 0) {
+        window->logicalW = width;
+        window->logicalH = height;
+    }
+    return true;
+}
+
 bool isWindowFullscreen(Window* window) { return isLiveWindow(window) && window->fullscreen; }
+
+bool toggleFullscreen(Window* window) {
+    if (!isLiveWindow(window)) return false;
+    const bool toFullscreen = !window->fullscreen;
+    if (toFullscreen) SDL_GetWindowSize(window->sdl, &window->restoreW, &window->restoreH);
+    if (SDL_SetWindowFullscreen(window->sdl, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "kplat: cannot switch fullscreen: %s\n", SDL_GetError());
+        return false;
+    }
+    window->fullscreen = toFullscreen;
+    if (!toFullscreen) {
+        // A window that started fullscreen comes back at the back buffer's size.
+        const int w = window->restoreW > 0 ? window->restoreW : window->logicalW;
+        const int h = window->restoreH > 0 ? window->restoreH : window->logicalH;
+        SDL_SetWindowBordered(window->sdl, SDL_TRUE);
+        SDL_SetWindowSize(window->sdl, w, h);
+        SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
+}
+
+bool setWindowResizable(Window* window, bool resizable) {
+    if (!isLiveWindow(window)) return false;
+    SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+
+bool windowSize(Window* window, int* width, int* height) {
+    if (!isLiveWindow(window) || width == nullptr || height == nullptr) return false;
+    SDL_GetWindowSize(window->sdl, width, height);
+    return true;
+}
+
+bool resizeWindow(Window* window, int width, int height) {
+    if (!isLiveWindow(window) || width < 1 || height < 1 || width > 16384 || height > 16384) return false;
+    if (window->fullscreen) {
+        window->restoreW = width;  // the size it comes back to
+        window->restoreH = height;
+        return true;
+    }
+    SDL_SetWindowSize(window->sdl, width, height);
+    return true;
+}
+
+void setPictureScaling(PictureScaling scaling) { g_scaling.store(scaling); }
+
+PictureScaling pictureScaling() { return g_scaling.load(); }
 
 void setWindowProc(Window* window, WindowProc proc, void* user) {
     if (!isLiveWindow(window)) return;
@@ -339,7 +441,7 @@ Letterbox windowLetterbox(Window* window) {
     if (!isLiveWindow(window)) return {0, 0, 0, 0};
     int pw = 0, ph = 0;
     SDL_GetWindowSizeInPixels(window->sdl, &pw, &ph);
-    return computeLetterbox(pw, ph, window->logicalW, window->logicalH);
+    return placePicture(g_scaling.load(), pw, ph, window->logicalW, window->logicalH);
 }
 
 bool isLiveWindow(Window* window) {
@@ -362,7 +464,10 @@ Window* primaryWindow() {
 void setApplicationActive(bool active) {
     if (g_active.exchange(active) == active) return;
     // Keys held while the focus leaves would never see their key-up.
-    if (!active) releaseAllKeys();
+    if (!active) {
+        releaseAllPads();
+        releaseAllKeys();
+    }
     std::vector<Window*> windows;
     {
         std::lock_guard lock(g_windowsMutex);
@@ -373,6 +478,17 @@ void setApplicationActive(bool active) {
 
 void deliverKey(Window* window, int vk, bool down, bool repeat) {
     if (vk < 1 || vk > 255) return;
+    // Alt+Enter belongs to the window: fullscreen and back, in every state of
+    // the game. Its Return is never seen by the game (nor its key-up).
+    if (vk == VK_RETURN && asyncKeyState(VK_MENU) != 0) {
+        if (down && !repeat && asyncKeyState(VK_RETURN) == 0) toggleFullscreen(window ? window : primaryWindow());
+        if (down) g_altEnterHeld = true;
+        return;
+    }
+    if (vk == VK_RETURN && !down && g_altEnterHeld) {
+        g_altEnterHeld = false;
+        return;
+    }
     bool wasDown = asyncKeyState(vk) != 0;
     setKeyHeld(vk, down);
     intptr_t lParam = 1;
@@ -440,7 +556,7 @@ void handleSdlEvent(const SDL_Event& e) {
             if (w) queueMessage(w, MSG_CLOSE, 0, 0);
             break;
         }
-        default: break;
+        default: handleGamepadEvent(e); break;
     }
 }
 

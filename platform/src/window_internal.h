@@ -25,6 +25,9 @@ struct Letterbox {
 // An empty outer or logical size gives {0, 0, outerW, outerH}.
 KPLAT_API Letterbox computeLetterbox(int outerW, int outerH, int logicalW, int logicalH);
 
+// Where the picture goes in outer under a scaling (kplat/window.h), centred.
+KPLAT_API Letterbox placePicture(PictureScaling scaling, int outerW, int outerH, int logicalW, int logicalH);
+
 // A window position (wx, wy) as a back-buffer pixel, clamped into
 // 0..logicalW-1 and 0..logicalH-1 (positions on the bars go to the edge).
 KPLAT_API void windowToLogical(const Letterbox& box, int logicalW, int logicalH, int wx, int wy, int* lx, int* ly);

@@ -97,7 +97,6 @@ TEST_F(GlContextTest, SwapCapturesTheFrameTopRowFirst) {
 }
 
 TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
-    setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
     TempFolder dir;
     setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
     kplat::resetCaptureFromEnvironment();
@@ -121,7 +120,6 @@ TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
     const std::string bmp = dir.read("frame_000001.bmp");
     ASSERT_NE(bmp, "<missing>");
     EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
-    unsetenv("KPLAT_GL_SOFTWARE_GAMMA");
 }
 
 }  // namespace

@@ -223,6 +223,35 @@ TEST_F(SoundTest, OneShotEndsAtPositionZeroAndLoopsWrap) {
     EXPECT_EQ(play, 500u * 2);  // stop keeps the position
 }
 
+TEST_F(SoundTest, AtTheDevicesRateEverySampleIsPlayedAsItIsAcrossSeamsAndEnds) {
+    struct Case {
+        uint16_t channels;
+        bool looping;
+        uint32_t start;  // frame
+    } cases[] = {{1, true, 7}, {2, true, 0}, {1, false, 950}, {2, false, 3}};
+    constexpr uint32_t FRAMES = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channel(s), looping " << c.looping << ", from " << c.start);
+        SoundBuffer* buffer = make(0, FRAMES, c.channels);
+        std::vector<int16_t> samples(FRAMES * c.channels);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t((i * 37) % 20000 - 10000);
+        fill(buffer, samples);
+        soundSetCurrentPosition(buffer, c.start * 2 * c.channels);
+        soundPlay(buffer, c.looping ? SOUND_PLAY_LOOPING : 0);
+        const std::vector<int16_t> out = render(2500);  // crosses the seam twice, or the end
+        for (uint32_t i = 0; i < 2500; ++i) {
+            const uint32_t frame = c.start + i;
+            const bool past = !c.looping && frame >= FRAMES;
+            const size_t at = size_t(frame % FRAMES) * c.channels;
+            const int16_t left = past ? 0 : samples[at];
+            const int16_t right = past ? 0 : samples[at + c.channels - 1];
+            ASSERT_EQ(out[2 * i], left) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], right) << "frame " << i;
+        }
+        soundReleaseBuffer(buffer);
+    }
+}
+
 TEST_F(SoundTest, DuplicatesShareSamplesButNotState) {
     SoundBuffer* original = make(SOUND_CAPS_CTRL_VOLUME, 1000);
     SoundBuffer* copy = nullptr;
@@ -286,17 +315,56 @@ TEST_F(SoundTest, ResampledLoopStaysSmoothAcrossItsWrap) {
     EXPECT_LT(worst, 16000 * 0.002);
 }
 
-TEST_F(SoundTest, SumsSaturate) {
+TEST_F(SoundTest, TheOutputLimiterKeepsLoudMixesUnderFullScaleAndQuietOnesExact) {
     SoundBuffer* a = make(0, 100);
     SoundBuffer* b = make(0, 100);
-    fill(a, std::vector<int16_t>(100, 30000));
-    fill(b, std::vector<int16_t>(100, 30000));
-    soundPlay(a, 0);
-    soundPlay(b, 0);
-    EXPECT_EQ(render(10)[0], 32767);
-    fill(a, std::vector<int16_t>(100, -30000));
-    fill(b, std::vector<int16_t>(100, -30000));
-    EXPECT_EQ(render(10)[0], -32768);
+    const struct {
+        int16_t each;  // both voices play this level
+        int32_t low, high;
+    } cases[] = {
+        {11000, 22000, 22000},                            // -3.4 dBFS: below the threshold, exact
+        {-11500, -23000, -23000}, {15000, 23171, 32000},  // just over the threshold: bent down a little
+        {30000, 32000, 32766},                            // far over: close to, never at, full scale
+        {-32768, -32766, -32000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.each);
+        fill(a, std::vector<int16_t>(100, c.each));
+        fill(b, std::vector<int16_t>(100, c.each));
+        soundPlay(a, 0);
+        soundPlay(b, 0);
+        const std::vector<int16_t> out = render(10);
+        EXPECT_GE(out[0], c.low);
+        EXPECT_LE(out[0], c.high);
+        EXPECT_EQ(out[1], out[0]);
+        soundStop(a);
+        soundStop(b);
+        soundSetCurrentPosition(a, 0);
+        soundSetCurrentPosition(b, 0);
+    }
+}
+
+TEST_F(SoundTest, ALoudMixHasNoFullScaleSamplesAndItsQuietPartsStayExact) {
+    // Three loud tones together peak near 2.5 times full scale.
+    std::vector<std::vector<int16_t>> tones;
+    for (double hz : {220.0, 330.0, 495.0}) {
+        tones.push_back(sine(44100, hz, 44100, 28000));
+        SoundBuffer* voice = make(0, 44100);
+        fill(voice, tones.back());
+        soundPlay(voice, 0);
+    }
+    const std::vector<int16_t> out = render(8192);
+    int atFullScale = 0, quiet = 0, changedQuiet = 0;
+    for (size_t i = 0; i < 8192; ++i) {
+        atFullScale += out[2 * i] >= 32767 || out[2 * i] <= -32767;
+        const int sum = tones[0][i] + tones[1][i] + tones[2][i];
+        if (std::abs(sum) > 23000) continue;
+        ++quiet;
+        changedQuiet += std::abs(out[2 * i] - sum) > 1;
+    }
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_GT(quiet, 1000);
+    EXPECT_EQ(changedQuiet, 0);
 }
 
 TEST_F(SoundTest, FailureHookFailsTheNamedCalls) {

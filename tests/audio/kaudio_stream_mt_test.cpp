@@ -268,6 +268,62 @@ TEST_F(KaudioStreams, SeekBeyondTheEndEndsTheStream) {
     EXPECT_TRUE(waitFor([&] { return ka.kaGetStreamStatus(0, nullptr) == 2; }));
 }
 
+TEST_F(KaudioStreams, SeekBeyondTheEndOfALoopingStreamGoesOnFromTheStart) {
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("seekloop.km", 300).c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    uint32_t readBefore = 0;
+    ASSERT_TRUE(waitFor([&] {
+        ka.kaGetStreamPos(0, nullptr, &readBefore);
+        return readBefore >= 40;  // well into the file, far from its end
+    }));
+    ASSERT_EQ(ka.kaSetStreamPos(0, 5000), 1);
+    // The seek fails, and the stream loops to its first frame: the frames read
+    // start counting again, and it plays on.
+    EXPECT_TRUE(waitFor([&] {
+        uint32_t read = 0;
+        ka.kaGetStreamPos(0, nullptr, &read);
+        return read < readBefore;
+    }));
+    EXPECT_EQ(ka.kaGetStreamStatus(0, nullptr), 1);
+}
+
+TEST_F(KaudioStreams, AConformanceStreamWithModeChangesAndFalseSyncsPlaysAllItsFrames) {
+    // he_mode switches between one and two channels and holds a false sync
+    // inside a frame; on the manual output the test moves the cursor itself.
+    ka.kaRelease();
+    setenv("KPLAT_AUDIO_OUTPUT", "manual", 1);
+    ASSERT_EQ(ka.kaInitAudio(0, nullptr), 1);
+    const std::string path = std::string(BULWARK_TESTDATA) + "/mp3/iso11172-4/he_mode.bit";
+    ASSERT_EQ(ka.kaCreateStream(0, path.c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 0), 1);
+    auto* device = reinterpret_cast<kplat::SoundDevice*>(ka.kaGetValue(0));
+    std::vector<int16_t> out(2 * 4410);
+    EXPECT_TRUE(waitFor([&] {
+        kplat::soundRender(device, out.data(), 4410);
+        return ka.kaGetStreamStatus(0, nullptr) == 2;
+    }));
+    uint32_t read = 0;
+    ka.kaGetStreamPos(0, nullptr, &read);
+    EXPECT_EQ(read, 128u);
+}
+
+TEST_F(KaudioStreams, ASwitchToAFileOfAnotherRateIsDroppedAndTheOldFilePlaysOn) {
+    // The platform buffer plays 44.1 kHz: a 48 kHz file would sound too low.
+    ASSERT_EQ(ka.kaCreateStream(0, toneFile("rate44.km", 200).c_str()), 1);
+    const std::string other = toneFile("rate48.km", 45, 48000, 96);
+    ASSERT_EQ(ka.kaSwitchStream(0, other.c_str()), 1);
+    ASSERT_EQ(ka.kaExecuteStream(0, 1), 1);
+    uint32_t read = 0;
+    ASSERT_TRUE(waitFor([&] {
+        ka.kaGetStreamPos(0, nullptr, &read);
+        return read > 45;  // past the whole of the other file
+    }));
+    KaSoundInfo info{};
+    EXPECT_EQ(ka.kaGetStreamStatus(0, &info), 1);
+    EXPECT_EQ(info.rate, 44100u);
+    EXPECT_EQ(info.bitRate, 128000u);
+}
+
 TEST_F(KaudioStreams, StopWhileWaitingForTheCursorReturnsPromptly) {
     std::string path = toneFile("stop.km", 200);
     std::vector<double> waits;

@@ -201,6 +201,61 @@ TEST_F(ProgramTest, TheFirstCampaignStartsFromTheMapAndItsMissionRuns) {
     EXPECT_TRUE(drawn) << "no captured frame shows the map's walls";
 }
 
+TEST_F(ProgramTest, APadAloneStartsACampaignAndPlaysIt) {
+    environment["KPLAT_DIALOG_ANSWER"] = "check:1001=1;press:1";
+    // A on the menu's first item starts the selected campaign; in the mission A
+    // closes the briefing and fires, the stick drives, Start goes to the menu.
+    script(
+        "frame 100 pad a\nframe 140 paddown a\nframe 144 padup a\nframe 150 padaxis leftx -30000\n"
+        "frame 190 padaxis leftx 0\nframe 191 paddown a\nframe 200 padup a\nframe 220 pad start\n"
+        "frame 240 key F12\n");
+    EXPECT_EQ(run(), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Create New Campaign :\tPlayer : 'Player'\tName : 'Campaign_01'"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, F9WritesTheFrameAsAPngBesideTheSaveAndSaysSo) {
+    // The game folder's Data must be writable for the portable layout: a folder
+    // of links to the data instead of one link to the build's Data.
+    fs::remove(folder / "Data");
+    fs::create_directories(folder / "Data");
+    for (const auto& entry : fs::directory_iterator(fs::path(BULWARK_DIST_DIR) / "Data"))
+        fs::create_symlink(entry.path(), folder / "Data" / entry.path().filename());
+    script("frame 60 key F9\nframe 90 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(folder / "Data" / "Screenshots")) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string name = shots[0].filename().string();
+    EXPECT_EQ(name.rfind("bulwark_", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("bulwark_2026-12-18_20-30-05.png").size()) << name;
+    const std::string png = slurp(shots[0]);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&png](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 | static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 800u);
+    EXPECT_EQ(be32(20), 600u);
+    // A later frame carries the notice in its dark strip along the top.
+    const Picture later = readBmp(folder / "frames" / "frame_000080.bmp");
+    ASSERT_EQ(later.width, 800);
+    bool strip = true;
+    for (int x = 500; x < 800; x += 7) strip = strip && later.at(x, 16)[0] == 0x18 && later.at(x, 16)[2] == 0x10;
+    EXPECT_TRUE(strip) << "the notice's strip";
+}
+
+TEST_F(ProgramTest, KeysOfConfigIniAreReadAtStartAndABadOneIsLogged) {
+    std::ofstream(folder / "Engine" / "config.ini") << "[Keys]\nUp=W\nFire=BANANA\n";
+    script("frame 30 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string log = slurp(folder / "Engine" / "kestrel_log.txt");
+    EXPECT_NE(log.find("Keys : Fire = 'BANANA' is no key name, Fire stays on SPACE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Keys : Up"), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, FifosInPlaceOfItsFilesNeitherHangNorStopTheGame) {
     // A game folder whose settings, logs, save and title music are FIFOs
     // nobody writes: each is refused as no regular file and the game plays on.
@@ -261,6 +316,14 @@ TEST_F(ProgramTest, OpenGlWhoseDisplayCannotOpenFallsBackForThisStartAndRemember
     EXPECT_NE(config().find("EnableOpenGL=False"), std::string::npos) << config();
     EXPECT_NE(slurp(folder / "Engine" / "kestrel_log.txt").find("The OpenGL display cannot be opened"),
               std::string::npos);
+    // The OpenGL library's log has the format's bits before its error, as a
+    // start that works has them before its outcome.
+    const std::string glLog = slurp(folder / "Engine" / "k2d_log.txt");
+    const size_t bits = glLog.find("Color bits:"), error = glLog.find("ERROR : InitializeOpenGL");
+    ASSERT_NE(error, std::string::npos) << glLog;
+    EXPECT_LT(bits, error) << glLog;
+    EXPECT_LT(glLog.find("Alpha bits:"), error) << glLog;
+    EXPECT_LT(glLog.find("Depth bits:"), error) << glLog;
 }
 
 TEST_F(ProgramTest, HelpVersionAndUnknownOptions) {
@@ -285,10 +348,44 @@ TEST_F(ProgramTest, WithoutAnyDisplayStartFailsWithOneLineAndCodeOne) {
     std::istringstream err(stdErr());
     std::vector<std::string> lines;
     for (std::string line; std::getline(err, line);)
-        if (line != "Error...: Can't load kaudio.dll") lines.push_back(line);
+        if (line.rfind("Error...: Can't load kaudio.dll", 0) != 0) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u) << stdErr();
     EXPECT_EQ(lines[0].rfind("bulwark: no display", 0), 0u) << lines[0];
     EXPECT_EQ(frames(), 0);
+}
+
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamedAndEndsWithCodeOne) {
+    environment.erase("SDL_VIDEODRIVER");
+    environment["DISPLAY"] = ":65530";  // no X server listens there
+    EXPECT_EQ(run({"--no-dialog"}), 1);
+    EXPECT_NE(stdErr().find("bulwark: cannot open the display :65530"), std::string::npos) << stdErr();
+    EXPECT_EQ(frames(), 0);
+}
+
+TEST_F(ProgramTest, MissingEngineLibrariesAreNamedWithTheFileLookedFor) {
+    // The audio library is optional: named in a box, the game plays on mute.
+    fs::remove(folder / "Engine" / "kaudio.so");
+    script("frame 20 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string boxes = slurp(folder / "boxes.txt");
+    EXPECT_NE(boxes.find("Error...|Can't load kaudio.dll (Engine/kaudio.so: no such file)"), std::string::npos)
+        << boxes;
+    EXPECT_GT(frames(), 0);
+    // Without the graphics library nothing can be shown: the box, then code 1.
+    fs::remove(folder / "Engine" / "k2dlib.so");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 1) << stdErr();
+    EXPECT_NE(slurp(folder / "boxes.txt").find("Error...|Can't load k2dlib.dll (Engine/k2dlib.so: no such file)"),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, AMissingDataFolderIsNamedAndTheGameGoesOn) {
+    fs::remove(folder / "Data");
+    script("frame 20 key F12\n");
+    EXPECT_EQ(run({"--no-dialog", "--window", "--software"}), 0) << stdErr();
+    const std::string boxes = slurp(folder / "boxes.txt");
+    EXPECT_NE(boxes.find("Bulwark|The Data folder is missing: " + (folder / "Data").string()), std::string::npos)
+        << boxes;
+    EXPECT_GT(frames(), 0) << "the menu still runs, without its pictures";
 }
 
 }  // namespace

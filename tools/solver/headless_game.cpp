@@ -50,6 +50,7 @@ int32_t drawBitmap(int32_t, int32_t, KlBitmap*, int32_t, int32_t, int32_t, int32
 }
 void drawRect(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*) {}
 void drawText(int32_t, int32_t, const char*, uint32_t, KlBitmap*) {}
+void drawLine(int32_t, int32_t, int32_t, int32_t, uint32_t, KlBitmap*) {}
 int32_t prepareBuffer(int32_t, uint32_t) { return 1; }
 int32_t showBuffer() { return 1; }
 int32_t backupBitmap(KlBitmap*) { return 1; }
@@ -62,6 +63,7 @@ GraphicsBinding silentBinding() {
     b.klDrawBitmap = drawBitmap;
     b.klDrawRect = drawRect;
     b.klDrawTextGDI = drawText;
+    b.klDrawLine = drawLine;
     b.klPrepareBuffer = prepareBuffer;
     b.klShowBuffer = showBuffer;
     b.klLoadBitmapFile = loadBitmapFile;

@@ -1,14 +1,14 @@
-#include "kplat/keys.h"
 #include "solution_search.h"
+#include "kplat/keys.h"
 
 #include <algorithm>
-#include <chrono>
-#include <map>
-#include <memory>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "active_mission.h"
 #include "replay_playback.h"
@@ -215,6 +215,38 @@ private:
     uint32_t tick_ = 10000;
 };
 
+// Prints where the best candidate of a lost search stands (SOLVER_TRACE).
+void describeEnd(const HeadlessGame& game, const Replay& level, const std::vector<uint8_t>& map,
+                 const std::vector<uint8_t>& actions, int hold) {
+    HeldKeys held;
+    GameServices services = game.services();
+    services.stepInput = &held;
+    ActiveMission mission(services);
+    if (beginReplayMission(mission, level, map.data(), map.size()) != ReplayError::None) return;
+    uint32_t tick = 10000;
+    for (uint8_t a : actions) {
+        held.keys = actionKeys(a);
+        for (int h = 0; h < hold && mission.status == Playing; ++h) mission.frame(tick += GAME_STEP_MS + 1);
+    }
+    const World& w = *mission.world();
+    const PlayerTank& t = mission.playerTanks[0];
+    std::fprintf(stderr, "tank at (%d, %d) hp %d shield %d weapon %d status %d\n", t.x, t.y, t.hitPoints, t.shield,
+                 t.selectedWeapon, mission.status);
+    for (ListNode* n = w.structures.head; n; n = n->next) {
+        auto* st = static_cast<const Structure*>(n);
+        std::fprintf(stderr, "structure %d at (%d, %d) hp %d intact %d\n", st->kind, st->cellX, st->cellY,
+                     st->hitPoints, st->intact);
+    }
+    for (ListNode* n = w.enemies.head; n; n = n->next) {
+        auto* e = static_cast<const EnemyTank*>(n);
+        std::fprintf(stderr, "enemy %d at (%d, %d) hp %d marked %d\n", e->kind, e->x, e->y, e->hitPoints, e->marked);
+    }
+    for (ListNode* n = w.items.head; n; n = n->next) {
+        auto* i = static_cast<const Item*>(n);
+        std::fprintf(stderr, "item %d at (%d, %d)\n", i->kind, i->cellX, i->cellY);
+    }
+}
+
 }  // namespace
 
 PlayedReplay playSolution(const HeadlessGame& game, const Replay& replay, const std::vector<uint8_t>& map) {
@@ -324,8 +356,13 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
             bestRound = round;
         }
         if (std::getenv("SOLVER_TRACE") && round % 25 == 0 && !next.empty())
-            std::fprintf(stderr, "round %zu: %zu candidates, best score %.0f\n", round, next.size(), next.front().score);
-        if (round - bestRound > PATIENCE) break;
+            std::fprintf(stderr, "round %zu: %zu candidates, best score %.0f\n", round, next.size(),
+                         next.front().score);
+        if (round - bestRound > PATIENCE) {
+            if (std::getenv("SOLVER_TRACE") && !next.empty())
+                describeEnd(game, level, map, next.front().actions, options.hold);
+            break;
+        }
         beam = std::move(next);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

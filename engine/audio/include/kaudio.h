@@ -1,11 +1,11 @@
 /*
  * kaudio.h - the Kestrel audio interface.
  *
- * 42 functions exported by name: device set-up, music streams on threads of
- * their own (slots 0..3), sound buffers decoded into memory, sounds made from
- * them (caller-owned or pooled by the sound manager) and 3D sound. Callers load
- * the library at run time and look every function up by name; the KA_FN_*
- * typedefs below are the pointer types they bind.
+ * The functions of kaudio_functions.h, exported by name: device set-up, music
+ * streams on threads of their own (slots 0..3), sound buffers decoded into
+ * memory, sounds made from them (caller-owned or pooled by the sound manager)
+ * and 3D sound. Callers load the library at run time and look every function
+ * up by name; the KA_FN_* typedefs below are the pointer types they bind.
  *
  * Results: 1 success / 0 failure, or a handle that is 0 on failure. Volumes
  * are gains 0.0..1.0, pans -1.0..1.0. Every function is called from one thread,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kaudio_state.h"
+#include "kplat/user_files.h"
 
 using namespace kplat;
 
@@ -27,7 +28,7 @@ KA_API int32_t kaInitAudio(uint32_t flags, void* window) {
     // Without a folder of its own (the system did not say) the log goes to the
     // current folder rather than to the root.
     std::string folder = s.libraryDirectory.empty() ? std::string(".") : s.libraryDirectory;
-    s.log.setPathOnly((folder + "/kestrel_log.txt").c_str());
+    s.log.setPathOnly(kplat::libraryLogPath(folder, "kestrel_log.txt").c_str());
     s.log.write("Initialize Audio Library...");
     s.log.write(KA_BANNER);
     s.effectsEnabled = false;

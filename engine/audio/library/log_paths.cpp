@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "kaudio_state.h"
+#include "kplat/game_layout.h"
 #include "kplat/modules.h"
 #include "kplat/paths.h"
 
@@ -21,7 +22,7 @@ struct LibraryLifetime {
     LibraryLifetime() {
         KAudioState& s = stateInstance();
         kaStream(0);
-        s.dataDirectory = kplat::programFolder() + "/Data";
+        s.dataDirectory = kplat::gameLayout().root + "/Data";
         kplat::Module* self = kplat::moduleContaining(reinterpret_cast<const void*>(&kaInitAudio));
         s.libraryDirectory = kplat::directoryOf(kplat::moduleFileName(self));
     }

@@ -1,5 +1,6 @@
 // Sound buffers, sounds and the sound manager, heard on the manual output.
 #include "kaudio_fixture.h"
+#include "kplat/sound.h"
 #include "kplat/testing.h"
 
 namespace {
@@ -36,16 +37,18 @@ TEST_P(KaudioWaveTest, LoadsPcmAsSixteenBit) {
     EXPECT_EQ(info.frames, c.expected.size() * 2);  // data bytes of the 16-bit PCM
     EXPECT_EQ(info.bytesPerFrame, 1u);
     EXPECT_EQ(info.channels, c.channels);
-    // Heard at full volume, the samples come out as they are.
+    // Heard at full volume, the samples come out as they are (through the
+    // output's limiter, which only touches those near full scale).
     KaSoundHandle s = ka.kaCreateSound(b, 0);
     ASSERT_NE(s, 0u);
     ASSERT_EQ(ka.kaPlaySound(s, 0, 0), 1);
     std::vector<int16_t> out = render(static_cast<uint32_t>(c.expected.size() / c.channels));
     for (size_t i = 0; i < c.expected.size(); ++i) {
         size_t frame = i / c.channels, ch = i % c.channels;
-        EXPECT_EQ(out[frame * 2 + ch], c.expected[i]) << i;
+        const int16_t heard = kplat::soundOutputSample(c.expected[i]);
+        EXPECT_EQ(out[frame * 2 + ch], heard) << i;
         if (c.channels == 1) {
-            EXPECT_EQ(out[frame * 2 + 1], c.expected[i]) << i;
+            EXPECT_EQ(out[frame * 2 + 1], heard) << i;
         }
     }
 }

@@ -192,7 +192,7 @@ KL_API int32_t klShowBuffer(void) {
         }
         return status;
     }
-    const int32_t status = kplat::presentToWindow(s.display, s.backBuffer);
+    const int32_t status = kplat::presentToWindow(s.display, s.backBuffer, s.vsync != 0);
     if (status == kplat::SURFACE_ERR_LOST) return kplat::restoreSurface(s.backBuffer);  // the frame is dropped
     return status;
 }
@@ -209,7 +209,9 @@ KL_API int32_t klSetGamma(int32_t red, int32_t green, int32_t blue) {
     K2DState& s = k2d();
     uint16_t ramp[3][256];
     buildGammaRamp(red, green, blue, ramp);
-    if (!s.gammaControl) return 0;
+    // The display applies the ramp to each frame it shows, in a window as in
+    // fullscreen, so gamma changes the game's own picture and never the desktop.
+    if (s.display == nullptr) return 0;
     return kplat::setGammaRamp(s.display, ramp[0], ramp[1], ramp[2]);
 }
 

@@ -5,8 +5,10 @@
 #include <new>
 
 #include "k2d_state.h"
+#include "kplat/game_layout.h"
 #include "kplat/modules.h"
 #include "kplat/paths.h"
+#include "kplat/user_files.h"
 #include "message_box.h"
 #include "project_dir.h"
 #include "version_info.h"
@@ -69,8 +71,12 @@ __attribute__((constructor)) void loadLibrary() {
     if (!s.imageLibraryBound) return;
     const std::string moduleFile = kplat::moduleFileName(s.kbitmap.module);
     const std::string folder = folderOf(moduleFile);
-    s.log.setPath((folder + "\\kestrel_log.txt").c_str());
-    s.projectDir = projectDirFromModule(moduleFile, s.kbitmap.fromEngineFolder);
+    s.log.setPath(kplat::libraryLogPath(folder, "kestrel_log.txt").c_str());
+    // The installed library folder is no child of the project directory.
+    const kplat::GameLayout& layout = kplat::gameLayout();
+    s.projectDir = layout.installed && folder == layout.engine
+                       ? layout.root
+                       : projectDirFromModule(moduleFile, s.kbitmap.fromEngineFolder);
     s.log.write(("ProjectPath : " + s.projectDir).c_str());
 }
 

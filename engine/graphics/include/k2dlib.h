@@ -2,9 +2,10 @@
  * k2dlib.h - the Kestrel 2D graphics interface.
  *
  * One flat C interface exported by name by both graphics backends: k2dlib (the
- * software "DirectDraw-like" backend, 37 functions) and k2dlibgl (OpenGL 1.1,
- * the first 36). Callers load a backend at run time and look every function up
- * by name; the KL_FN_* typedefs below are the pointer types they bind.
+ * software "DirectDraw-like" backend) exports every function of
+ * k2dlib_functions.h, k2dlibgl (OpenGL 1.1) all but the software-only one.
+ * Callers load a backend at run time and look every function up by name; the
+ * KL_FN_* typedefs below are the pointer types they bind.
  *
  * Results: 1 success / 0 failure, or a handle that is NULL on failure. A NULL
  * handle or text is accepted everywhere and makes the call do nothing.

@@ -12,9 +12,10 @@
  * k2dlibgl exports all the others); left undefined it expands as KL_FUNCTION.
  * No include guard: the file is meant to be included once per expansion.
  *
- * The order is the interface's numbering, function 1 to 37, which both
- * backends keep (k2dlibgl's list ends at 36). New functions go at the end, so
- * that no function changes its number and the software-only one stays last.
+ * The order is the interface's numbering, which both backends keep (the
+ * OpenGL backend's is the same without the software-only entry); the
+ * bindings, name tables and tests expanded from the list follow it. New
+ * functions go at the end, so that no function changes its number.
  */
 #ifndef K2DLIB_H
 #error "include k2dlib.h before k2dlib_functions.h"

@@ -38,12 +38,23 @@ void releaseDisplayObjects() {
     s.window = nullptr;
 }
 
+// The bits of the format the set-up got, logged before its outcome: a set-up
+// that fails writes them too (0 for what it never got).
+void logFormatBits() {
+    GLState& s = gls();
+    s.log.writeNamedNumber("Color bits:", s.format.colorBits);
+    s.log.writeNamedNumber("Alpha bits:", s.format.alphaBits);
+    s.log.writeNamedNumber("Depth bits:", s.format.depthBits);
+}
+
 // Asks the desktop for the format before the window exists: the window's
 // format is fixed when it is made.
 bool chooseFormat() {
     GLState& s = gls();
+    s.format = kplat::GlFormatInfo{};
     const int colorBits = s.fullscreen && s.use32Bit ? 32 : 16;
     if (!kplat::chooseGlFormat(kplat::GlFormatRequest{colorBits, 8, 32})) {
+        logFormatBits();
         s.log.writeError(STEP_GL, "", "Can't create backbuffer");
         return false;
     }
@@ -53,13 +64,14 @@ bool chooseFormat() {
 bool setUpContext() {
     GLState& s = gls();
     s.context = kplat::createGlContext(s.window, &s.format);
+    logFormatBits();
     if (s.context == nullptr) {
         s.log.writeError(STEP_GL, "", "Can't create OpenGL resource context");
         return false;
     }
-    s.log.writeNamedNumber("Color bits:", s.format.colorBits);
-    s.log.writeNamedNumber("Alpha bits:", s.format.alphaBits);
-    s.log.writeNamedNumber("Depth bits:", s.format.depthBits);
+    // Frames wait for the display's refresh as the caller asked (the dialog's
+    // vsync box); a driver that cannot leaves them unpaced.
+    kplat::setGlVsync(s.context, s.vsync != 0);
     if (!s.format.doubleBuffer) {
         s.log.writeError(STEP_GL, "", "Can't create backbuffer");
         return false;

@@ -140,13 +140,14 @@ KL_API int32_t klDrawBitmapAlpha(int32_t x, int32_t y, KlBitmap* source, KlBitma
     int h = 0;
     if (!limitToSource(src->width, src->height, srcX, srcY, width, height, &w, &h)) return 0;
     // The alpha comes from the given map (an alpha bitmap, or a bitmap with
-    // one attached), else from the source's own alpha bitmap.
+    // one attached), else from the source's own alpha bitmap. Without either,
+    // or with one of another size, nothing is drawn, as in the software backend.
     const GLBitmap* map = asRecord(alphaMap);
     const GLBitmap* alphaTexture = nullptr;
     if (map != nullptr) alphaTexture = map->alphaOnly ? map : map->alphaBitmap;
     if (!drawable(alphaTexture)) alphaTexture = drawable(src->alphaBitmap) ? src->alphaBitmap : nullptr;
-    drawQuad(src, alphaTexture, alphaTexture != nullptr ? Blend::AlphaTexture : Blend::Opaque, 31, false, x, y, srcX,
-             srcY, w, h);
+    if (alphaTexture == nullptr || alphaTexture->width != src->width || alphaTexture->height != src->height) return 0;
+    drawQuad(src, alphaTexture, Blend::AlphaTexture, 31, false, x, y, srcX, srcY, w, h);
     return 1;
 }
 

@@ -15,7 +15,8 @@ struct KbitmapglApi {
     kplat::Module* module = nullptr;
 };
 
-// Loads "<engineFolder>\kbitmapgl.dll" and binds all 40 functions; on failure
-// shows the library's message box, leaves api empty and gives false.
+// Loads "<engineFolder>\kbitmapgl.dll" and binds every function of
+// kbitmapgl_functions.h; on failure shows the library's message box, leaves
+// api empty and gives false.
 bool bindKbitmapgl(const std::string& engineFolder, KbitmapglApi* api);
 void unbindKbitmapgl(KbitmapglApi* api);

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "gl_state.h"
+#include "kplat/game_layout.h"
 #include "kplat/modules.h"
+#include "kplat/user_files.h"
 #include "project_dir.h"
 #include "version_info.h"
 
@@ -24,9 +26,10 @@ namespace {
 // reports a version of 0 instead, which callers refuse like a failed load.
 __attribute__((constructor)) void loadLibrary() {
     GLState& s = gls();
-    s.projectDir = kplat::programFolder();
-    s.engineDir = s.projectDir + "\\Engine";
-    s.log.setPath((s.engineDir + "\\k2d_log.txt").c_str());
+    const kplat::GameLayout& layout = kplat::gameLayout();
+    s.projectDir = layout.root;
+    s.engineDir = layout.engine;
+    s.log.setPath(kplat::libraryLogPath(s.engineDir, "k2d_log.txt").c_str());
     s.log.write(("ProjectPath : " + s.projectDir).c_str());
     s.imageLibraryBound = bindKbitmapgl(s.engineDir, &s.kb);
     if (!s.imageLibraryBound) return;

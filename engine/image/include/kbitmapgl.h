@@ -3,8 +3,9 @@
  *
  * Loads BMP, GIF and JPEG pictures from files, memory buffers and the program's
  * resources, converts between pixel formats, transforms and draws into images,
- * and saves BMP files. Callers load the library at run time and look the 40
- * functions up by name; the KB_FN_* typedefs are the pointer types they bind.
+ * and saves BMP files. Callers load the library at run time and look the
+ * functions of kbitmapgl_functions.h up by name; the KB_FN_* typedefs are the
+ * pointer types they bind.
  *
  * Results: -1 (all bits set) for success and 0 for failure, or a handle that is
  * NULL on failure. A NULL image is accepted everywhere and makes the call fail.

@@ -146,6 +146,30 @@ TEST_F(BmpWriter, OptimizedPaletteHoldsTheImagesColours) {
     kb.kbRelease(three);
 }
 
+TEST_F(BmpWriter, OptimizedPaletteOfMoreColoursThanEntriesMergesTheDeepestNewestNodes) {
+    // Two entries for three colours: black once, (0, 0, 3) three times, white
+    // once. Reducing takes the deepest, newest inner nodes first: white's own
+    // chain, then the node where black and (0, 0, 3) part (at the blue bit 1),
+    // which becomes one leaf of their count-weighted average (0, 0, 9 / 4 = 2).
+    // The palette lists the leaves in child order: that average, then white.
+    TPixelMap* five = picture(5, 1, [](int x, int) -> uint32_t {
+        const uint32_t c[5] = {0x00000000, 0x00030000, 0x00030000, 0x00030000, 0x00FFFFFF};
+        return c[x];
+    });
+    KbBmpOptions o = {0, 0, 0, 1, 0, 0};  // 1 bit, optimized palette, no dithering
+    ASSERT_EQ(kb.kbSaveFileEx(five, path.c_str(), 1, &o), -1);
+    std::vector<uint8_t> file = fileBytes();
+    ASSERT_GE(file.size(), 54u + 8u + 4u);
+    std::vector<uint32_t> palette;
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t* q = &file[54 + 4 * i];
+        palette.push_back(q[2] | (q[1] << 8) | (q[0] << 16));
+    }
+    EXPECT_EQ(palette, (std::vector<uint32_t>{0x00020000, 0x00FFFFFF}));
+    EXPECT_EQ(file[54 + 8], 0x08) << "pixels 0 to 3 take entry 0, pixel 4 entry 1";
+    kb.kbRelease(five);
+}
+
 TEST_F(BmpWriter, RleSplitsLongRunsAndLongAbsoluteStretches) {
     // A count byte holds at most 255 pixels and 0 is an escape code, so runs of
     // 256 and more must be split. One row per case, 520 wide: equal runs of

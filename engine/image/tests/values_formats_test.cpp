@@ -1,6 +1,7 @@
 // Values, pixel formats and buffers: defaults, refusals, sizes, conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "image_api.h"
@@ -212,6 +213,124 @@ TEST_F(ImageValues, FloydSteinbergHalftonesMidGrey) {
         } else if (method != 4) {  // Jarvis' divisor overshoots its weights
             EXPECT_NEAR(set, w * h / 2, w * h / 16) << "method " << method;
         }
+    }
+    kb.kbRelease(image);
+}
+
+// The published error-diffusion kernels, written out here on their own:
+// weights to the pixels ahead (dx along the scan, dy rows down) and divisor
+// (Jarvis, Judice and Ninke keep the library's divisor 38, not 48).
+struct Tap {
+    int dx, dy, weight;
+};
+struct Kernel {
+    int method;
+    std::vector<Tap> taps;
+    int divisor;
+};
+
+// 1-bit grey of a grey picture by serpentine error diffusion: each byte plus
+// its rounded share of the error, white from 128 on; rows by index.
+std::vector<std::vector<int>> diffuse(const std::vector<std::vector<int>>& grey, const Kernel& k) {
+    const int h = int(grey.size()), w = int(grey[0].size()), margin = 4;
+    std::vector<std::vector<int>> error(size_t(h + 4), std::vector<int>(size_t(w + 2 * margin), 0));
+    std::vector<std::vector<int>> out(size_t(h), std::vector<int>(size_t(w), 0));
+    for (int y = 0; y < h; ++y) {
+        const int step = y % 2 == 0 ? 1 : -1;
+        for (int n = 0, x = step > 0 ? 0 : w - 1; n < w; ++n, x += step) {
+            int e = error[size_t(y)][size_t(x + margin)];
+            int wanted = std::clamp(grey[size_t(y)][size_t(x)] + (e + k.divisor / 2) / k.divisor, 0, 255);
+            out[size_t(y)][size_t(x)] = wanted >= 128 ? 1 : 0;
+            const int err = wanted - (wanted >= 128 ? 255 : 0);
+            for (const Tap& t : k.taps) error[size_t(y + t.dy)][size_t(x + t.dx * step + margin)] += err * t.weight;
+        }
+    }
+    return out;
+}
+
+TEST_F(ImageValues, DitherMethodsTwoToSixGiveTheirKernelsExactOutput) {
+    const Kernel kernels[] = {
+        {2,
+         {{1, 0, 8},
+          {2, 0, 4},
+          {-2, 1, 2},
+          {-1, 1, 4},
+          {0, 1, 8},
+          {1, 1, 4},
+          {2, 1, 2},
+          {-2, 2, 1},
+          {-1, 2, 2},
+          {0, 2, 4},
+          {1, 2, 2},
+          {2, 2, 1}},
+         42},  // Stucki
+        {3,
+         {{1, 0, 5},
+          {2, 0, 3},
+          {-2, 1, 2},
+          {-1, 1, 4},
+          {0, 1, 5},
+          {1, 1, 4},
+          {2, 1, 2},
+          {-1, 2, 2},
+          {0, 2, 3},
+          {1, 2, 2}},
+         32},  // Sierra
+        {4,
+         {{1, 0, 7},
+          {2, 0, 5},
+          {-2, 1, 3},
+          {-1, 1, 5},
+          {0, 1, 7},
+          {1, 1, 5},
+          {2, 1, 3},
+          {-2, 2, 1},
+          {-1, 2, 3},
+          {0, 2, 5},
+          {1, 2, 3},
+          {2, 2, 1}},
+         38},  // Jarvis, Judice and Ninke
+        {5,
+         {{2, 0, 32},
+          {-3, 1, 12},
+          {-1, 1, 26},
+          {1, 1, 30},
+          {3, 1, 16},
+          {-2, 2, 12},
+          {0, 2, 26},
+          {2, 2, 12},
+          {-3, 3, 5},
+          {-1, 3, 12},
+          {1, 3, 12},
+          {3, 3, 5}},
+         200},                                                                                     // Stevenson and Arce
+        {6, {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}}, 32},  // Burkes
+    };
+    // Near the threshold everywhere, so every weight decides some pixels.
+    const int w = 24, h = 16;
+    std::vector<std::vector<int>> grey(h, std::vector<int>(w));
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            grey[size_t(y)][size_t(x)] = 100 + (x * 7 + y * 13) % 61;
+            pixels.push_back(uint32_t(grey[size_t(y)][size_t(x)]) * 0x010101u);
+        }
+    ValueGuard guard(kb);
+    TPixelMap* image = imageOf(kb, w, h, pixels);
+    const size_t size = size_t(kb.kbGetBufferSize(w, h, 12));
+    const size_t rowBytes = size / h;
+    std::vector<uint8_t> buffer(size);
+    for (const Kernel& k : kernels) {
+        kb.kbSetValue(13, 1);
+        kb.kbSetValue(14, k.method);
+        ASSERT_EQ(kb.kbGet(image, buffer.data(), 12), -1);
+        const std::vector<std::vector<int>> expected = diffuse(grey, k);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += ((buffer[size_t(y) * rowBytes + size_t(x / 8)] >> (7 - x % 8)) & 1) !=
+                         expected[size_t(y)][size_t(x)];
+        EXPECT_EQ(wrong, 0) << "method " << k.method;
     }
     kb.kbRelease(image);
 }

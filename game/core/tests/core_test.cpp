@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <vector>
 
 #include "audio_binding.h"
@@ -98,6 +100,46 @@ TEST(GameSettings, VolumeGainMapsZeroToPointEightAndHundredToOne) {
     EXPECT_FLOAT_EQ(volumeGain(50), 0.9f);
     EXPECT_FLOAT_EQ(volumeGain(100), 1.0f);
     EXPECT_FLOAT_EQ(volumeGain(5), 0.81f);
+}
+
+TEST(GameSettings, GammaSettingsMapOntoOffsetsThatStayReadableAtTheEnds) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},     {1, 0},    {10, 2},   {25, 8},    {50, 20},
+                                                 {-50, -20}, {-10, -2}, {100, 60}, {-100, -60}};
+    for (auto [level, offset] : cases) EXPECT_EQ(gammaOffset(level), offset) << level;
+    for (int32_t level = -100; level < 100; ++level) EXPECT_LE(gammaOffset(level), gammaOffset(level + 1)) << level;
+}
+
+TEST(Difficulty, StoredNamesAndUnknownOnesGiveNormal) {
+    const std::pair<const char*, Difficulty> cases[] = {
+        {"Easy", Difficulty::Easy}, {"hard", Difficulty::Hard},     {"NORMAL", Difficulty::Normal},
+        {"", Difficulty::Normal},   {"Easier", Difficulty::Normal}, {nullptr, Difficulty::Normal},
+    };
+    for (auto [name, expected] : cases) EXPECT_EQ(difficultyFromName(name), expected) << (name ? name : "null");
+    for (int32_t i = -1; i <= DIFFICULTY_COUNT; ++i) {
+        const Difficulty d = difficultyFromIndex(i);
+        EXPECT_EQ(difficultyFromName(difficultyName(d)), d);
+    }
+}
+
+TEST(Difficulty, LaneSnapMovesOnlyShotsWithinItsReach) {
+    // Lanes of 42 pixels: centre lines at 21, 63, 105...
+    const struct {
+        int32_t across, snap, expected;
+    } cases[] = {
+        {63, 6, 63}, {57, 6, 63}, {69, 6, 63}, {56, 6, 56}, {70, 6, 70},
+        {21, 6, 21}, {15, 6, 21}, {60, 0, 60}, {-3, 6, -3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(snapToLane(c.across, 42, c.snap), c.expected) << c.across;
+    EXPECT_EQ(laneSnapPixels(Difficulty::Easy), 6);
+    EXPECT_EQ(laneSnapPixels(Difficulty::Normal), 0);
+    EXPECT_EQ(laneSnapPixels(Difficulty::Hard), 0);
+}
+
+TEST(Difficulty, DamageIsHalvedOnEasyAndDoubledOnHard) {
+    EXPECT_EQ(playerDamage(Difficulty::Normal, 45), 45);
+    EXPECT_EQ(playerDamage(Difficulty::Easy, 45), 22);
+    EXPECT_EQ(playerDamage(Difficulty::Easy, 1), 1);  // a hit never becomes harmless
+    EXPECT_EQ(playerDamage(Difficulty::Hard, 45), 90);
 }
 
 TEST(FrameRateCounter, MeasuresEveryHundredthFrame) {

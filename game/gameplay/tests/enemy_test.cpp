@@ -220,3 +220,152 @@ TEST_F(EnemyTest, ADyingTankIsRemovedTenStepsLaterWithoutFiring) {
 
 }  // namespace
 }  // namespace bulwark::test
+
+namespace bulwark::test {
+namespace {
+
+class EnemySenseTest : public EnemyTest {
+protected:
+    // The second player tank of the mission, active in the same world.
+    PlayerTank& secondPlayer(int cx, int cy) {
+        PlayerTank& p = mission->playerTanks[1];
+        p.world = &world();
+        p.unitId = 1;
+        p.active = 1;
+        p.x = cx * 42;
+        p.y = cy * 42;
+        p.cellX = cx;
+        p.cellY = cy;
+        return p;
+    }
+};
+
+TEST_F(EnemySenseTest, ProbeReportsWallThenEnemyThenPlayerThenItemThenStructure) {
+    // Cell (5, 5) holds everything a case lists; the prober is the enemy at (1, 1).
+    const struct {
+        const char* what;
+        bool wall, enemy, player, item, structure;
+        ProbeResult expected;
+    } cases[] = {
+        {"all five", true, true, true, true, true, Wall},
+        {"enemy, player, item, structure", false, true, true, true, true, EnemyHere},
+        {"player, item, structure", false, false, true, true, true, PlayerHere},
+        {"item, structure", false, false, false, true, true, ItemHere},
+        {"structure", false, false, false, false, true, StructureHere},
+        {"nothing", false, false, false, false, false, Free},
+    };
+    for (const auto& c : cases) {
+        MapBuilder map;
+        map.start(9, 9).enemy(14, 1, 1, ENEMY_STATIONARY);
+        if (c.wall) map.tile(5, 5, TILE_WALL);
+        if (c.enemy) map.enemy(14, 5, 5, ENEMY_STATIONARY);
+        if (c.item) map.item(5, 5, 5);
+        if (c.structure) map.structure(STRUCTURE_BLOCK, 5, 5);
+        loadAndPlay(map);
+        if (c.player) placePlayer(5, 5);
+        EXPECT_EQ(enemy(0).probe(5 * 42, 5 * 42), c.expected) << c.what;
+    }
+}
+
+TEST_F(EnemySenseTest, AnEnemyDoesNotDriveIntoACellWithAnItem) {
+    loadAndPlay(MapBuilder().start(9, 9).enemy(14, 5, 5).item(5, 6, 5));
+    ASSERT_EQ(enemy(0).state, Idle);
+    EXPECT_EQ(enemy(0).tryMove(1), 0) << "an item lies to the right";
+    EXPECT_EQ(enemy(0).cellX, 5);
+    EXPECT_EQ(enemy(0).direction, 1) << "it faces the item";
+    EXPECT_EQ(enemy(0).tryMove(3), 1) << "the left is free";
+    EXPECT_EQ(enemy(0).cellX, 4);
+}
+
+TEST_F(EnemySenseTest, LookScansRightLeftUpDownAndFindsAPlayerOnItsOwnCellToTheRight) {
+    // The enemy stands at (5, 5); one or two players at the given cells.
+    struct Spot {
+        int x, y;
+    };
+    const struct {
+        const char* what;
+        Spot first, second;  // second.x < 0: one player only
+        int32_t expected;
+    } cases[] = {
+        {"own cell", {5, 5}, {-1, 0}, 1},
+        {"right", {9, 5}, {-1, 0}, 1},
+        {"left", {1, 5}, {-1, 0}, 3},
+        {"up", {5, 1}, {-1, 0}, 0},
+        {"down", {5, 9}, {-1, 0}, 2},
+        {"left before up", {5, 2}, {2, 5}, 3},
+        {"up before down", {5, 10}, {5, 2}, 0},
+        {"right before all", {5, 10}, {10, 5}, 1},
+        {"out of row and column", {7, 8}, {-1, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        loadAndPlay(MapBuilder().start(12, 12).enemy(14, 5, 5, ENEMY_STATIONARY));
+        placePlayer(c.first.x, c.first.y);
+        if (c.second.x >= 0) secondPlayer(c.second.x, c.second.y);
+        EXPECT_EQ(enemy(0).look(), c.expected) << c.what;
+    }
+}
+
+TEST_F(EnemySenseTest, BlocksObstructDecidesWhetherABlockStopsSightAndFire) {
+    // Enemy at (2, 5) facing right, the player at (8, 5), something at (5, 5).
+    const struct {
+        const char* what;
+        int32_t flags;
+        int structureKind;  // 0: a wall instead
+        int32_t look, lineOfFire;
+    } cases[] = {
+        {"block, flag clear", 0, STRUCTURE_BLOCK, 1, 1},
+        {"block, flag set", ENEMY_BLOCKS_OBSTRUCT, STRUCTURE_BLOCK, -1, 0},
+        {"building, flag clear", 0, STRUCTURE_BUILDING, -1, 0},
+        {"portal, flag set", ENEMY_BLOCKS_OBSTRUCT, STRUCTURE_PORTAL, 1, 1},
+        {"structure kind 5, flag set", ENEMY_BLOCKS_OBSTRUCT, 5, 1, 1},
+        {"wall", 0, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        MapBuilder map;
+        map.start(8, 5).enemy(14, 2, 5, ENEMY_STATIONARY | c.flags);
+        if (c.structureKind)
+            map.structure(c.structureKind, 5, 5);
+        else
+            map.tile(5, 5, TILE_WALL);
+        loadAndPlay(map);
+        enemy(0).direction = 1;
+        EXPECT_EQ(enemy(0).look(), c.look) << c.what;
+        EXPECT_EQ(enemy(0).lineOfFire(), c.lineOfFire) << c.what;
+    }
+}
+
+TEST_F(EnemySenseTest, FireCountdownStartsAtZeroAndEachArrivalInSightAddsTenToFifteen) {
+    // Blocked by an item in front of it, a roaming tank that sees the player
+    // behind the item is alerted and fires in its first step.
+    loadAndPlay(MapBuilder().start(8, 5).enemy(14, 2, 5).item(5, 3, 5));
+    player().hitPoints = 100000;
+    steps(1);
+    EXPECT_EQ(enemy(0).alerted, 1);
+    EXPECT_EQ(shotsBy(100), 1);
+
+    // Driving towards a far player: on arriving at the next cell with the player
+    // in sight it adds 10 to 15 steps, then counts down one a step in line.
+    for (uint32_t seed = 0; seed < 6; ++seed) {
+        loadAndPlay(MapBuilder().start(12, 5).enemy(14, 2, 5));
+        player().hitPoints = 100000;
+        gGameRandom = int32_t(seed * 7919);
+        int arrival = 0, firstShot = 0;
+        for (int step = 1; step <= 60 && !firstShot; ++step) {
+            const int before = enemy(0).reloadTimer;
+            steps(1);
+            if (!arrival && enemy(0).x == 3 * 42) {
+                arrival = step;
+                const int added = enemy(0).reloadTimer - before + 1;  // less the step's own count
+                EXPECT_GE(added, 10) << seed;
+                EXPECT_LE(added, 15) << seed;
+            }
+            if (shotsBy(100)) firstShot = step;
+        }
+        ASSERT_GT(arrival, 0) << seed;
+        EXPECT_GE(firstShot - arrival, 9) << seed;
+        EXPECT_LE(firstShot - arrival, 14) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace bulwark::test

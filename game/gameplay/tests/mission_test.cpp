@@ -21,11 +21,27 @@ protected:
         }
         return n;
     }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const DrawCall& c : gfx.callsOf("klDrawTextGDI")) out.push_back(c.text);
+    // Texts drawn over the playing field (the panel's texts left out).
+    std::vector<DrawCall> fieldTextCalls() const {
+        std::vector<DrawCall> out;
+        for (const DrawCall& c : gfx.callsOf("klDrawTextGDI")) {
+            if (c.x < PANEL_LEFT) out.push_back(c);
+        }
         return out;
     }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const DrawCall& c : fieldTextCalls()) out.push_back(c.text);
+        return out;
+    }
+    std::vector<std::string> panelTexts() const {
+        std::vector<std::string> out;
+        for (const DrawCall& c : gfx.callsOf("klDrawTextGDI")) {
+            if (c.x >= PANEL_LEFT && c.color != 0) out.push_back(c.text);
+        }
+        return out;
+    }
+    static constexpr int32_t PANEL_LEFT = 590;
     uint32_t tick = 1000;
 };
 
@@ -179,6 +195,30 @@ TEST_F(MissionTest, F1InVictoryShowsHelpAndSpaceReturnsToVictory) {
     EXPECT_EQ(sleeps.size(), 2u);
 }
 
+TEST_F(MissionTest, TheKeyThatClosesTheHelpNeitherFiresNorLeaves) {
+    for (int32_t key : {kplat::VK_SPACE, kplat::VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        loadAndPlay(MapBuilder().start(2, 2));
+        leaveCount = 0;
+        hold(kplat::VK_F1);
+        nextFrame();
+        release(kplat::VK_F1);
+        ASSERT_EQ(mission->status, Help);
+        hold(key);
+        for (int i = 0; i < 5; ++i) nextFrame();
+        EXPECT_EQ(mission->status, Playing);
+        EXPECT_EQ(activeShots(), 0);
+        EXPECT_EQ(leaveCount, 0);
+        // Released and pressed again, the key does its mission job.
+        release(key);
+        nextFrame();
+        hold(key);
+        nextFrame();
+        EXPECT_EQ(key == kplat::VK_SPACE ? activeShots() : leaveCount, 1);
+        release(key);
+    }
+}
+
 TEST_F(MissionTest, EscapeLeavesForTheMenuAndStillDrawsTheFrame) {
     loadAndPlay(MapBuilder().start(2, 2));
     gfx.clear();
@@ -227,7 +267,7 @@ TEST_F(MissionTest, TheBriefingShowsTheMissionNumberAndObjectives) {
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0], (DrawCall{"klDrawRect", 0, 170, nullptr, 0, 0, 590, 330, 0, 0, nullptr, 0x6688AA}));
     EXPECT_EQ(rects[1], (DrawCall{"klDrawRect", 3, 173, nullptr, 0, 0, 587, 327, 0, 0, nullptr, 0x203050}));
-    const auto t = gfx.callsOf("klDrawTextGDI");
+    const auto t = fieldTextCalls();
     ASSERT_EQ(t.size(), 9u);
     EXPECT_EQ(t[0], (DrawCall{"klDrawTextGDI", 20, 290, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0x6688AA, "F1 - help"}));
     EXPECT_EQ(t[1], (DrawCall{"klDrawTextGDI", 21, 191, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, "Mission 03"}));
@@ -255,8 +295,8 @@ TEST_F(MissionTest, ResultBoxesAndTheirTexts) {
         EXPECT_EQ(rects[0], (DrawCall{"klDrawRect", 0, 220, nullptr, 0, 0, 590, 330, 0, 0, nullptr, 0x6688AA}));
         EXPECT_EQ(rects[1], (DrawCall{"klDrawRect", 2, 222, nullptr, 0, 0, 588, 328, 0, 0, nullptr, 0x203050}));
         EXPECT_EQ(texts(), (std::vector<std::string>{text, text}));
-        EXPECT_EQ(gfx.callsOf("klDrawTextGDI")[1].x, 180);
-        EXPECT_EQ(gfx.callsOf("klDrawTextGDI")[1].y, 265);
+        EXPECT_EQ(fieldTextCalls()[1].x, 180);
+        EXPECT_EQ(fieldTextCalls()[1].y, 265);
     }
 }
 
@@ -285,6 +325,50 @@ TEST_F(MissionTest, ThePanelShowsGaugesWeaponAndAmmunition) {
     EXPECT_EQ(digits[2], (DrawCall{"klDrawBitmap", 730, 387, catalogue.digits, 20, 0, 20, 25, 31, 1}));
     EXPECT_EQ(digits[3], (DrawCall{"klDrawBitmap", 750, 387, catalogue.digits, 100, 0, 20, 25, 31, 1}));
     EXPECT_EQ(digits[7].y, 527);
+    // The gauges' values beside their labels; no objective line for a map whose
+    // objective the game does not know.
+    EXPECT_EQ(panelTexts(), (std::vector<std::string>{"150", "200"}));
+}
+
+TEST_F(MissionTest, TheObjectiveLineCountsDownWhatIsLeft) {
+    const struct {
+        int32_t objective;
+        MapBuilder map;
+        const char* atStart;
+        const char* afterOne;
+    } cases[] = {
+        {DestroyAllEnemies, MapBuilder().start(2, 2).enemy(14, 9, 9).enemy(14, 10, 3), "Enemies 2 / 2",
+         "Enemies 1 / 2"},
+        {DestroyAllStructures, MapBuilder().start(2, 2).structure(33, 8, 8).structure(2, 4, 4).structure(33, 9, 9),
+         "Targets 2 / 2", "Targets 1 / 2"},
+        {CollectAllItems, MapBuilder().start(2, 2).item(9, 8, 8).item(10, 9, 9).item(11, 5, 5), "Items 3 / 3",
+         "Items 2 / 3"},
+        {DestroyMarkedEnemies,
+         MapBuilder().start(2, 2).enemy(14, 9, 9, ENEMY_MARKED).enemy(14, 10, 3, ENEMY_MARKED).enemy(14, 11, 5),
+         "Marked 2 / 2", "Marked 1 / 2"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.atStart);
+        c.map.objective(c.objective).exitRequired(1).structure(12, 12, 12);
+        loadAndPlay(c.map);
+        mission->setName("Crossing");
+        gfx.clear();
+        nextFrame();
+        EXPECT_EQ(panelTexts(), (std::vector<std::string>{"0", "300", "Crossing", c.atStart}));
+        switch (c.objective) {
+            case DestroyAllStructures: world().structures.remove(world().structures.head); break;
+            case CollectAllItems: world().items.remove(world().items.head); break;
+            default: world().enemies.remove(world().enemies.head); break;
+        }
+        gfx.clear();
+        nextFrame();
+        EXPECT_EQ(panelTexts().back(), c.afterOne);
+    }
+    // All done but the exit, which the player has not reached.
+    world().enemies.Release();
+    gfx.clear();
+    nextFrame();
+    EXPECT_EQ(panelTexts().back(), "Reach the exit");
 }
 
 TEST_F(MissionTest, TheTeleportEffectPlaysForwardOnArrivalAndBackwardOnDeparture) {

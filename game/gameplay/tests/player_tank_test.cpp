@@ -159,6 +159,30 @@ TEST_F(PlayerTankTest, NumberKeysSelectOnlyWeaponsWithAmmunition) {
     EXPECT_EQ(player().selectedWeapon, 0);
 }
 
+TEST_F(PlayerTankTest, PageDownAndUpStepThroughTheWeaponsWithAmmunitionOncePerPress) {
+    loadAndPlay(MapBuilder().start(5, 5));
+    player().ammunition[1] = 0;
+    player().ammunition[2] = 4;
+    player().ammunition[4] = 1;
+    const struct {
+        int32_t key;
+        int32_t weapon;
+    } presses[] = {
+        {kplat::VK_NEXT, 2},   // the cannon has none: skipped
+        {kplat::VK_NEXT, 4},   //
+        {kplat::VK_NEXT, 0},   // round to the gun
+        {kplat::VK_PRIOR, 4},  // and back round
+        {kplat::VK_PRIOR, 2},
+    };
+    for (const auto& p : presses) {
+        hold(p.key);
+        steps(3);  // held: one step only
+        release(p.key);
+        steps(1);
+        EXPECT_EQ(player().selectedWeapon, p.weapon);
+    }
+}
+
 TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
     loadAndPlay(MapBuilder().start(3, 3).tankModel(4));
     player().direction = 2;
@@ -175,6 +199,44 @@ TEST_F(PlayerTankTest, DrawsShadowTankAndShieldWithItsAlpha) {
     };
     EXPECT_EQ(gfx.calls, expected);
     EXPECT_EQ(player().hitPoints, 800);
+}
+
+TEST_F(PlayerTankTest, TheShieldLeavesWithTheTankOnItsDeparture) {
+    loadAndPlay(MapBuilder().start(3, 3).objective(CollectAllItems));
+    player().shield = 300;
+    // No items: the objective is met and the tank fades out over 30 steps.
+    int lastShieldAlpha = -1;
+    while (mission->update() != 1) {
+        gfx.clear();
+        player().draw();
+        if (!gfx.drawsOf(catalogue.shieldFx).empty()) lastShieldAlpha = player().alpha;
+    }
+    EXPECT_EQ(player().alpha, 1);
+    gfx.clear();
+    player().draw();
+    EXPECT_TRUE(gfx.drawsOf(catalogue.shieldFx).empty()) << "no bubble where the tank was";
+    EXPECT_GE(lastShieldAlpha, 15);
+}
+
+TEST_F(PlayerTankTest, AMissingTankPictureDrawsAVisiblePlaceholder) {
+    loadAndPlay(MapBuilder().start(5, 5));
+    catalogue.playerTank[0] = nullptr;
+    player().direction = 1;
+    gfx.clear();
+    player().draw();
+    const auto rects = gfx.callsOf("klDrawRect");
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 5 * 42 + 5);
+    EXPECT_EQ(rects[0].y, 5 * 42 + 5);
+    const auto lines = gfx.callsOf("klDrawLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].width, lines[0].x + 21) << "the gun points right, the way the tank faces";
+    EXPECT_EQ(lines[0].height, lines[0].y);
+    // Still invisible early in the arrival, as the picture would be.
+    player().alpha = 3;
+    gfx.clear();
+    player().draw();
+    EXPECT_TRUE(gfx.callsOf("klDrawRect").empty());
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ void drawRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t
     rec().calls.push_back(c);
 }
 
+// A line from (x, y) to (width, height).
+void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color, KlBitmap* dest) {
+    DrawCall c;
+    c.fn = "klDrawLine";
+    c.x = x1, c.y = y1, c.width = x2, c.height = y2, c.color = color, c.dest = dest;
+    rec().calls.push_back(c);
+}
+
 void drawText(int32_t x, int32_t y, const char* text, uint32_t color, KlBitmap* dest) {
     DrawCall c;
     c.fn = "klDrawTextGDI";
@@ -89,6 +97,7 @@ RecordingGraphics::RecordingGraphics() {
     binding_.module = this;
     binding_.klDrawBitmap = drawBitmap;
     binding_.klDrawRect = drawRect;
+    binding_.klDrawLine = drawLine;
     binding_.klDrawTextGDI = drawText;
     binding_.klPrepareBuffer = prepareBuffer;
     binding_.klShowBuffer = showBuffer;

@@ -142,7 +142,7 @@ TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
     EXPECT_EQ(playReplay(services, recorded, other.data(), other.size()).error, ReplayError::MapChanged);
     const uint8_t junk[8] = {'S', 'P', 'M', 'A'};
     EXPECT_EQ(playReplay(services, recorded, junk, sizeof junk).error, ReplayError::MapMissing);
-    recorded.difficulty = REPLAY_HARD;
+    recorded.playerCount = 2;
     EXPECT_EQ(playReplay(services, recorded, mapBytes.data(), mapBytes.size()).error, ReplayError::CannotPlay);
 }
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "gameplay_fixture.h"
 
 namespace bulwark::test {
@@ -30,6 +33,44 @@ protected:
         return n;
     }
 };
+
+TEST_F(WeaponsTest, OnEasyAShotFiredNearALaneFliesOnItAndTheOthersAsToday) {
+    const struct {
+        Difficulty difficulty;
+        int32_t offset;  // the tank's pixels below its row
+        int32_t shotY;   // across the path, relative to the row's top
+    } cases[] = {
+        {Difficulty::Easy, 4, 21},   {Difficulty::Easy, -6, 21}, {Difficulty::Easy, 7, 28},
+        {Difficulty::Normal, 4, 25}, {Difficulty::Hard, 4, 25},  {Difficulty::Easy, 0, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        loadAndPlay(MapBuilder().start(3, 5));
+        mission->difficulty = c.difficulty;
+        player().y = 5 * 42 + c.offset;
+        player().direction = 1;
+        player().fire();
+        ASSERT_EQ(activeShots(), 1);
+        const Projectile& shot = *std::find_if(std::begin(world().projectiles), std::end(world().projectiles),
+                                               [](const Projectile& p) { return p.active; });
+        EXPECT_EQ(shot.y, 5 * 42 + c.shotY);
+        EXPECT_EQ(shot.x, 3 * 42 + 42);  // along the path nothing moves
+    }
+}
+
+TEST_F(WeaponsTest, ThePlayerTakesHalfDamageOnEasyAndDoubleOnHard) {
+    const std::pair<Difficulty, int32_t> cases[] = {
+        {Difficulty::Easy, 25}, {Difficulty::Normal, 50}, {Difficulty::Hard, 100}};
+    for (auto [difficulty, lost] : cases) {
+        loadAndPlay(MapBuilder().start(3, 5));
+        mission->difficulty = difficulty;
+        player().takeHit(Gun);
+        EXPECT_EQ(player().hitPoints, 300 - lost);
+        player().shield = 200;
+        player().takeHit(Gun);
+        EXPECT_EQ(player().shield, 200 - lost) << "the shield takes the same";
+    }
+}
 
 TEST_F(WeaponsTest, WithFiftyShotsInFlightFiringStillSpendsSoundAmmunitionAndReload) {
     loadAndPlay(MapBuilder().start(5, 5));

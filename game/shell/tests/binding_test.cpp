@@ -2,6 +2,10 @@
 // points, all but one, and a graphics library that reports version 0x1FF.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -64,7 +68,12 @@ TEST_F(BindingTest, GraphicsLibraryMissingAnEntryOrTooOldIsRefused) {
         EXPECT_FALSE(bindGraphics(binding, name.c_str()));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Error...");
-        EXPECT_EQ(boxes[0].text, "Invalid k2dlib.dll version.");
+        // The specified text, then which file and what is wrong with it.
+        const std::string file = kplat::moduleFileName(held);
+        EXPECT_EQ(boxes[0].text,
+                  std::string("Invalid k2dlib.dll version. (") + file +
+                      (std::string(variant) == "graphics_missing" ? ": no entry point klBackupBitmap)"
+                                                                  : ": version 0x1FF, 0x200 or later needed)"));
         EXPECT_EQ(boxes[0].icon, kplat::MessageBoxIcon::Error);
         EXPECT_EQ(counter(held, "klDoubleReleases"), 1) << "klRelease is called before the library is unloaded";
         EXPECT_EQ(binding.module, nullptr);
@@ -79,7 +88,7 @@ TEST_F(BindingTest, MissingGraphicsLibraryIsNamedInTheMessage) {
     EXPECT_FALSE(bindGraphics(binding, "k2dlib_absent.dll"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error...");
-    EXPECT_EQ(boxes[0].text, "Can't load k2dlib_absent.dll");
+    EXPECT_EQ(boxes[0].text, "Can't load k2dlib_absent.dll (Engine/k2dlib_absent.so: no such file)");
     EXPECT_EQ(binding.module, nullptr);
 }
 
@@ -107,7 +116,9 @@ TEST_F(BindingTest, AudioLibraryMissingAnEntryIsRefusedAndAudioCallsAreSkipped) 
     EXPECT_FALSE(bindAudio(binding, name.c_str()));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error...");
-    EXPECT_EQ(boxes[0].text, "Invalid kaudio.dll version.");
+    EXPECT_EQ(
+        boxes[0].text.rfind("Invalid kaudio.dll version. (" + kplat::moduleFileName(held) + ": no entry point ", 0), 0u)
+        << boxes[0].text;
     EXPECT_EQ(counter(held, "kaDoubleReleases"), 1);
     EXPECT_FALSE(binding.available());
     EXPECT_EQ(binding.call(&AudioBinding::kaExecuteStream, 0u, 1), 0) << "a skipped call counts as 0";
@@ -118,8 +129,24 @@ TEST_F(BindingTest, MissingAudioLibraryLeavesAudioUnavailable) {
     AudioBinding binding;
     EXPECT_FALSE(bindAudio(binding, "kaudio_absent.dll"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Can't load kaudio_absent.dll");
+    EXPECT_EQ(boxes[0].text, "Can't load kaudio_absent.dll (Engine/kaudio_absent.so: no such file)");
     EXPECT_FALSE(binding.available());
+}
+
+TEST_F(BindingTest, ALibraryThatIsThereButCannotLoadSaysWhy) {
+    // A file of the right name that is no library: the loader's reason, with the
+    // file it tried.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bulwark_broken_library";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kaudio.so") << "not a library";
+    AudioBinding binding;
+    EXPECT_FALSE(bindAudio(binding, (folder / "kaudio.dll").c_str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind("Can't load " + (folder / "kaudio.dll").string() + " (", 0), 0u) << text;
+    EXPECT_NE(text.find((folder / "kaudio.so").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("no such file"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BindingTest, ReleasingAnEmptyBindingDoesNothing) {

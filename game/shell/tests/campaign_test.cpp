@@ -2,6 +2,7 @@
 // level, and player.sav. Maps are copies of a compiled campaign map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,9 +10,12 @@
 #include "active_mission.h"
 #include "best_results.h"
 #include "campaign.h"
+#include "campaign_progress.h"
 #include "kplat/keys.h"
+#include "kplat/messages.h"
 #include "kplat/testing.h"
 #include "main_menu.h"
+#include "menu_widgets.h"
 #include "mission_start.h"
 #include "recording_doubles.h"
 #include "replay_store.h"
@@ -52,10 +56,14 @@ protected:
     }
     std::string dataPath(const std::string& rest) const { return project.string() + "\\Data" + rest; }
 
-    // One Space press seen by the campaign's poll.
+    // One Space press seen by the campaign's poll: the screen is seen with the key
+    // up, shown for its minimum time, then Space goes down.
     void pressSpace() {
-        kplat::setKeyHeld(kplat::VK_SPACE, true);
+        kplat::setKeyHeld(kplat::VK_SPACE, false);
         tick += 100;
+        gCampaign.Step(tick);
+        tick += SCREEN_MINIMUM_MS;
+        kplat::setKeyHeld(kplat::VK_SPACE, true);
         gCampaign.Step(tick);
         kplat::setKeyHeld(kplat::VK_SPACE, false);
     }
@@ -203,12 +211,173 @@ TEST_F(CampaignTest, SpaceIsPolledOnlyAfterTwentyMilliseconds) {
     addMaps("Campaign_01", 1);
     ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
     ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gCampaign.Step(tick);  // the briefing appears with Space up
+    tick += SCREEN_MINIMUM_MS;
     gCampaign.lastKeyPoll = tick;
     kplat::setKeyHeld(kplat::VK_SPACE, true);
     gCampaign.Step(tick + 20);
     EXPECT_EQ(gCampaign.game->status, Briefing);
     gCampaign.Step(tick + 21);
     EXPECT_EQ(gCampaign.game->status, Playing);
+}
+
+TEST_F(CampaignTest, AResultScreenClosesOnlyOnAFreshPressAfterASecond) {
+    addMaps("Campaign_01", 3);
+    struct Case {
+        const char* what;
+        bool releasedFirst;
+        uint32_t pressAfterMs;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"fire held since before the screen appeared", false, 5000, false},
+        {"a fresh press within the first second", true, SCREEN_MINIMUM_MS - 100, false},
+        {"a fresh press after a second", true, SCREEN_MINIMUM_MS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+        ASSERT_EQ(gCampaign.LoadLevel(), 1);
+        gShell.state = ShellState::Mission;
+        gCampaign.game->status = Victory;
+        kplat::setKeyHeld(kplat::VK_SPACE, !c.releasedFirst);
+        tick += 100;
+        const uint32_t shown = tick;
+        gCampaign.Step(tick);
+        kplat::setKeyHeld(kplat::VK_SPACE, true);
+        for (tick += 30; tick - shown < c.pressAfterMs; tick += 30) gCampaign.Step(tick);
+        gCampaign.Step(tick);  // the first poll at or after pressAfterMs
+        EXPECT_EQ(gCampaign.levelIndex, c.closes ? 1 : 0);
+        EXPECT_EQ(gCampaign.game->status, c.closes ? Briefing : Victory);
+        kplat::setKeyHeld(kplat::VK_SPACE, false);
+    }
+}
+
+TEST_F(CampaignTest, TheSpaceThatClosesTheBriefingDoesNotFire) {
+    addMaps("Campaign_01", 1);
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    gShell.state = ShellState::Mission;
+    pressSpace();
+    ASSERT_EQ(gCampaign.game->status, Playing);
+    EXPECT_TRUE(gCampaign.game->swallowed(kplat::VK_SPACE));
+}
+
+TEST_F(CampaignTest, TheDifficultyChosenInTheSetupRowIsStoredAndRulesTheNextCampaign) {
+    addMaps("Campaign_01", 2);
+    gShell.state = ShellState::Menu;
+    gMainMenu.Build();
+    auto* selector = static_cast<Selector*>(gMainMenu.extras.setupRow.head);
+    ASSERT_NE(selector, nullptr);
+    selector->Draw();
+    EXPECT_STREQ(selector->label, "Difficulty: Normal");
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_TAB);
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_RETURN);
+    EXPECT_EQ(gSettings.difficulty, Difficulty::Hard);
+    EXPECT_NE(readFile("Engine/config.ini").find("Difficulty=Hard"), std::string::npos);
+
+    ASSERT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(gCampaign.game->difficulty, Difficulty::Hard);
+    // A change meanwhile waits for the next campaign start.
+    gSettings.difficulty = Difficulty::Easy;
+    gCampaign.levelIndex = 1;
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(gCampaign.game->difficulty, Difficulty::Hard);
+    selector->Draw();
+    EXPECT_STREQ(selector->label, "Difficulty: Easy");
+    gSettings.difficulty = Difficulty::Normal;
+}
+
+TEST_F(CampaignTest, TheProgressFileReadsOnlyItsOwnForm) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        int32_t first, last;
+    } cases[] = {
+        {"well formed", "BulwarkProgress 1\n2 0 5 0 1\n", true, 2, 1},
+        {"without the last line break", "BulwarkProgress 1\n3 0 5 0 4", true, 3, 4},
+        {"cut short", "BulwarkProgress 1\n2 0", false, 0, 0},
+        {"another header", "BulwarkProgress 2\n2 0 5 0 1\n", false, 0, 0},
+        {"a level beyond Level99", "BulwarkProgress 1\n100 0 0 0 0\n", false, 0, 0},
+        {"a sign", "BulwarkProgress 1\n-1 0 0 0 0\n", false, 0, 0},
+        {"empty", "", false, 0, 0},
+        {"binary", std::string(300, '\xff'), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("Data/progress.sav", c.bytes);
+        CampaignProgress progress;
+        progress.levels[2] = 9;  // a failed read forgets what was there
+        EXPECT_EQ(progress.load(dataPath("\\progress.sav").c_str()), c.ok);
+        EXPECT_EQ(progress.reached(0), c.first);
+        EXPECT_EQ(progress.reached(4), c.last);
+        EXPECT_EQ(progress.reached(2), c.ok ? 5 : 0);
+    }
+    CampaignProgress missing;
+    EXPECT_FALSE(missing.load(dataPath("\\nothing.sav").c_str()));
+    EXPECT_EQ(missing.reached(-1), 0);
+    EXPECT_EQ(missing.reached(CAMPAIGN_COUNT), 0);
+}
+
+TEST_F(CampaignTest, StartCampaignOffersToContinueFromTheLevelReachedAndAsksBeforeAbandoning) {
+    addMaps("Campaign_01", 3);
+    gShell.state = ShellState::Menu;
+    gMainMenu.Build();
+    gCampaign.progress = CampaignProgress{};
+    auto key = [](uint32_t vk) {
+        gMainMenu.OnKey(kplat::MSG_KEYDOWN, vk);
+        gMainMenu.OnKey(kplat::MSG_KEYUP, vk);
+    };
+    auto start = [] { gMainMenu.Command(gMainMenu.widgetWithId(MENU_START), 0, 0, 0); };
+
+    // Nothing reached yet: the first level starts without a question.
+    start();
+    ASSERT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gMainMenu.prompt, nullptr);
+    gCampaign.game->status = Victory;
+    pressSpace();
+    ASSERT_EQ(gCampaign.levelIndex, 1);
+    EXPECT_EQ(readFile("Data/progress.sav"), "BulwarkProgress 1\n1 0 0 0 0\n");
+    EXPECT_EQ(readFile("Data/player.sav").size(), 0u) << "player.sav keeps only won campaigns";
+
+    // A later sitting reads the file; Escape left a mission that Start would throw away.
+    gCampaign.progress = CampaignProgress{};
+    ASSERT_TRUE(gCampaign.progress.load(dataPath("\\progress.sav").c_str()));
+    gMainMenu.SetResumable(1);
+    gShell.state = ShellState::Menu;
+    start();
+    ASSERT_NE(gMainMenu.prompt, nullptr);
+    key(kplat::VK_DOWN);
+    key(kplat::VK_RETURN);  // No: the mission stays resumable
+    EXPECT_EQ(gMainMenu.prompt, nullptr);
+    EXPECT_EQ(gMainMenu.resumable, 1);
+    EXPECT_EQ(gShell.state, ShellState::Menu);
+
+    start();
+    key(kplat::VK_RETURN);  // Yes, abandon it
+    ASSERT_NE(gMainMenu.prompt, nullptr) << "then the question of where to start";
+    std::vector<std::string> texts;
+    gMainMenu.prompt->Draw();
+    for (const auto& c : recorder().named("klDrawTextGDI")) texts.push_back(c.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Continue from level 2"), texts.end());
+    key(kplat::VK_RETURN);
+    EXPECT_EQ(gShell.state, ShellState::Mission);
+    EXPECT_EQ(gCampaign.levelIndex, 1);
+    EXPECT_EQ(gMainMenu.resumable, 0);
+
+    const std::pair<int, int32_t> answers[] = {{1, 0}, {2, -1}};  // start from level 1; cancel
+    for (auto [downs, level] : answers) {
+        gShell.state = ShellState::Menu;
+        gCampaign.levelIndex = 7;
+        start();
+        for (int i = 0; i < downs; ++i) key(kplat::VK_DOWN);
+        key(kplat::VK_RETURN);
+        EXPECT_EQ(gMainMenu.prompt, nullptr);
+        EXPECT_EQ(gShell.state, level < 0 ? ShellState::Menu : ShellState::Mission);
+        EXPECT_EQ(gCampaign.levelIndex, level < 0 ? 7 : level);
+    }
 }
 
 TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
@@ -228,6 +397,14 @@ TEST_F(CampaignTest, LevelsThreeWithFiveMapsPlaysFiveLevelsThenSavesTheWin) {
         pressSpace();
     }
     EXPECT_EQ(played, 5);
+    // The campaign's own screen, then the menu on a fresh Space.
+    EXPECT_TRUE(gCampaign.wonScreen);
+    ASSERT_EQ(gShell.state, ShellState::Mission);
+    pressSpace();
+    std::vector<std::string> wonTexts;
+    for (const auto& c : recorder().named("klDrawTextGDI")) wonTexts.push_back(c.text);
+    EXPECT_NE(std::find(wonTexts.begin(), wonTexts.end(), "Campaign_04: all 5 levels won"), wonTexts.end());
+    EXPECT_FALSE(gCampaign.wonScreen);
     EXPECT_EQ(gShell.state, ShellState::Menu);
     EXPECT_EQ(gMainMenu.completed[3], 1);
     const std::string save = readFile("Data/player.sav");
@@ -251,7 +428,7 @@ TEST_F(CampaignTest, TheSkipKeyMovesToTheNextLevelAtOnce) {
     EXPECT_EQ(gShell.state, ShellState::Mission);
     tick += 100;
     gCampaign.Step(tick);
-    EXPECT_EQ(gShell.state, ShellState::Menu) << "no third map: the campaign is won";
+    EXPECT_TRUE(gCampaign.wonScreen) << "no third map: the campaign is won";
     EXPECT_EQ(gMainMenu.completed[1], 1);
 }
 

@@ -105,6 +105,31 @@ TEST_F(CatalogueTest, MissingPicturesLeaveNullSlotsAndNoBindingLoadsNothing) {
     EXPECT_TRUE(recorder().calls.empty());
 }
 
+TEST_F(CatalogueTest, MissingPicturesAreNotedForThePlayersWarning) {
+    recorder().defaultPicture = {64, 64};
+    recorder().pictures["\\UI\\help_bk.jpg"] = {0, 0};  // does not load
+    recorder().pictures["\\player_tank01.bmp"] = {0, 0};
+    MissingPictures missing;
+    EXPECT_EQ(LoadBitmaps(gCatalogue, &gGraphics, &missing), 1);
+    char text[256];
+    missing.describe(text, sizeof text);
+    EXPECT_STREQ(text, "UI\\help_bk.jpg, player_tank01.bmp");
+
+    // Many missing: the names that fit, then how many more.
+    MissingPictures many;
+    for (int i = 0; i < 60; ++i) many.add("\\enemy_tank01.bmp");
+    many.describe(text, sizeof text);
+    const std::string described = text;
+    EXPECT_EQ(many.count, 60);
+    EXPECT_EQ(described.rfind("enemy_tank01.bmp, enemy_tank01.bmp", 0), 0u);
+    const std::string tail = " and " + std::to_string(60 - many.listed) + " more";
+    ASSERT_GT(described.size(), tail.size());
+    EXPECT_EQ(described.substr(described.size() - tail.size()), tail);
+    MissingPictures none;
+    none.describe(text, sizeof text);
+    EXPECT_STREQ(text, "");
+}
+
 TEST_F(CatalogueTest, PicturesPastTheMemoryBudgetAreRefusedWithALogLine) {
     recorder().defaultPicture = {64, 64};
     recorder().pictures["\\UI\\Main\\background.jpg"] = {16384, 16384};  // 1 GiB alone

@@ -23,6 +23,8 @@ protected:
         test::recorder().defaultPicture = {200, 50};
         gShell.state = ShellState::Menu;
         gMainMenu.Build();
+        // The rows start empty here: each test adds the items it needs.
+        gMainMenu.extras.clear();
     }
     void TearDown() override {
         kplat::releaseAllKeys();

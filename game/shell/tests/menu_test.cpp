@@ -2,6 +2,12 @@
 // the recording graphics double running the main loop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sstream>
+
+#include <fstream>
+
 #include <cstdint>
 #include <string>
 
@@ -147,7 +153,8 @@ TEST_F(MenuTest, GammaSliderKeysClampAtBothEndsAndWriteTheOffset) {
     run(script);
     EXPECT_EQ(gSettings.gammaLevel, -50);
     EXPECT_NE(config().find("GammaLevel=-50"), std::string::npos);
-    EXPECT_EQ(recorder().named("klSetGamma").back().args, (std::vector<int64_t>{-50, -50, -50}));
+    // The slider's end maps to the curve's end.
+    EXPECT_EQ(recorder().named("klSetGamma").back().args, (std::vector<int64_t>{-20, -20, -20}));
 
     rebind();
     script = "frame 5 key DOWN\n";
@@ -163,9 +170,9 @@ TEST_F(MenuTest, SettingsOutOfRangeAreClampedWhenReadAndTheSliderStaysInRange) {
         int64_t gammaApplied;
         int32_t gammaAfterLeft, sound, music;
     } cases[] = {
-        {"[Display]\nGammaLevel=2147483647\n[Audio]\nSoundVol=-2147483648\nMusicVol=99999999999\n", 100, 45, 0, 100},
-        {"[Display]\nGammaLevel=-1000000\n[Audio]\nSoundVol=101\nMusicVol=-1\n", -100, -50, 100, 0},
-        {"[Display]\nGammaLevel=-70\n[Audio]\nSoundVol=30\nMusicVol=60\n", -70, -50, 30, 60},
+        {"[Display]\nGammaLevel=2147483647\n[Audio]\nSoundVol=-2147483648\nMusicVol=99999999999\n", 60, 45, 0, 100},
+        {"[Display]\nGammaLevel=-1000000\n[Audio]\nSoundVol=101\nMusicVol=-1\n", -60, -50, 100, 0},
+        {"[Display]\nGammaLevel=-70\n[Audio]\nSoundVol=30\nMusicVol=60\n", -34, -50, 30, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
@@ -269,7 +276,28 @@ TEST_F(MenuTest, F11ShowsTheMeasuredFrameRateWithAShadowAfterAHundredFrames) {
     }
     EXPECT_GT(shadow, 0);
     EXPECT_EQ(shadow, text);
-    EXPECT_STREQ(gShell.frameRate.text, "FPS : 62") << "the second measurement: 100 frames of 16 ms";
+    EXPECT_STREQ(gShell.menuFrameRate.text, "FPS : 62") << "100 frames of 16 ms";
+}
+
+TEST_F(MenuTest, TheMenuAndTheMissionCountTheirOwnFrames) {
+    // 150 menu frames, a mission for 300, then the menu again for 160.
+    std::ifstream map(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << map.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    writeFile("Data/Maps/Campaign_01/Level00.map", bytes.str());
+    recorder().defaultPicture = {800, 600};
+    run("frame 2 key F11\nframe 150 click 190 90\nframe 152 click 190 90\nframe 460 keydown ESCAPE\n"
+        "frame 463 keyup ESCAPE\n",
+        620);
+    EXPECT_EQ(gMainMenu.resumable, 1) << "the mission ran and was left";
+    EXPECT_NE(gShell.missionFrameRate.text[0], '\0');
+    // About 62 (16 ms a frame; the mission's sleeps shift a frame or two), not the
+    // far lower rate the mission's time would give.
+    int rate = 0;
+    ASSERT_EQ(std::sscanf(gShell.menuFrameRate.text, "FPS : %d", &rate), 1);
+    EXPECT_GE(rate, 58) << "the mission's frames and time are not the menu's";
+    EXPECT_LE(rate, 66);
 }
 
 TEST_F(MenuTest, CreditsShowUntilAKeyAndTheMenuReturns) {

@@ -328,6 +328,7 @@ void ShellFixture::rebind() {
 
 void ShellFixture::TearDown() {
     gCampaign.Close();
+    gCampaign.progress = CampaignProgress{};
     gMainMenu.widgets.Release();
     gConfig.Release();
     gGraphics = GraphicsBinding{};

@@ -243,7 +243,7 @@ TEST_F(StartupTest, FullscreenOtherThanTrueGivesAWindowAndGammaIsApplied) {
         const auto window = recorder().named("klInitWindowMode");
         ASSERT_EQ(window.size(), 1u);
         EXPECT_EQ(window[0].args, (std::vector<int64_t>{10, 10, 800, 600, 0}));
-        EXPECT_EQ(recorder().named("klSetGamma").at(0).args, (std::vector<int64_t>{-20, -20, -20}));
+        EXPECT_EQ(recorder().named("klSetGamma").at(0).args, (std::vector<int64_t>{-6, -6, -6}));  // gammaOffset(-20)
     }
 }
 

@@ -60,11 +60,14 @@ KPLAT_API int32_t flipPrimary(Display* display, bool waitForVsync);
 
 // Normal mode: copies the whole source (same depth as the primary, or
 // converted when it differs) into the primary at the window's client area,
-// clipped to it, and shows the window.
-KPLAT_API int32_t presentToWindow(Display* display, Surface* source);
+// clipped to it, and shows the source in the window: 1:1 when the sizes
+// agree, else scaled as kplat/window.h's picture scaling says.
+// waitForVsync paces to the display where the renderer can.
+KPLAT_API int32_t presentToWindow(Display* display, Surface* source, bool waitForVsync = false);
 
 // Gamma: a ramp of 256 entries per channel, 0 to 65535, applied to every
-// frame when it is shown. hasGammaControl is true in exclusive mode.
+// frame when it is shown, in exclusive and normal mode alike (the desktop's
+// ramp is never changed). hasGammaControl is true in exclusive mode.
 KPLAT_API bool hasGammaControl(const Display* display);
 KPLAT_API int32_t setGammaRamp(Display* display, const uint16_t red[256], const uint16_t green[256],
                                const uint16_t blue[256]);

@@ -10,8 +10,8 @@
 // with WINDOW_OPENGL (kplat/window.h), then createGlContext() on it.
 //
 // Presenting (swapGlBuffers) hands the frame to frame capture when that is on
-// (kplat/frame_capture.h), after the gamma ramp. Where the desktop refuses a
-// gamma ramp, kplat applies it to the back buffer itself just before the swap.
+// (kplat/frame_capture.h), after the gamma ramp, which kplat applies to the
+// back buffer itself just before the swap.
 // Everything runs on the window's thread.
 #pragma once
 
@@ -58,6 +58,10 @@ KPLAT_API GlContext* createGlContext(Window* window, GlFormatInfo* info);
 // Makes the context not current and deletes it. Null is ignored.
 KPLAT_API void destroyGlContext(GlContext* context);
 
+// Whether swapGlBuffers waits for the display's refresh (off at creation);
+// false when the context is null or the driver refuses.
+KPLAT_API bool setGlVsync(GlContext* context, bool waitForVsync);
+
 // Makes the context current on its window (null: no context current).
 KPLAT_API bool makeGlCurrent(GlContext* context);
 
@@ -75,14 +79,13 @@ struct GlViewport {
 };
 KPLAT_API GlViewport glFrameViewport(GlContext* context);
 
-// The gamma ramp, 256 entries per channel, 0 to 65535. It goes to the desktop
-// for the context's window; where the desktop refuses, kplat applies it to
-// every presented frame. True when the ramp took effect either way.
+// The gamma ramp, 256 entries per channel, 0 to 65535. kplat applies it to
+// every presented frame of the context; the desktop's own ramp is never
+// changed. True when the ramp was taken.
 KPLAT_API bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t green[256],
                               const uint16_t blue[256]);
 
-// True while kplat applies the gamma ramp to frames itself (the desktop
-// refused it, or KPLAT_GL_SOFTWARE_GAMMA=1 asks for that).
+// True for every context: kplat applies the gamma ramp to frames itself.
 KPLAT_API bool isGlGammaInSoftware(GlContext* context);
 
 }  // namespace kplat

@@ -13,6 +13,8 @@
 //   mousemove X Y | mousedown X Y | mouseup X Y | click X Y (move, down, up)
 //   rmousedown X Y | rmouseup X Y | rclick X Y
 //   activate 1|0 | close | quit [CODE]
+//   paddown P | padup P | pad P (down and up) | padaxis leftx|lefty VALUE
+// (pad inputs and axes as kplat/gamepad.h names them, played as pad 0)
 // Blank lines and lines starting with '#' are skipped; a bad line is reported
 // on stderr with its number and skipped. While the application is inactive
 // the frame loop waits instead of going round, so frame numbers stand still;

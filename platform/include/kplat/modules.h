@@ -7,7 +7,9 @@
 //   - a bare name ("k2dlib.dll"): the program's own folder, then the system's
 //     library search (LD_LIBRARY_PATH, the system folders);
 //   - a relative name with a folder ("Engine/kaudio.dll"): below the program's
-//     folder, then below the current folder;
+//     folder, then below the current folder; in an installed game a name in
+//     "Engine/" is first looked for in the installed library folder
+//     (kplat/game_layout.h);
 //   - an absolute name: there only.
 //
 // Module is an opaque handle. Loading a library that is already loaded gives

@@ -67,6 +67,10 @@ KPLAT_API std::string directoryOf(std::string_view path);
 // The text after the last separator of either kind ("a\b/c.txt" -> "c.txt").
 KPLAT_API std::string fileNameOf(std::string_view path);
 
+// Creates the folder and every missing folder above it ("mkdir -p"); new
+// folders get mode 0700 (the user's own). True when the folder exists after.
+KPLAT_API bool createFolders(std::string_view folder);
+
 // Reads the whole regular file into out (replacing its contents). Fails,
 // leaving out empty, when the file cannot be opened or read, is no regular
 // file or is larger than maxBytes (errno set).

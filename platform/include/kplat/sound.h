@@ -157,6 +157,11 @@ KPLAT_API uint32_t soundDeviceRate(SoundDevice* device);
 // The output actually chosen: "sdl", "null", "capture" or "manual".
 KPLAT_API const char* soundOutputName(SoundDevice* device);
 
+// The 16-bit output sample of a mixed value: up to -3 dBFS the value itself
+// (rounded), above it a soft limiter that rounds loud peaks off below full
+// scale instead of clipping them. Every mixed sample goes out through it.
+KPLAT_API int16_t soundOutputSample(float mixed);
+
 // Mixes `frames` stereo frames into `out` (2 x frames samples) and advances
 // every playing buffer. Only for the manual output; SOUND_ERR_INVALID_CALL otherwise.
 KPLAT_API SoundResult soundRender(SoundDevice* device, int16_t* out, uint32_t frames);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kplat/api.h"
+#include "kplat/gamepad.h"
 #include "kplat/message_box.h"
 
 namespace kplat {
@@ -46,6 +47,12 @@ struct MessageBoxCall {
 // While set, every box is passed to hook instead of being shown or printed,
 // and showMessageBox() returns what hook returns. An empty hook removes it.
 KPLAT_API void setMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+
+// ---- game controllers ----
+
+// Presses or lets go of an input of the input script's pad, as a pad event
+// would (kplat/gamepad.h), without a window's event loop.
+KPLAT_API void pressPadInput(PadInput input, bool down);
 
 // ---- display, surfaces and frame capture ----
 

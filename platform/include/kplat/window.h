@@ -33,7 +33,8 @@ using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wPar
 constexpr uint32_t WINDOW_OPENGL = 0x1;  // the window will carry a GL context
 
 // A hidden window whose client area is (x, y, width, height) on the screen,
-// with a sizing border when resizable. The caption is Latin-1 text. The
+// with a sizing border when resizable (a high-DPI desktop gets the drawable
+// in its own pixels; the back buffer is scaled to it). The caption is Latin-1 text. The
 // logical size starts as width x height. Null on failure (reason on stderr).
 KPLAT_API Window* createWindow(int x, int y, int width, int height, bool resizable, const char* caption,
                                uint32_t flags = 0);
@@ -60,6 +61,39 @@ KPLAT_API bool windowClientRect(Window* window, Rect* out);
 
 KPLAT_API bool isWindowFullscreen(Window* window);
 
+// Switches the window between a window and desktop-sized fullscreen (with black
+// bars around the scaled picture), keeping the back buffer and everything
+// drawn on it. Leaving fullscreen gives back the window's earlier size, or the
+// back buffer's size for a window that started fullscreen. The player does this
+// with Alt+Enter (either Alt, Return or keypad Enter) at any time: kplat takes
+// those keys itself and the window procedure does not see them. False for a
+// dead window or when the system refuses.
+KPLAT_API bool toggleFullscreen(Window* window);
+
+// Gives the window a picture of a fixed size: from then on its client area
+// reads as width x height (windowClientRect) whatever size the window or the
+// screen really has, no size messages are sent for it, and what is drawn is
+// shown scaled into the real window (as pictureScaling says). A game drawing
+// one picture size uses this to be resized, maximised and made fullscreen
+// without knowing. 0 x 0 ends it.
+KPLAT_API bool setWindowPictureSize(Window* window, int width, int height);
+
+// Lets the player resize a window by its border (or not), and sets the size of
+// a window's client area (not of a fullscreen one); false for a dead window or
+// a size of 0 or over 16384.
+KPLAT_API bool setWindowResizable(Window* window, bool resizable);
+// The window's real size in its own units (not the picture's); false for a dead window.
+KPLAT_API bool windowSize(Window* window, int* width, int* height);
+KPLAT_API bool resizeWindow(Window* window, int width, int height);
+
+// How the back buffer is scaled into a window or screen of another size:
+// Fit, the largest picture of its aspect ratio (the default); Integer, the
+// largest whole multiple that fits (Fit when not even 1x fits); Stretch, the
+// whole window. Black bars fill the rest; pixels stay sharp (nearest pixel).
+enum class PictureScaling { Fit, Integer, Stretch };
+KPLAT_API void setPictureScaling(PictureScaling scaling);
+KPLAT_API PictureScaling pictureScaling();
+
 // The procedure and user pointer that dispatchMessage calls for this window
 // (null: messages are dropped when dispatched).
 KPLAT_API void setWindowProc(Window* window, WindowProc proc, void* user);
@@ -80,5 +114,12 @@ KPLAT_API bool isApplicationActive();
 // True when the video driver has no display (dummy or offscreen), or video
 // cannot start at all: dialogs and message boxes then answer without showing.
 KPLAT_API bool isHeadless();
+
+// Starts video if it has not been started; false when it cannot start (the
+// display named by DISPLAY cannot be opened, say), with the reason in
+// videoStartError().
+KPLAT_API bool videoAvailable();
+// Why video did not start; empty while it has not failed.
+KPLAT_API const char* videoStartError();
 
 }  // namespace kplat

@@ -4,6 +4,7 @@
 //   assetgen music DATA_DIR       the themes into DATA_DIR/Music
 //   assetgen pictures DATA_DIR    every picture into DATA_DIR and its folders
 //   assetgen resources OUT_DIR    the program's own bitmaps (BMP files and a C++ source)
+//   assetgen icons OUT_DIR        the desktop icon at the hicolor theme's sizes (PNG)
 //   assetgen scene DATA_DIR MAP NAME   with ASSETGEN_PREVIEW set: a mission frame
 //   assetgen menu DATA_DIR NAME        composed from the files, for looking at
 //
@@ -16,6 +17,7 @@
 #include "audio/mp3_file.h"
 #include "audio/music.h"
 #include "pictures/catalogue.h"
+#include "pictures/icons.h"
 #include "preview/scene.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +57,7 @@ bool makeMusic(const fs::path& data, const std::string& only) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: assetgen sounds|music|pictures|resources DIR [NAME]\n");
+        std::fprintf(stderr, "usage: assetgen sounds|music|pictures|resources|icons DIR [NAME]\n");
         return 2;
     }
     std::string what = argv[1];
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
             ok = pictures::makePictures(dir, only);
         else if (what == "resources")
             ok = pictures::makeResources(dir);
+        else if (what == "icons")
+            ok = pictures::writeDesktopIcons(dir);
         else if (what == "scene" && argc > 4)
             ok = preview::renderScene(dir.string(), argv[3], argv[4]);
         else if (what == "menu")

@@ -67,7 +67,7 @@ TEST_F(K2DInterface, StateTransitions) {
     EXPECT_EQ(k.klDX7GetParam(2), k.klDX7GetParam(3));
     EXPECT_EQ(k.klDX7GetParam(4), nullptr);
     EXPECT_EQ(k.klSetWindowCaption("Bulwark"), 1);
-    EXPECT_EQ(k.klSetGamma(10, 10, 10), 0);  // no gamma control in window mode
+    EXPECT_EQ(k.klSetGamma(10, 10, 10), 0);  // window frames go through the ramp too: OK
 
     EXPECT_EQ(k.klRelease(), 1);
     EXPECT_EQ(k.klGetState(), 0);

@@ -59,20 +59,28 @@ TEST_F(K2DPresent, WindowModeShowsTheBackBuffer) {
     EXPECT_EQ(frame[31], 0xFFFFFFu);
 }
 
-TEST_F(K2DPresent, GammaRampAppliesToFullscreenFrames) {
-    ASSERT_EQ(k.klInitFullscreenMode(4, 2, 1, nullptr), 1);
-    struct {
-        int level;
-        uint32_t expected;
-    } cases[] = {{0, 0x406080}, {100, 0xFFFFFF}, {250, 0xFFFFFF}, {-100, 0x000000}, {-400, 0}, {10, 0x59799A}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.level);
-        EXPECT_EQ(k.klSetGamma(c.level, c.level, c.level), 0);  // the status of the gamma control: OK
-        k.klPrepareBuffer(1, 0x406080);
-        ASSERT_EQ(k.klShowBuffer(), 0);
-        const std::vector<uint32_t> frame = shown();
-        ASSERT_EQ(frame.size(), 8u);
-        EXPECT_EQ(frame[5], c.expected);
+TEST_F(K2DPresent, GammaRampAppliesToWindowAndFullscreenFrames) {
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "window");
+        k.klRelease();
+        if (fullscreen) {
+            ASSERT_EQ(k.klInitFullscreenMode(4, 2, 1, nullptr), 1);
+        } else {
+            ASSERT_EQ(k.klInitWindowMode(5, 5, 4, 2, 0, nullptr), 1);
+        }
+        struct {
+            int level;
+            uint32_t expected;
+        } cases[] = {{0, 0x406080}, {100, 0xFFFFFF}, {250, 0xFFFFFF}, {-100, 0x000000}, {-400, 0}, {10, 0x59799A}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.level);
+            EXPECT_EQ(k.klSetGamma(c.level, c.level, c.level), 0);  // the display's status: OK
+            k.klPrepareBuffer(1, 0x406080);
+            ASSERT_EQ(k.klShowBuffer(), 0);
+            const std::vector<uint32_t> frame = shown();
+            ASSERT_EQ(frame.size(), 8u);
+            EXPECT_EQ(frame[5], c.expected);
+        }
     }
 }
 

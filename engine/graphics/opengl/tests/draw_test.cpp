@@ -132,6 +132,30 @@ TEST_F(K2DGLDraw, AlphaBitmapBlendsPixelByPixel) {
     EXPECT_EQ(framePixel(1, 0), WHITE);
 }
 
+TEST_F(K2DGLDraw, AlphaDrawWithoutAUsableAlphaMapDrawsNothingAsInTheSoftwareBackend) {
+    KlBitmap* grey = load("grey.bmp", 2, 1, {0x808080, 0x808080});
+    KlBitmap* plain = load("plain.bmp", 2, 1, {0x404040, 0x404040});
+    KlBitmap* wide = load("wide.bmp", 4, 1, picture(4, 1, [](int, int) { return WHITE; }));
+    ASSERT_TRUE(grey && plain && wide);
+    const std::string alphaPath = tempPath("wide_alpha.bmp");
+    writeBmp(alphaPath, 4, 1, picture(4, 1, [](int, int) { return WHITE; }));
+    KlBitmap* wideAlpha = k.klLoadBitmapAlphaFile(alphaPath.c_str(), wide, 0, 0);
+    ASSERT_NE(wideAlpha, nullptr) << logText();
+    const struct {
+        const char* what;
+        KlBitmap* alphaMap;
+    } cases[] = {
+        {"no alpha map at all", nullptr},
+        {"a bitmap without alpha as the map", plain},
+        {"an alpha map of another size", wideAlpha},
+    };
+    for (const auto& c : cases) {
+        k.klPrepareBuffer(1, WHITE);
+        EXPECT_EQ(k.klDrawBitmapAlpha(0, 0, grey, c.alphaMap, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, nullptr), 0) << c.what;
+        EXPECT_EQ(framePixel(0, 0), WHITE) << c.what;
+    }
+}
+
 TEST_F(K2DGLDraw, TextIntoAnAlphaOnlyBitmapIsRefused) {
     // A white bitmap with an alpha map of 0 everywhere: drawn by its map it
     // leaves the black frame black, unless text got into the map.

@@ -1,6 +1,6 @@
 // k2dlibgl_fixture.h - loads the OpenGL backend by name, as the game does,
 // from a test program that sits in a game folder of its own (its Engine
-// folder holds the image library and the log), and binds all 36 functions.
+// folder holds the image library and the log), and binds all of its functions.
 // Tests skip when there is no X display or it offers no GL (fail in CI).
 #pragma once
 

@@ -96,23 +96,29 @@ uint32_t bmpPixel(const std::string& path, int x, int y) {
     return (uint32_t(uint8_t(bmp[at + 2])) << 16) | (uint32_t(uint8_t(bmp[at + 1])) << 8) | uint8_t(bmp[at]);
 }
 
-TEST_F(K2DGLLoop, GammaOffsetsBrightenThePresentedFrame) {
-    // Xvfb has no gamma ramp of its own; kplat applies it to the frame.
-    setenv("KPLAT_GL_SOFTWARE_GAMMA", "1", 1);
+TEST_F(K2DGLLoop, GammaOffsetsChangeThePresentedFrameInAWindowAndFullscreen) {
     const std::string frames = tempPath("frames");
     setenv("KPLAT_CAPTURE_FRAMES", frames.c_str(), 1);
     kplat::resetCaptureFromEnvironment();
-    openWindow(32, 32);
-    EXPECT_EQ(k.klSetGamma(20, 0, -100), 1);
-    k.klPrepareBuffer(1, 0x404040);
-    k.klShowBuffer();
-    // red: trunc(64/255 * 65535 + 0.2 * 65535) >> 8 = 115; blue: 0.
-    EXPECT_EQ(bmpPixel(kplat::capturedFrameFile(1), 5, 5), 0x734000u);
-    EXPECT_EQ(k.klSetGamma(0, 0, 0), 1);
-    k.klPrepareBuffer(1, 0x404040);
-    k.klShowBuffer();
-    EXPECT_EQ(bmpPixel(kplat::capturedFrameFile(2), 5, 5), 0x404040u) << "levels 0 are the identity";
-    unsetenv("KPLAT_GL_SOFTWARE_GAMMA");
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "window");
+        kplat::resetCaptureFromEnvironment();
+        if (fullscreen) {
+            k.klRelease();
+            ASSERT_EQ(k.klInitFullscreenMode(800, 600, 1, nullptr), 1) << logText();
+        } else {
+            openWindow(32, 32);
+        }
+        EXPECT_EQ(k.klSetGamma(20, 0, -100), 1);
+        k.klPrepareBuffer(1, 0x404040);
+        k.klShowBuffer();
+        // red: trunc(64/255 * 65535 + 0.2 * 65535) >> 8 = 115; blue: 0.
+        EXPECT_EQ(bmpPixel(kplat::capturedFrameFile(1), 5, 5), 0x734000u);
+        EXPECT_EQ(k.klSetGamma(0, 0, 0), 1);
+        k.klPrepareBuffer(1, 0x404040);
+        k.klShowBuffer();
+        EXPECT_EQ(bmpPixel(kplat::capturedFrameFile(2), 5, 5), 0x404040u) << "levels 0 are the identity";
+    }
     unsetenv("KPLAT_CAPTURE_FRAMES");
     kplat::resetCaptureFromEnvironment();
 }

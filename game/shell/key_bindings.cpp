@@ -1,0 +1,47 @@
+#include "key_bindings.h"
+
+#include <cstdio>
+
+#include "game_services.h"
+#include "ini_file.h"
+#include "kplat/gamepad.h"
+#include "kplat/keys.h"
+
+namespace bulwark {
+
+KeyBindings gKeyBindings;
+
+void KeyBindings::reset() {
+    for (std::size_t i = 0; i < keys_.size(); ++i) keys_[i] = static_cast<uint8_t>(i);
+}
+
+void KeyBindings::read(IniFile& config, void (*log)(const char* line)) {
+    reset();
+    for (const KeyAction& action : KEY_ACTIONS) {
+        char value[INI_VALUE_SIZE];
+        if (!config.ReadString("Keys", action.name, value, sizeof value)) continue;
+        const int key = kplat::keyFromName(value);
+        if (key > 0 && key < 256) {
+            keys_[static_cast<std::size_t>(action.gameKey)] = static_cast<uint8_t>(key);
+            continue;
+        }
+        if (log) {
+            char line[INI_VALUE_SIZE + 96];
+            std::snprintf(line, sizeof line, "Keys : %s = '%s' is no key name, %s stays on %s", action.name, value,
+                          action.name, action.defaultKey);
+            log(line);
+        }
+    }
+}
+
+int32_t KeyBindings::keyFor(int32_t gameKey) const {
+    if (gameKey < 0 || gameKey >= static_cast<int32_t>(keys_.size())) return gameKey;
+    return keys_[static_cast<std::size_t>(gameKey)];
+}
+
+// A pad presses the game's own keys, so it drives whatever the keyboard's keys are.
+bool boundKeyDown(int32_t gameKey) {
+    return platformKeyDown(gKeyBindings.keyFor(gameKey)) || kplat::gamepadHoldsKey(gameKey);
+}
+
+}  // namespace bulwark

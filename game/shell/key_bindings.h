@@ -1,0 +1,77 @@
+// key_bindings.h - the keys the player chose for the mission's actions.
+//
+// The mission reads its keys by their default codes (the arrows, Space, 1 to 5,
+// Page Down and Page Up, F1, Escape, L) through the key seam of GameServices. The shell's seam,
+// boundKeyDown, looks up the key the player bound to that action in the [Keys]
+// section of config.ini and reads that key instead:
+//
+//   [Keys]
+//   Up=W
+//   Fire=CONTROL
+//
+// Values are key names as the input script takes them (kplat::keyFromName:
+// "UP", "SPACE", "A", "7", "F3", "LSHIFT", "0x41", ...). An absent entry keeps
+// the default; an entry that names no key keeps it too, with a line in the log.
+// Anything that records or replays the mission's keys sits above this seam and
+// so sees the actions, not the keys that were pressed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kplat/keys.h"
+
+namespace bulwark {
+
+class IniFile;
+
+struct KeyAction {
+    const char* name;        // the key of the [Keys] section
+    int32_t gameKey;         // the code the mission reads
+    const char* defaultKey;  // its name, for the log
+};
+
+inline constexpr KeyAction KEY_ACTIONS[] = {
+    {"Up", kplat::VK_UP, "UP"},
+    {"Down", kplat::VK_DOWN, "DOWN"},
+    {"Left", kplat::VK_LEFT, "LEFT"},
+    {"Right", kplat::VK_RIGHT, "RIGHT"},
+    {"Fire", kplat::VK_SPACE, "SPACE"},
+    {"Weapon1", '1', "1"},
+    {"Weapon2", '2', "2"},
+    {"Weapon3", '3', "3"},
+    {"Weapon4", '4', "4"},
+    {"Weapon5", '5', "5"},
+    {"Help", kplat::VK_F1, "F1"},
+    {"Menu", kplat::VK_ESCAPE, "ESCAPE"},
+    {"SkipLevel", 'L', "L"},
+    {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
+    {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
+};
+
+class KeyBindings {
+public:
+    KeyBindings() { reset(); }
+
+    // Every action on its default key.
+    void reset();
+
+    // Resets, then takes the [Keys] entries of config; each bad entry is reported
+    // through log (one line, may be null).
+    void read(IniFile& config, void (*log)(const char* line));
+
+    // The key bound to the action the mission reads as gameKey; a code that is
+    // no action's stays itself.
+    int32_t keyFor(int32_t gameKey) const;
+
+private:
+    std::array<uint8_t, 256> keys_{};
+};
+
+// The bindings the program's missions use (read at start-up).
+extern KeyBindings gKeyBindings;
+
+// The mission's key seam: whether the key bound to gameKey is held now.
+bool boundKeyDown(int32_t gameKey);
+
+}  // namespace bulwark

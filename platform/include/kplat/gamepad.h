@@ -1,0 +1,82 @@
+// kplat/gamepad.h - game controllers, played as the game's keys.
+//
+// Pads come through SDL's game-controller API, so every pad SDL knows has the
+// same layout (A, B, X, Y, Back, Start, the shoulders, the d-pad, the left
+// stick). Mappings beyond SDL's own come from SDL_GAMECONTROLLERCONFIG and
+// SDL_GAMECONTROLLERCONFIG_FILE (read by SDL) and from gamecontrollerdb.txt in
+// the settings folder (kplat/user_files.h), loaded when the window system
+// starts. Pads can be plugged in and out at any time; pulling one releases
+// whatever it held.
+//
+// A pad input presses a key of the game, as the keyboard would: the key state
+// and a key message. Which key depends on the mode:
+//   input            Mission              Menu
+//   d-pad, stick     arrows               arrows
+//   A                SPACE (fire)         RETURN
+//   B                -                    ESCAPE
+//   X                -                    SPACE
+//   Y                -                    TAB (the menu's focus rows)
+//   left shoulder    PRIOR (weapon back)  -
+//   right shoulder   NEXT (weapon on)     -
+//   Start            ESCAPE               ESCAPE
+//   Back             F1                   -
+// A held input keeps the key it pressed until it is let go, also across a
+// change of mode. The input script plays pad events too (paddown, padup, pad,
+// padaxis), as pad number 0 whether or not a pad is plugged in.
+#pragma once
+
+#include <cstdint>
+
+#include "kplat/api.h"
+
+namespace kplat {
+
+enum class PadInput : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    StickUp,
+    StickDown,
+    StickLeft,
+    StickRight,
+};
+inline constexpr int PAD_INPUT_COUNT = 16;
+
+enum class PadMode : uint8_t { Mission, Menu };
+
+enum class PadAxis : uint8_t { LeftX, LeftY };
+
+// A stick counts as pushed beyond PRESS and as let go below RELEASE (of 32767).
+inline constexpr int PAD_STICK_PRESS = 16000;
+inline constexpr int PAD_STICK_RELEASE = 12000;
+
+// Chooses the table of the next pad presses (Menu at start).
+KPLAT_API void setGamepadMode(PadMode mode);
+KPLAT_API PadMode gamepadMode();
+
+// The key (kplat/keys.h) an input presses in a mode; 0 for none.
+KPLAT_API int gamepadKey(PadMode mode, PadInput input);
+
+// True while some pad input holds the key (for seams that map keys of their
+// own, such as the game's key bindings: a pad keeps driving with them).
+KPLAT_API bool gamepadHoldsKey(int vk);
+
+// Pads plugged in now.
+KPLAT_API int connectedGamepads();
+
+// The input or axis of a name as the input script writes them ("a", "start",
+// "leftshoulder", "dpup", "stickleft", ... ; "leftx", "lefty"), ignoring case.
+// False for an unknown name.
+KPLAT_API bool padInputFromName(const char* name, PadInput* input);
+KPLAT_API bool padAxisFromName(const char* name, PadAxis* axis);
+
+}  // namespace kplat

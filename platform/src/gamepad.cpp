@@ -1,0 +1,258 @@
+// Game controllers through SDL's game-controller API, pressed as the game's keys.
+#include <SDL.h>
+#include <strings.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "gamepad_internal.h"
+#include "kplat/keys.h"
+#include "kplat/paths.h"
+#include "kplat/testing.h"
+#include "kplat/user_files.h"
+#include "window_internal.h"
+
+namespace kplat {
+namespace {
+
+struct PadKeys {
+    int mission;
+    int menu;
+};
+
+// Indexed by PadInput.
+constexpr PadKeys PAD_KEYS[PAD_INPUT_COUNT] = {
+    {VK_SPACE, VK_RETURN},   // A
+    {0, VK_ESCAPE},          // B
+    {0, VK_SPACE},           // X
+    {0, VK_TAB},             // Y
+    {VK_F1, 0},              // Back
+    {VK_ESCAPE, VK_ESCAPE},  // Start
+    {VK_PRIOR, 0},           // LeftShoulder
+    {VK_NEXT, 0},            // RightShoulder
+    {VK_UP, VK_UP},          // DpadUp
+    {VK_DOWN, VK_DOWN},      // DpadDown
+    {VK_LEFT, VK_LEFT},      // DpadLeft
+    {VK_RIGHT, VK_RIGHT},    // DpadRight
+    {VK_UP, VK_UP},          // StickUp
+    {VK_DOWN, VK_DOWN},      // StickDown
+    {VK_LEFT, VK_LEFT},      // StickLeft
+    {VK_RIGHT, VK_RIGHT},    // StickRight
+};
+
+struct InputName {
+    const char* name;
+    PadInput input;
+};
+
+constexpr InputName INPUT_NAMES[] = {
+    {"a", PadInput::A},
+    {"b", PadInput::B},
+    {"x", PadInput::X},
+    {"y", PadInput::Y},
+    {"back", PadInput::Back},
+    {"start", PadInput::Start},
+    {"leftshoulder", PadInput::LeftShoulder},
+    {"rightshoulder", PadInput::RightShoulder},
+    {"dpup", PadInput::DpadUp},
+    {"dpdown", PadInput::DpadDown},
+    {"dpleft", PadInput::DpadLeft},
+    {"dpright", PadInput::DpadRight},
+    {"stickup", PadInput::StickUp},
+    {"stickdown", PadInput::StickDown},
+    {"stickleft", PadInput::StickLeft},
+    {"stickright", PadInput::StickRight},
+};
+
+struct Pad {
+    int32_t id = 0;
+    SDL_GameController* controller = nullptr;        // null for the script's pad
+    std::array<uint8_t, PAD_INPUT_COUNT> heldKey{};  // the key each held input pressed, 0 when up
+};
+
+// Touched on the window thread only (events and the script play there).
+std::vector<Pad> g_pads;
+std::atomic<PadMode> g_mode{PadMode::Menu};
+std::array<std::atomic<uint8_t>, 256> g_padHolds{};  // pad inputs holding each key
+bool g_started = false;
+
+Pad& padFor(int32_t id) {
+    for (Pad& p : g_pads)
+        if (p.id == id) return p;
+    g_pads.push_back(Pad{});
+    g_pads.back().id = id;
+    return g_pads.back();
+}
+
+void press(Pad& pad, PadInput input, bool down) {
+    uint8_t& held = pad.heldKey[static_cast<std::size_t>(input)];
+    if (down && held == 0) {
+        const int key = gamepadKey(g_mode.load(), input);
+        if (key == 0) return;
+        held = static_cast<uint8_t>(key);
+        if (g_padHolds[held].fetch_add(1) == 0) deliverKey(primaryWindow(), key, true, false);
+    } else if (!down && held != 0) {
+        const int key = held;
+        held = 0;
+        if (g_padHolds[static_cast<std::size_t>(key)].fetch_sub(1) == 1) deliverKey(primaryWindow(), key, false, false);
+    }
+}
+
+void loadUserMappings() {
+    const std::string folder = userFolder(UserFiles::Settings);
+    if (folder.empty()) return;
+    const std::string file = folder + "/gamecontrollerdb.txt";
+    std::string text;
+    if (!fileExists(file) || !readFile(file, text, 4u << 20)) return;
+    SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (ops == nullptr) return;
+    const int added = SDL_GameControllerAddMappingsFromRW(ops, 1);
+    if (added < 0) std::fprintf(stderr, "kplat: %s: %s\n", file.c_str(), SDL_GetError());
+}
+
+bool sdlButton(Uint8 button, PadInput* input) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: *input = PadInput::A; return true;
+        case SDL_CONTROLLER_BUTTON_B: *input = PadInput::B; return true;
+        case SDL_CONTROLLER_BUTTON_X: *input = PadInput::X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: *input = PadInput::Y; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: *input = PadInput::Back; return true;
+        case SDL_CONTROLLER_BUTTON_START: *input = PadInput::Start; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: *input = PadInput::LeftShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: *input = PadInput::RightShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: *input = PadInput::DpadUp; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *input = PadInput::DpadDown; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *input = PadInput::DpadLeft; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *input = PadInput::DpadRight; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void setGamepadMode(PadMode mode) { g_mode.store(mode); }
+
+PadMode gamepadMode() { return g_mode.load(); }
+
+int gamepadKey(PadMode mode, PadInput input) {
+    const auto i = static_cast<std::size_t>(input);
+    if (i >= static_cast<std::size_t>(PAD_INPUT_COUNT)) return 0;
+    return mode == PadMode::Mission ? PAD_KEYS[i].mission : PAD_KEYS[i].menu;
+}
+
+bool gamepadHoldsKey(int vk) { return vk > 0 && vk < 256 && g_padHolds[static_cast<std::size_t>(vk)].load() != 0; }
+
+int connectedGamepads() {
+    int n = 0;
+    for (const Pad& p : g_pads)
+        if (p.controller != nullptr) ++n;
+    return n;
+}
+
+bool padInputFromName(const char* name, PadInput* input) {
+    if (name == nullptr) return false;
+    for (const InputName& n : INPUT_NAMES) {
+        if (strcasecmp(n.name, name) == 0) {
+            *input = n.input;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool padAxisFromName(const char* name, PadAxis* axis) {
+    if (name == nullptr) return false;
+    if (strcasecmp(name, "leftx") == 0) {
+        *axis = PadAxis::LeftX;
+        return true;
+    }
+    if (strcasecmp(name, "lefty") == 0) {
+        *axis = PadAxis::LeftY;
+        return true;
+    }
+    return false;
+}
+
+void startGamepads() {
+    if (g_started) return;
+    g_started = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "kplat: game controllers do not start: %s\n", SDL_GetError());
+        return;
+    }
+    loadUserMappings();
+    // Pads plugged in before this arrive as device-added events.
+}
+
+void deliverPadInput(int32_t pad, PadInput input, bool down) { press(padFor(pad), input, down); }
+
+void deliverPadAxis(int32_t pad, PadAxis axis, int value) {
+    Pad& p = padFor(pad);
+    const PadInput less = axis == PadAxis::LeftX ? PadInput::StickLeft : PadInput::StickUp;
+    const PadInput more = axis == PadAxis::LeftX ? PadInput::StickRight : PadInput::StickDown;
+    const auto update = [&p](PadInput input, int pushed) {
+        const bool held = p.heldKey[static_cast<std::size_t>(input)] != 0;
+        if (!held && pushed > PAD_STICK_PRESS) press(p, input, true);
+        if (held && pushed < PAD_STICK_RELEASE) press(p, input, false);
+    };
+    update(less, -value);
+    update(more, value);
+}
+
+void pressPadInput(PadInput input, bool down) { deliverPadInput(SCRIPT_PAD, input, down); }
+
+void releasePad(int32_t pad) {
+    for (Pad& p : g_pads) {
+        if (p.id != pad) continue;
+        for (int i = 0; i < PAD_INPUT_COUNT; ++i) press(p, static_cast<PadInput>(i), false);
+    }
+}
+
+void releaseAllPads() {
+    for (Pad& p : g_pads)
+        for (int i = 0; i < PAD_INPUT_COUNT; ++i) press(p, static_cast<PadInput>(i), false);
+}
+
+bool handleGamepadEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
+            if (controller == nullptr) return true;
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            Pad& p = padFor(id);
+            if (p.controller != nullptr) {
+                SDL_GameControllerClose(controller);  // already open
+            } else {
+                p.controller = controller;
+            }
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const int32_t id = e.cdevice.which;
+            releasePad(id);
+            for (auto it = g_pads.begin(); it != g_pads.end(); ++it) {
+                if (it->id != id) continue;
+                if (it->controller != nullptr) SDL_GameControllerClose(it->controller);
+                g_pads.erase(it);
+                break;
+            }
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadInput input;
+            if (sdlButton(e.cbutton.button, &input))
+                deliverPadInput(e.cbutton.which, input, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) deliverPadAxis(e.caxis.which, PadAxis::LeftX, e.caxis.value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) deliverPadAxis(e.caxis.which, PadAxis::LeftY, e.caxis.value);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace kplat

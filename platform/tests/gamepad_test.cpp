@@ -1,0 +1,147 @@
+// Game controllers: which key each pad input presses in the mission and the
+// menu, the stick's thresholds, held inputs across a change of mode and a loss
+// of focus, and the input script's pad lines.
+#include "kplat/gamepad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kplat/clock.h"
+#include "kplat/input_script.h"
+#include "kplat/keys.h"
+#include "kplat/messages.h"
+#include "kplat/testing.h"
+#include "kplat/window.h"
+
+namespace {
+
+using namespace kplat;
+
+class Gamepad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KPLAT_VIRTUAL_CLOCK", "16", 1);
+        resetClockFromEnvironment();
+        window = createWindow(0, 0, 800, 600, false, "Pad");
+        ASSERT_NE(window, nullptr);
+        showWindow(window);
+        clearMessages();
+        releaseAllKeys();
+        setGamepadMode(PadMode::Mission);
+    }
+    void TearDown() override {
+        for (int i = 0; i < PAD_INPUT_COUNT; ++i) pressPadInput(static_cast<PadInput>(i), false);
+        clearInputScript();
+        destroyWindow(window);
+        clearMessages();
+        releaseAllKeys();
+        setGamepadMode(PadMode::Menu);
+    }
+    // The key messages waiting, as (message, key) pairs.
+    std::vector<std::pair<uint32_t, uintptr_t>> keyMessages() {
+        std::vector<std::pair<uint32_t, uintptr_t>> out;
+        Message m;
+        while (takeMessage(&m))
+            if (m.message == MSG_KEYDOWN || m.message == MSG_KEYUP) out.emplace_back(m.message, m.wParam);
+        return out;
+    }
+    Window* window = nullptr;
+};
+
+TEST_F(Gamepad, EachInputPressesTheKeyOfItsMode) {
+    struct Case {
+        PadInput input;
+        int mission;
+        int menu;
+    } cases[] = {
+        {PadInput::A, VK_SPACE, VK_RETURN},
+        {PadInput::B, 0, VK_ESCAPE},
+        {PadInput::X, 0, VK_SPACE},
+        {PadInput::Y, 0, VK_TAB},
+        {PadInput::Back, VK_F1, 0},
+        {PadInput::Start, VK_ESCAPE, VK_ESCAPE},
+        {PadInput::LeftShoulder, VK_PRIOR, 0},
+        {PadInput::RightShoulder, VK_NEXT, 0},
+        {PadInput::DpadUp, VK_UP, VK_UP},
+        {PadInput::DpadLeft, VK_LEFT, VK_LEFT},
+        {PadInput::StickDown, VK_DOWN, VK_DOWN},
+        {PadInput::StickRight, VK_RIGHT, VK_RIGHT},
+    };
+    for (const Case& c : cases) {
+        for (PadMode mode : {PadMode::Mission, PadMode::Menu}) {
+            const int key = mode == PadMode::Mission ? c.mission : c.menu;
+            EXPECT_EQ(gamepadKey(mode, c.input), key);
+            setGamepadMode(mode);
+            pressPadInput(c.input, true);
+            if (key != 0) {
+                EXPECT_EQ(asyncKeyState(key), 0x8000) << static_cast<int>(c.input);
+                EXPECT_TRUE(gamepadHoldsKey(key));
+            }
+            pressPadInput(c.input, false);
+            const auto got = keyMessages();
+            if (key == 0) {
+                EXPECT_TRUE(got.empty()) << static_cast<int>(c.input);
+            } else {
+                EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uintptr_t>>{{MSG_KEYDOWN, key}, {MSG_KEYUP, key}}))
+                    << static_cast<int>(c.input);
+                EXPECT_EQ(asyncKeyState(key), 0);
+                EXPECT_FALSE(gamepadHoldsKey(key));
+            }
+        }
+    }
+}
+
+TEST_F(Gamepad, TwoInputsOnOneKeyReleaseItWithTheLastAndModesChangeOnlyNewPresses) {
+    pressPadInput(PadInput::DpadUp, true);
+    pressPadInput(PadInput::StickUp, true);
+    pressPadInput(PadInput::DpadUp, false);
+    EXPECT_EQ(asyncKeyState(VK_UP), 0x8000) << "the stick still holds Up";
+    pressPadInput(PadInput::StickUp, false);
+    EXPECT_EQ(asyncKeyState(VK_UP), 0);
+
+    pressPadInput(PadInput::A, true);  // Space in the mission
+    setGamepadMode(PadMode::Menu);
+    pressPadInput(PadInput::A, false);
+    EXPECT_EQ(asyncKeyState(VK_SPACE), 0) << "the key A pressed is the one let go";
+    EXPECT_EQ(asyncKeyState(VK_RETURN), 0);
+}
+
+TEST_F(Gamepad, ScriptedStickUsesThresholdsAndFocusLossLetsGo) {
+    ASSERT_EQ(loadInputScriptText("frame 0 padaxis leftx -15000\n"
+                                  "frame 1 padaxis leftx -17000\n"
+                                  "frame 2 padaxis leftx -13000\n"
+                                  "frame 3 padaxis leftx -11000\n"
+                                  "frame 4 padaxis lefty 32767\n"
+                                  "frame 4 paddown a\n"
+                                  "frame 5 activate 0\n"),
+              0);
+    const int expected[][3] = {
+        // Left, Down, Space after each frame
+        {0, 0, 0}, {0x8000, 0, 0}, {0x8000, 0, 0}, {0, 0, 0}, {0, 0x8000, 0x8000}, {0, 0, 0},
+    };
+    Message m;
+    for (int frame = 0; frame < 6; ++frame) {
+        while (peekMessage(&m)) takeMessage(&m);  // plays the frame's lines, then the loop goes round
+        EXPECT_EQ(asyncKeyState(VK_LEFT), expected[frame][0]) << frame;
+        EXPECT_EQ(asyncKeyState(VK_DOWN), expected[frame][1]) << frame;
+        EXPECT_EQ(asyncKeyState(VK_SPACE), expected[frame][2]) << frame;
+    }
+    EXPECT_FALSE(gamepadHoldsKey(VK_DOWN)) << "a window without the focus gets no pad events";
+}
+
+TEST_F(Gamepad, BadPadLinesAreReported) {
+    EXPECT_EQ(loadInputScriptText("frame 1 pad z\n"
+                                  "frame 1 paddown\n"
+                                  "frame 1 padaxis rightx 5\n"
+                                  "frame 1 padaxis leftx 40000\n"
+                                  "frame 1 padaxis leftx\n"
+                                  "frame 1 pad START\n"
+                                  "frame 1 padaxis LeftY -1\n"),
+              5);
+    EXPECT_EQ(inputScriptPending(), 2u);
+    EXPECT_EQ(connectedGamepads(), 0) << "the script's pad is no plugged-in pad";
+}
+
+}  // namespace
