@@ -1,6 +1,7 @@
 // solver - finds, checks and measures the solution replays of a campaign.
 //
 //   solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]
+//                [--tank-weight W] [--enemy-weight W]
 //   solver measure DATA CAMPAIGN_FOLDER
 //
 // DATA is a built game folder's Data; CAMPAIGN_FOLDER holds the campaign's level
@@ -31,6 +32,7 @@ constexpr uint32_t DELAYS[] = {2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
 int usage() {
     std::fputs(
         "usage: solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]\n"
+        "                    [--tank-weight W] [--enemy-weight W]\n"
         "       solver measure DATA CAMPAIGN_FOLDER\n",
         stderr);
     return 2;
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
     SearchOptions options;
     for (int i = 4; i + 1 < argc; i += 2) {
         const int value = std::atoi(argv[i + 1]);
-        if (value <= 0) return usage();
-        if (!std::strcmp(argv[i], "--beam"))
+        if (!std::strcmp(argv[i], "--tank-weight"))
+            options.tankWeight = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--enemy-weight"))
+            options.enemyWeight = std::atof(argv[i + 1]);
+        else if (value <= 0)
+            return usage();
+        else if (!std::strcmp(argv[i], "--beam"))
             options.beam = value;
         else if (!std::strcmp(argv[i], "--hold"))
             options.hold = value;

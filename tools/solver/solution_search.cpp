@@ -95,7 +95,7 @@ struct Judgement {
     std::array<int, 5> key{};  // for keeping one candidate per situation
 };
 
-Judgement judge(const ActiveMission& m) {
+Judgement judge(const ActiveMission& m, const SearchOptions& options) {
     const World& w = *m.world();
     const PlayerTank& tank = m.playerTanks[0];
     bool goal[TILE_COUNT] = {};
@@ -139,8 +139,8 @@ Judgement judge(const ActiveMission& m) {
     // Ammunition is worth the damage it can do, a little (shots that miss cost).
     double firepower = 0;
     for (int32_t w = 1; w < PLAYER_WEAPON_COUNT; ++w) firepower += tank.ammunition[w] * PROJECTILE_DAMAGE[w];
-    j.score = -4000.0 * remaining - 4.0 * targetHitPoints - 2.5 * enemyHitPoints - 40.0 * distance +
-              6.0 * tank.hitPoints + 2.0 * tank.shield + 0.3 * firepower;
+    j.score = -4000.0 * remaining - 4.0 * targetHitPoints - options.enemyWeight * enemyHitPoints - 40.0 * distance +
+              options.tankWeight * tank.hitPoints + 2.0 * tank.shield + 0.3 * firepower;
     if (m.teleportOut < 31) j.score += 1e6;
     j.key = {tank.x / 6, tank.y / 6, tank.direction, remaining, (targetHitPoints + enemyHitPoints) / 25};
     return j;
@@ -170,8 +170,9 @@ public:
 // mission cannot be copied, and playing a prefix again costs microseconds a step.
 class Simulator {
 public:
-    Simulator(const HeadlessGame& game, const Replay& level, const std::vector<uint8_t>& map, int hold)
-        : game_(game), level_(level), map_(map), hold_(hold) {}
+    Simulator(const HeadlessGame& game, const Replay& level, const std::vector<uint8_t>& map,
+              const SearchOptions& options)
+        : game_(game), level_(level), map_(map), hold_(options.hold), options_(options) {}
 
     std::array<Played, ACTION_COUNT> playChildren(const std::vector<uint8_t>& parent) {
         std::array<Played, ACTION_COUNT> out{};
@@ -198,7 +199,7 @@ private:
         played.steps = steps;
         const PlayerTank& tank = mission.playerTanks[0];
         played.alive = mission.status != Failed && tank.active && tank.hitPoints > 0;
-        if (played.alive) played.judgement = judge(mission);
+        if (played.alive) played.judgement = judge(mission, options_);
         return played;
     }
 
@@ -212,6 +213,7 @@ private:
     const Replay& level_;
     const std::vector<uint8_t>& map_;
     int hold_;
+    const SearchOptions& options_;
     uint32_t tick_ = 10000;
 };
 
@@ -302,7 +304,7 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
         probe.loadMapData(map.data(), map.size());
         level.mapChecksum = probe.mapChecksum;
     }
-    Simulator simulator(game, level, map, options.hold);
+    Simulator simulator(game, level, map, options);
 
     std::vector<Candidate> beam{Candidate{}};
     // A search that has not found a better candidate for this many rounds is lost.

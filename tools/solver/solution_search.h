@@ -22,6 +22,10 @@ struct SearchOptions {
     int beam = 32;
     int hold = 7;  // game steps a choice is held
     uint32_t maxSteps = 8000;
+    // What the judgement values per hit point: of the player's tank, and of the
+    // enemy tanks left (a low tank weight makes the search fight more).
+    double tankWeight = 6.0;
+    double enemyWeight = 2.5;
 };
 
 struct SearchResult {
