@@ -26,8 +26,8 @@ void ReplayListPage::describe(const SavedReplay& saved, char* text, std::size_t 
     const std::time_t when = static_cast<std::time_t>(saved.replay.recordedAt);
     std::tm utc{};
     gmtime_r(&when, &utc);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &utc);
+    char date[32] = "no date";  // a solution replay carries no recording time
+    if (saved.replay.recordedAt != 0) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &utc);
     const uint32_t best = gBestResults.best(saved.replay.campaign, saved.replay.levelIndex);
     char bestText[32] = "";
     if (best) std::snprintf(bestText, sizeof bestText, "   (best %u)", best);
