@@ -156,25 +156,14 @@ constexpr int kOld = KSynthesisFilter::kHistorySlots;  // slots kept from earlie
 static_assert(kOld + kLanes <= kColumns, "a granule's DCT rows fit beside the kept slots");
 
 // Vectors of 8 and 4 floats: AVX2 builds use one register for 8, the base
-// build two. Loads and stores go through memcpy (any alignment). The helpers
-// are always inlined, so no vector crosses a call and the note on the calling
-// convention of 32-byte vectors in the base build does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// build two. The unaligned variants load and store at any float boundary.
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
+typedef float UnalignedFloats8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef float UnalignedFloats4 __attribute__((vector_size(16), aligned(4), may_alias));
 
-__attribute__((always_inline)) inline Floats8 load8(const float* p) {
-    Floats8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-__attribute__((always_inline)) inline Floats4 load4(const float* p) {
-    Floats4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-__attribute__((always_inline)) inline void store8(float* p, Floats8 v) { std::memcpy(p, &v, sizeof v); }
-__attribute__((always_inline)) inline void store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+#define KMPEG_LOAD8(p) (*reinterpret_cast<const UnalignedFloats8*>(p))
+#define KMPEG_LOAD4(p) (*reinterpret_cast<const UnalignedFloats4*>(p))
 
 // The window with the signs of the V values folded in, for output sample j:
 // the first product reads X row firstRow[j] of slot t-2i and multiplies by
@@ -219,28 +208,47 @@ const FoldedWindow& foldedWindow() {
 // of the history), rounded to 16 bits: out[slot][j]. The loops over the slots
 // are what the compiler turns into vector operations; each slot's sum is
 // formed exactly as one slot's on its own.
+template <bool kWide>
 KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count, float outputScale,
                                     int16_t (*out)[32]) {
     const FoldedWindow& w = foldedWindow();
     alignas(32) float acc[32][kLanes];
-    for (int j = 0; j < 32; ++j) {
-        const float* first = history[w.firstRow[j]] + kOld;
-        const float* second = history[w.secondRow[j]] + kOld - 1;
-        // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
-        Floats8 sum0 = {}, sum1 = {};
-        Floats4 sum2 = {};
-        for (int i = 0; i < 8; ++i) {
-            const float d0 = w.first[i][j], d1 = w.second[i][j];
-            const float* p = first - 2 * i;
-            const float* q = second - 2 * i;
-            sum0 += load8(p) * d0 + load8(q) * d1;
-            sum1 += load8(p + 8) * d0 + load8(q + 8) * d1;
-            sum2 += load4(p + 16) * d0 + load4(q + 16) * d1;
+    // Two output samples at a time: their sums are independent chains, which
+    // keeps the adders busy while each chain waits for its previous add.
+    for (int j = 0; j < 32; j += 2) {
+        if constexpr (kWide) {
+            // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
+            Floats8 sum0[2] = {}, sum1[2] = {};
+            Floats4 sum2[2] = {};
+            for (int i = 0; i < 8; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
+                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
+                    sum0[k] += KMPEG_LOAD8(p) * f0 + KMPEG_LOAD8(q) * f1;
+                    sum1[k] += KMPEG_LOAD8(p + 8) * f0 + KMPEG_LOAD8(q + 8) * f1;
+                    sum2[k] += KMPEG_LOAD4(p + 16) * f0 + KMPEG_LOAD4(q + 16) * f1;
+                }
+            for (int k = 0; k < 2; ++k) {
+                *reinterpret_cast<UnalignedFloats8*>(acc[j + k]) = sum0[k] * outputScale;
+                *reinterpret_cast<UnalignedFloats8*>(acc[j + k] + 8) = sum1[k] * outputScale;
+                *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 16) = sum2[k] * outputScale;
+            }
+        } else {
+            // The same slots in five vectors of 4.
+            Floats4 sum[2][5] = {};
+            for (int i = 0; i < 8; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
+                    const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
+                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
+                    for (int v = 0; v < 5; ++v) sum[k][v] += KMPEG_LOAD4(p + 4 * v) * d0 + KMPEG_LOAD4(q + 4 * v) * d1;
+                }
+            for (int k = 0; k < 2; ++k)
+                for (int v = 0; v < 5; ++v)
+                    *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 4 * v) = sum[k][v] * outputScale;
         }
-        const float scale = outputScale;
-        store8(acc[j], sum0 * scale);
-        store8(acc[j] + 8, sum1 * scale);
-        store4(acc[j] + 16, sum2 * scale);
     }
     for (int ts = 0; ts < count; ++ts) {
         alignas(16) float slot[32];
@@ -265,15 +273,16 @@ void synthesizeSlot(float (*history)[kColumns], const float* input, float output
     float x[32];
     dct<32>(input, x, kmpeg::tables().dctConstant);
     for (int m = 0; m < 32; ++m) history[m][kOld] = x[m];
-    windowSlots(history, 1, outputScale, reinterpret_cast<int16_t(*)[32]>(out32));
+    windowSlots<false>(history, 1, outputScale, reinterpret_cast<int16_t(*)[32]>(out32));
     keepNewest(history, 1);
 }
 
 // A granule: 18 time slots of 32 subband samples (samples[32 ts + sb]).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
-void synthesizeSlots(float (*history)[kColumns], const float* samples, float outputScale, int16_t (*out)[32]) {
+// kWide: the window in vectors of 8, for processors that have them; the base
+// build splits such vectors slowly, so it uses vectors of 4.
+template <bool kWide>
+KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float* samples, float outputScale,
+                                        int16_t (*out)[32]) {
     alignas(32) float in[32][kLanes];
     alignas(32) float x[32][kLanes];
 #if defined(__SSE2__)
@@ -294,9 +303,34 @@ void synthesizeSlots(float (*history)[kColumns], const float* samples, float out
 #endif
     dctLanes<32>(in, x, kmpeg::tables().dctConstant);
     for (int m = 0; m < 32; ++m) std::memcpy(history[m] + kOld, x[m], sizeof x[m]);
-    windowSlots(history, 18, outputScale, out);
+    windowSlots<kWide>(history, 18, outputScale, out);
     keepNewest(history, 18);
 }
+
+void synthesizeSlotsBase(float (*history)[kColumns], const float* samples, float outputScale, int16_t (*out)[32]) {
+    synthesizeSlots<false>(history, samples, outputScale, out);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Built for AVX2 and chosen once at the first granule; both versions do the
+// same operations in the same order, so their output is identical.
+__attribute__((target("avx2"))) void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples,
+                                                         float outputScale, int16_t (*out)[32]) {
+    synthesizeSlots<true>(history, samples, outputScale, out);
+}
+
+using GranuleFunction = void (*)(float (*)[kColumns], const float*, float, int16_t (*)[32]);
+
+GranuleFunction granuleFunction() {
+    static const GranuleFunction chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? synthesizeSlotsAvx2 : synthesizeSlotsBase;
+    }();
+    return chosen;
+}
+#else
+inline auto granuleFunction() { return synthesizeSlotsBase; }
+#endif
 
 }  // namespace
 
@@ -311,12 +345,12 @@ void KSynthesisFilter::synthesize(KPcmBuffer& out) {
 void KSynthesisFilter::synthesize(int16_t* out32) { run(out32); }
 
 void KSynthesisFilter::synthesizeGranule(const float* samples, int16_t* out576) {
-    synthesizeSlots(m_history, samples, m_scale, reinterpret_cast<int16_t(*)[32]>(out576));
+    granuleFunction()(m_history, samples, m_scale, reinterpret_cast<int16_t(*)[32]>(out576));
 }
 
 void KSynthesisFilter::synthesizeGranule(const float* samples, KPcmBuffer& out) {
     int16_t pcm[18][32];
-    synthesizeSlots(m_history, samples, m_scale, pcm);
+    granuleFunction()(m_history, samples, m_scale, pcm);
     for (int ts = 0; ts < 18; ++ts) out.put32(m_channel, pcm[ts]);
 }
 
