@@ -110,30 +110,31 @@ constexpr int kLanes = 24;  // 18 time slots, rounded up to whole vectors
 #define KMPEG_LANES_INLINE __attribute__((always_inline)) inline
 #endif
 
-template <int N>
-KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kLanes], const float* c) {
-    alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
-    for (int k = 0; k < N / 2; ++k)
+// The outputs go to columns kFirst .. kFirst+kLanes-1 of rows kColumns wide,
+// so that the last step can write straight into the filter's history.
+template <int N, int kColumnsOut = kLanes, int kFirst = 0>
+KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kColumnsOut], const float* c) {
+    if constexpr (N == 1) {
+        for (int l = 0; l < kLanes; ++l) out[0][kFirst + l] = in[0][l];
+    } else {
+        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
+        for (int k = 0; k < N / 2; ++k)
+            for (int l = 0; l < kLanes; ++l) {
+                a[k][l] = in[k][l] + in[N - 1 - k][l];
+                b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
+            }
+        dctLanes<N / 2>(a, A, c + N / 2);
+        dctLanes<N / 2>(b, B, c + N / 2);
+        for (int m = 0; m < N / 2 - 1; ++m)
+            for (int l = 0; l < kLanes; ++l) {
+                out[2 * m][kFirst + l] = A[m][l];
+                out[2 * m + 1][kFirst + l] = B[m][l] + B[m + 1][l];
+            }
         for (int l = 0; l < kLanes; ++l) {
-            a[k][l] = in[k][l] + in[N - 1 - k][l];
-            b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
+            out[N - 2][kFirst + l] = A[N / 2 - 1][l];
+            out[N - 1][kFirst + l] = B[N / 2 - 1][l];
         }
-    dctLanes<N / 2>(a, A, c + N / 2);
-    dctLanes<N / 2>(b, B, c + N / 2);
-    for (int m = 0; m < N / 2 - 1; ++m)
-        for (int l = 0; l < kLanes; ++l) {
-            out[2 * m][l] = A[m][l];
-            out[2 * m + 1][l] = B[m][l] + B[m + 1][l];
-        }
-    for (int l = 0; l < kLanes; ++l) {
-        out[N - 2][l] = A[N / 2 - 1][l];
-        out[N - 1][l] = B[N / 2 - 1][l];
     }
-}
-
-template <>
-inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const float*) {
-    for (int l = 0; l < kLanes; ++l) out[0][l] = in[0][l];
 }
 
 }  // namespace
@@ -284,7 +285,6 @@ template <bool kWide>
 KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float* samples, float outputScale,
                                         int16_t (*out)[32]) {
     alignas(32) float in[32][kLanes];
-    alignas(32) float x[32][kLanes];
 #if defined(__SSE2__)
     // Slots to lanes in blocks of 4 x 4; slots 18 and up are zero.
     for (int ts = 0; ts < kLanes; ts += 4)
@@ -301,8 +301,7 @@ KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float*
     for (int sb = 0; sb < 32; ++sb)
         for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
 #endif
-    dctLanes<32>(in, x, kmpeg::tables().dctConstant);
-    for (int m = 0; m < 32; ++m) std::memcpy(history[m] + kOld, x[m], sizeof x[m]);
+    dctLanes<32, kColumns, kOld>(in, history, kmpeg::tables().dctConstant);
     windowSlots<kWide>(history, 18, outputScale, out);
     keepNewest(history, 18);
 }
