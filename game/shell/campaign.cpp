@@ -24,13 +24,15 @@ namespace {
 constexpr std::size_t CAMPAIGN_VALUE_SIZE = 128;
 constexpr const char* DEFAULT_MUSIC = "main_theme.km";
 
-// Copies as much of from as fits; a longer text is cut (names shown on screen).
+// Copies at most size - 1 characters and the terminating NUL (a NULL source
+// copies ""). By hand rather than snprintf("%s"), whose intended truncation
+// GCC reports as -Wformat-truncation.
 void copyBounded(char* to, std::size_t size, const char* from) {
     if (size == 0) return;
-    const std::size_t length = from ? std::strlen(from) : 0;
-    const std::size_t kept = length < size ? length : size - 1;
-    if (kept) std::memcpy(to, from, kept);
-    to[kept] = '\0';
+    const char* text = from ? from : "";
+    const std::size_t length = strnlen(text, size - 1);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
 }
 
 bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }

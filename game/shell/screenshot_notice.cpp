@@ -28,7 +28,7 @@ bool freshPath(char (&path)[GAME_PATH_SIZE]) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     for (int n = 1; n < 100; ++n) {
-        char name[64];
+        char name[96];
         if (n == 1)
             std::snprintf(name, sizeof name, "Screenshots\\bulwark_%s.png", stamp);
         else

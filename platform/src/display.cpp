@@ -168,9 +168,8 @@ bool showWithRenderer(Display* d, SDL_Window* window, bool waitForVsync) {
 }
 
 // Converts the surface once and puts it on the window, then on to capture.
-void showFrame(Display* d, const Surface& s, bool waitForVsync) {
-    convertFrame(d, s);
-    d->shown = true;
+// Shows the converted frame in the window and to the frame capture.
+void presentConverted(Display* d, bool waitForVsync) {
     SDL_Window* window = isLiveWindow(d->window) ? sdlWindow(d->window) : nullptr;
     if (window != nullptr) {
         if (useWindowSurface() || !showWithRenderer(d, window, waitForVsync)) showWithWindowSurface(d, window);
@@ -182,6 +181,19 @@ void showFrame(Display* d, const Surface& s, bool waitForVsync) {
         captureShownFrame(d->frame.data(), d->frameWidth, d->frameHeight, d->frameWidth * 4, pw, ph,
                           windowLetterbox(d->window));
     }
+}
+
+// An expose: the last frame once more, as it was shown.
+void representLastFrame(void* user) {
+    auto* d = static_cast<Display*>(user);
+    if (d->shown) presentConverted(d, false);
+}
+
+void showFrame(Display* d, const Surface& s, bool waitForVsync) {
+    convertFrame(d, s);
+    d->shown = true;
+    setWindowExposeHandler(d->window, representLastFrame, d);
+    presentConverted(d, waitForVsync);
 }
 
 SurfaceFormat formatOfDepth(int bits) { return bits == 16 ? FORMAT_RGB565 : FORMAT_XRGB8888; }
@@ -203,6 +215,7 @@ Display* createDisplay(bool emulationOnly) {
 
 void releaseDisplay(Display* display) {
     if (display == nullptr) return;
+    if (display->shown) setWindowExposeHandler(display->window, nullptr, nullptr);
     releasePrimarySurface(display);
     dropRenderer(display);
     delete display;

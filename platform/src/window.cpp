@@ -15,8 +15,10 @@
 #include "keymap.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/testing.h"
 #include "kplat/window.h"
 #include "window_internal.h"
+#include "x11_window_guard.h"
 
 namespace kplat {
 
@@ -28,8 +30,11 @@ struct Window {
     WindowProc proc = nullptr;
     void* user = nullptr;
     bool cursorVisible = true;
-    int restoreW = 0, restoreH = 0;  // the window's size before it went fullscreen
-    int pictureW = 0, pictureH = 0;  // a fixed picture size, 0 when the client area is the window's
+    int restoreW = 0, restoreH = 0;   // the window's size before it went fullscreen
+    int pictureW = 0, pictureH = 0;   // a fixed picture size, 0 when the client area is the window's
+    bool lostReported = false;        // destroyed by another X client: its close message was sent
+    void (*expose)(void*) = nullptr;  // what draws the window again on an expose
+    void* exposeUser = nullptr;
 };
 
 namespace {
@@ -127,6 +132,7 @@ Window* registerWindow(SDL_Window* sdl, bool fullscreen, int logicalW, int logic
     w->fullscreen = fullscreen;
     w->logicalW = logicalW;
     w->logicalH = logicalH;
+    watchX11Window(sdl);
     {
         std::lock_guard lock(g_windowsMutex);
         g_windows.push_back(w);
@@ -137,6 +143,9 @@ Window* registerWindow(SDL_Window* sdl, bool fullscreen, int logicalW, int logic
 
 void handleWindowEvent(Window* w, const SDL_WindowEvent& e) {
     switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (w->expose) w->expose(w->exposeUser);
+            break;
         case SDL_WINDOWEVENT_MOVED: {
             Rect r;
             windowClientRect(w, &r);
@@ -231,6 +240,7 @@ bool ensureVideo() {
     g_headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     // The game reads keys, never text: no text events, no input method popping up.
     SDL_StopTextInput();
+    installX11WindowGuard();
     g_videoUp = true;
     // Without a display there is no player at a pad (the input script's pad
     // needs no subsystem).
@@ -290,6 +300,16 @@ Window* createFullscreenWindow(int backBufferWidth, int backBufferHeight, const 
     return registerWindow(sdl, true, backBufferWidth, backBufferHeight);
 }
 
+void setWindowExposeHandler(Window* window, void (*handler)(void* user), void* user) {
+    if (!isLiveWindow(window)) return;
+    window->expose = handler;
+    window->exposeUser = handler ? user : nullptr;
+}
+
+void exposeWindow(Window* window) {
+    if (isLiveWindow(window) && window->expose) window->expose(window->exposeUser);
+}
+
 void destroyWindow(Window* window) {
     if (!isLiveWindow(window)) return;
     bool last = false;
@@ -299,6 +319,7 @@ void destroyWindow(Window* window) {
         last = g_windows.empty();
     }
     forgetWindowMessages(window);
+    forgetX11Window(window->sdl);
     if (last) {
         // With no window left the application is not active; the next window
         // shown activates it again (a library initialised twice sees both).
@@ -560,10 +581,28 @@ void handleSdlEvent(const SDL_Event& e) {
     }
 }
 
+// A window another client destroyed gets the close message closing it would
+// have sent: the game ends as the player would have ended it.
+void reportLostWindows() {
+    std::vector<Window*> lost;
+    {
+        std::lock_guard lock(g_windowsMutex);
+        for (Window* w : g_windows) {
+            watchX11Window(w->sdl);
+            if (!w->lostReported && x11WindowLost(w->sdl)) lost.push_back(w);
+        }
+    }
+    for (Window* w : lost) {
+        w->lostReported = true;
+        queueMessage(w, MSG_CLOSE, 0, 0);
+    }
+}
+
 void pumpEvents() {
     if (g_videoUp && std::this_thread::get_id() == g_windowThread) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleSdlEvent(e);
+        reportLostWindows();
     }
     playDueScriptEvents();
 }

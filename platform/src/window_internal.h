@@ -57,6 +57,11 @@ void pumpEvents();
 // first live game window, or null.
 Window* primaryWindow();
 bool isLiveWindow(Window* window);
+
+// Called when the desktop asks the window to be drawn again (an expose): the
+// software display shows its last frame once more, so a window that is not
+// redrawn while the game is inactive does not stay blank or stale. Null clears.
+void setWindowExposeHandler(Window* window, void (*handler)(void* user), void* user);
 // The window's procedure and its user pointer (null for a dead window).
 WindowProc windowProcOf(Window* window, void** user);
 // Called by destroyWindow: waiting messages of the window lose it.

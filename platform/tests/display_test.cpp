@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "kplat/surface.h"
 #include "kplat/testing.h"
 #include "kplat/window.h"
@@ -92,6 +97,34 @@ TEST_F(DisplayTest, NormalModeCopiesIntoTheClientArea) {
     EXPECT_EQ(frame[17], 0x00F80000u);
     EXPECT_EQ(flipPrimary(display_, false), SURFACE_ERR_INVALID);
     releaseSurface(back);
+}
+
+TEST_F(DisplayTest, AnExposeShowsTheLastFrameAgain) {
+    const std::string folder = ::testing::TempDir() + "kplat_expose_frames";
+    setenv("KPLAT_CAPTURE_FRAMES", folder.c_str(), 1);
+    resetCaptureFromEnvironment();
+    window_ = createWindow(0, 0, 6, 3, false, "expose", 0);
+    ASSERT_NE(window_, nullptr);
+    display_ = createDisplay(true);
+    ASSERT_EQ(setNormalMode(display_, window_), SURFACE_OK);
+    exposeWindow(window_);  // nothing shown yet: nothing to show again
+    Surface* back = createSurface(6, 3, FORMAT_XRGB8888, SurfaceMemory::System);
+    fillRect(back, nullptr, 0x123456);
+    ASSERT_EQ(presentToWindow(display_, back), SURFACE_OK);
+    // The window is drawn again from the frame kept, with no new frame from the game.
+    fillRect(back, nullptr, 0xFFFFFF);
+    exposeWindow(window_);
+    const auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = slurp(capturedFrameFile(1));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(slurp(capturedFrameFile(2)), first);
+    EXPECT_TRUE(slurp(capturedFrameFile(3)).empty()) << "the expose before the first frame showed nothing";
+    releaseSurface(back);
+    unsetenv("KPLAT_CAPTURE_FRAMES");
+    resetCaptureFromEnvironment();
 }
 
 }  // namespace

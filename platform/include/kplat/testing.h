@@ -16,6 +16,7 @@
 namespace kplat {
 
 struct Display;
+struct Window;
 struct SoundDevice;
 
 // ---- clock ----
@@ -62,6 +63,9 @@ KPLAT_API const uint32_t* lastShownFrame(const Display* display, int* width, int
 
 // Loses every display-memory surface, as a mode switch would.
 KPLAT_API void loseDisplaySurfaces();
+
+// Handles an expose of the window as if the desktop had sent one.
+KPLAT_API void exposeWindow(Window* window);
 
 // Bytes of display memory still free for new display-memory surfaces (a
 // negative value: unlimited, the default).
