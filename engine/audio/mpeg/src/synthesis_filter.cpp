@@ -156,8 +156,8 @@ constexpr int kColumns = KSynthesisFilter::kHistoryColumns;
 constexpr int kOld = KSynthesisFilter::kHistorySlots;  // slots kept from earlier calls
 static_assert(kOld + kLanes <= kColumns, "a granule's DCT rows fit beside the kept slots");
 
-// Vectors of 8 and 4 floats: AVX2 builds use one register for 8, the base
-// build two. The unaligned variants load and store at any float boundary.
+// Vectors of 8 and 4 floats (vectors of 8 only in the AVX2 version). The
+// unaligned variants load and store at any float boundary.
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef float UnalignedFloats8 __attribute__((vector_size(32), aligned(4), may_alias));
