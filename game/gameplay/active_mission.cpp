@@ -6,6 +6,7 @@
 #include "game_random.h"
 #include "kplat/keys.h"
 #include "screen_timing.h"
+#include "step_input.h"
 
 namespace bulwark {
 
@@ -48,12 +49,16 @@ void ActiveMission::release() {
 
 void ActiveMission::setName(const char* text) { std::snprintf(name, sizeof name, "%s", text ? text : ""); }
 
+void ActiveMission::setResultNote(const char* text) {
+    std::snprintf(resultNote, sizeof resultNote, "%s", text ? text : "");
+}
+
 void ActiveMission::setObjectiveLine(int32_t line, const char* text) {
     char* target = line == 0 ? objectiveLine1 : line == 1 ? objectiveLine2 : nullptr;
     if (target) std::snprintf(target, MISSION_TEXT_SIZE, "%s", text ? text : "");
 }
 
-bool ActiveMission::keyDown(int32_t vk) const { return services_.keyDown && services_.keyDown(vk); }
+bool ActiveMission::keyDown(int32_t vk) const { return missionKeyDown(services_, vk); }
 
 void ActiveMission::sleep(uint32_t ms) const {
     if (services_.sleep) services_.sleep(ms);
@@ -120,6 +125,7 @@ int32_t ActiveMission::frame(uint32_t tick) {
         return 1;
     }
     lastTick = tick;
+    if (services_.stepInput) services_.stepInput->beginStep(status);
 
     if (readKeys()) return SKIP_MISSION;
 

@@ -70,6 +70,9 @@ public:
     // Bounded copies into the three texts (cut to 127 characters).
     void setName(const char* text);
     void setObjectiveLine(int32_t line, const char* text);  // line 0 or 1
+    // A line the shell adds to the briefing, or under the victory or failure text
+    // (empty: none).
+    void setResultNote(const char* text);
 
     World* world() const { return worlds[currentWorld]; }
     const GameServices& services() const { return services_; }
@@ -85,6 +88,9 @@ public:
     char name[MISSION_TEXT_SIZE] = {};
     char objectiveLine1[MISSION_TEXT_SIZE] = {};
     char objectiveLine2[MISSION_TEXT_SIZE] = {};
+    char resultNote[MISSION_TEXT_SIZE] = {};
+    // A line over the whole scene in every status ("Press any key" of a demo).
+    char banner[MISSION_TEXT_SIZE] = {};
     int32_t levelIndex = 0;
     int32_t objectiveTotal = 0;  // objectiveLeft when the mission started
     uint32_t lastTick = 0;
@@ -92,6 +98,8 @@ public:
     // The rules of this run: the player's shots and the damage it takes.
     Difficulty difficulty = Difficulty::Normal;
     int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
+    // FNV-1a of the map file's bytes as loadMap read them (replays name their map by it).
+    uint64_t mapChecksum = 0;
 
 private:
     int32_t refuseLoad(const char* line);

@@ -16,6 +16,8 @@
 
 namespace bulwark {
 
+class StepInput;
+
 // Whether a virtual key (numbered as in kplat/keys.h) is held down now.
 using KeyDownFn = bool (*)(int32_t virtualKey);
 // Blocks the thread for the given milliseconds.
@@ -57,6 +59,9 @@ struct GameServices {
     LeaveToMenuFn leaveToMenu = nullptr;
     DrawOverFn drawOver = nullptr;  // optional
     void* hostContext = nullptr;    // passed to leaveToMenu and drawOver
+    // Optional: when set, every key the mission reads goes through it (replay
+    // recording and playback, step_input.h); not owned.
+    StepInput* stepInput = nullptr;
 };
 
 }  // namespace bulwark

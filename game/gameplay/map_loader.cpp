@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "active_mission.h"
+#include "fnv_hash.h"
 #include "game_random.h"
 #include "map_file.h"
 #include "units.h"
@@ -69,6 +70,9 @@ int32_t ActiveMission::loadMap(const char* path) {
 int32_t ActiveMission::loadMapData(const uint8_t* data, std::size_t size) {
     releaseWorlds();
     loadError_ = nullptr;
+    Fnv64 checksum;
+    checksum.addBytes(data, size);
+    mapChecksum = checksum.value();
     auto map = std::make_unique<MapFile>();
     const MapParseResult parsed = parseMapFile(data, size, *map);
     if (parsed != MapParseResult::Ok) return refuseLoad(MSG_INVALID);

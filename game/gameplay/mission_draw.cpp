@@ -86,6 +86,7 @@ void ActiveMission::drawOverlay() const {
                 180, 265,
                 status == Failed ? "Failed. Press SPACE to replay mission" : "Victory. Press SPACE to continue",
                 0xFFFFFF);
+            if (resultNote[0]) shadowedText(180, 290, resultNote, 0xCCCCFF);
             break;
         case Briefing: {
             g.klDrawRect(0, 170, 590, 330, 0x6688AA, nullptr);
@@ -97,10 +98,12 @@ void ActiveMission::drawOverlay() const {
             shadowedText(20, 208, objectiveLine1, 0xCCCCFF);
             shadowedText(20, 226, objectiveLine2, 0xCCCCFF);
             shadowedText(200, 290, "Press SPACE to continue", 0xFFFFFF);
+            if (resultNote[0]) shadowedText(20, 250, resultNote, 0xCCCCFF);
             break;
         }
         default: break;
     }
+    if (banner[0]) shadowedText(240, 560, banner, 0xFFFFFF);
 }
 
 void ActiveMission::drawFrameRate() {

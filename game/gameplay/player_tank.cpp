@@ -2,6 +2,7 @@
 // assistance, pick-ups, shots, shield and death.
 #include "active_mission.h"
 #include "kplat/keys.h"
+#include "step_input.h"
 #include "units.h"
 
 namespace bulwark {
@@ -78,17 +79,18 @@ int32_t PlayerTank::steer(int32_t d) {
 
 void PlayerTank::readKeyboard() {
     const GameServices& s = *world->services;
-    if (!s.keyDown) return;
-    if (s.keyDown(kplat::VK_LEFT)) steer(3);
-    if (s.keyDown(kplat::VK_RIGHT)) steer(1);
-    if (s.keyDown(kplat::VK_UP)) steer(0);
-    if (s.keyDown(kplat::VK_DOWN)) steer(2);
+    if (!s.keyDown && !s.stepInput) return;
+    const auto keyDown = [&s](int32_t vk) { return missionKeyDown(s, vk); };
+    if (keyDown(kplat::VK_LEFT)) steer(3);
+    if (keyDown(kplat::VK_RIGHT)) steer(1);
+    if (keyDown(kplat::VK_UP)) steer(0);
+    if (keyDown(kplat::VK_DOWN)) steer(2);
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
-        if (s.keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
+        if (keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
     }
     // Page Down and Page Up (a pad's shoulder buttons) step to the next or the
     // previous weapon with ammunition, once per press.
-    const int32_t step = s.keyDown(kplat::VK_NEXT) ? 1 : s.keyDown(kplat::VK_PRIOR) ? -1 : 0;
+    const int32_t step = keyDown(kplat::VK_NEXT) ? 1 : keyDown(kplat::VK_PRIOR) ? -1 : 0;
     if (step != 0 && !weaponStepHeld) {
         for (int32_t n = 1; n < PLAYER_WEAPON_COUNT; ++n) {
             const int32_t w = (selectedWeapon + step * n + PLAYER_WEAPON_COUNT) % PLAYER_WEAPON_COUNT;
@@ -100,7 +102,7 @@ void PlayerTank::readKeyboard() {
     }
     weaponStepHeld = step != 0;
     // Space still held from closing a screen does not fire.
-    if (s.keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
+    if (keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
 }
 
 int32_t PlayerTank::update() {

@@ -1,5 +1,6 @@
 #include "callbacks.h"
 
+#include "attract_mode.h"
 #include "key_bindings.h"
 
 #include "campaign.h"
@@ -10,6 +11,7 @@
 #include "kplat/messages.h"
 #include "main_menu.h"
 #include "picture_screen.h"
+#include "replay_session.h"
 #include "screen_timing.h"
 #include "screenshot_notice.h"
 #include "shell_globals.h"
@@ -19,6 +21,8 @@ namespace bulwark {
 namespace {
 
 void menuFrame(uint32_t tick) {
+    gAttract.menuFrame(tick);
+    if (gReplaySession.active()) return;
     const GraphicsBinding& g = gGraphics;
     if (tick - gShell.lastTick > SCREEN_POLL_MS) {
         gMainMenu.Update();
@@ -59,6 +63,10 @@ int32_t onFrame(uint32_t tick) {
     }
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
     kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
+    if (gReplaySession.active()) {
+        gReplaySession.frame(tick);
+        return 1;
+    }
     switch (gShell.state) {
         case ShellState::Mission: gCampaign.Step(tick); break;
         case ShellState::Menu: menuFrame(tick); break;
@@ -73,6 +81,14 @@ int32_t onKey(uint32_t message, uint32_t key) {
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
         if (key == kplat::VK_F9) takeScreenshot();
     }
+    // A key ends a demo (and is used up by it); a replay on the screen takes no
+    // keys, and Escape ends one watched from the menu.
+    if (gAttract.noteInput(kplat::tickCount())) return 1;
+    if (gReplaySession.active()) {
+        if (message == kplat::MSG_KEYDOWN && key == kplat::VK_ESCAPE && gReplaySession.returnsToMenu())
+            gReplaySession.stop();
+        return 1;
+    }
     if (gShell.state == ShellState::Menu) gMainMenu.OnKey(message, key);
     return 1;
 }
@@ -80,7 +96,9 @@ int32_t onKey(uint32_t message, uint32_t key) {
 int32_t onMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
     gShell.mouseX = x;
     gShell.mouseY = y;
-    if (gShell.state == ShellState::Menu) gMainMenu.OnMouse(message, wParam, x, y);
+    // A move is no input for the demo; a click is, and ends it.
+    if (message != kplat::MSG_MOUSEMOVE && gAttract.noteInput(kplat::tickCount())) return 0;
+    if (gShell.state == ShellState::Menu && !gReplaySession.active()) gMainMenu.OnMouse(message, wParam, x, y);
     return 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "active_mission.h"
+#include "best_results.h"
 #include "callbacks.h"
 #include "campaign_won_screen.h"
 #include "ini_file.h"
@@ -14,8 +16,10 @@
 #include "library_binding.h"
 #include "main_menu.h"
 #include "map_file.h"
+#include "replay_store.h"
 #include "screen_timing.h"
 #include "shell_globals.h"
+#include "state_hash.h"
 
 namespace bulwark {
 
@@ -36,6 +40,11 @@ void copyBounded(char* to, std::size_t size, const char* from) {
 }
 
 bool spaceDown() { return kplat::keyHeld(kplat::VK_SPACE); }
+
+bool keepKeyDown() { return (kplat::asyncKeyState('K') & 0x8000) != 0; }
+
+constexpr const char* KEEP_REPLAY_NOTE = "K - keep the replay of this mission";
+constexpr const char* REPLAY_KEPT_NOTE = "The replay is kept in Replays";
 
 }  // namespace
 
@@ -110,7 +119,11 @@ int32_t Campaign::LoadLevel() {
     g.klDrawTextGDI(0, 0, "Loading...", 0xFFFFFF, nullptr);
     g.klShowBuffer();
 
-    game = new ActiveMission(shellGameServices());
+    GameServices services = shellGameServices();
+    recorder.begin(services.keyDown);
+    services.stepInput = &recorder;
+    lastReplayPath.clear();
+    game = new ActiveMission(services);
     game->difficulty = difficulty;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
@@ -157,6 +170,12 @@ int32_t Campaign::LoadLevel() {
     if (gAudio.available() && dataPath(musicPath, musicFile)) playMusic(musicPath);
 
     game->levelIndex = levelIndex;
+    // The briefing shows the level's best result so far.
+    if (const uint32_t best = gBestResults.best(campaignName, levelIndex)) {
+        char note[64];
+        std::snprintf(note, sizeof note, "Best result: won in %u game steps", best);
+        game->setResultNote(note);
+    }
     return 1;
 }
 
@@ -169,6 +188,29 @@ void Campaign::campaignWon(uint32_t tick) {
     screenGate.open(tick);
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
+}
+
+void Campaign::noteOutcome() {
+    if (recorder.finished() || (game->status != Victory && game->status != Failed)) return;
+    recorder.finish(game->status, missionStateHash(*game));
+    Replay replay;
+    if (game->status != Victory || !recorder.toReplay(replay)) return;
+    replay.campaign = campaignName;
+    replay.levelIndex = levelIndex;
+    replay.difficulty = static_cast<uint8_t>(game->difficulty);
+    replay.mapChecksum = game->mapChecksum;
+    replay.recordedAt = static_cast<int64_t>(std::time(nullptr));
+    gBestResults.record(campaignName, levelIndex, replay.stepCount);
+    lastReplayPath = saveReplay(replay);
+    if (!lastReplayPath.empty()) game->setResultNote(KEEP_REPLAY_NOTE);
+}
+
+void Campaign::keepLastReplay() {
+    if (lastReplayPath.empty() || !keepKeyDown()) return;
+    const std::string kept = keepReplay(lastReplayPath);
+    if (kept.empty()) return;
+    lastReplayPath.clear();
+    game->setResultNote(REPLAY_KEPT_NOTE);
 }
 
 void Campaign::levelRefused() {
@@ -210,6 +252,7 @@ void Campaign::Step(uint32_t tick) {
         kplat::sleepMs(SKIP_LEVEL_SLEEP_MS);
         return;
     }
+    noteOutcome();
     const int32_t status = game->status;
     if (status != Victory && status != Failed && status != Briefing) {
         gatedStatus = -1;
@@ -221,6 +264,7 @@ void Campaign::Step(uint32_t tick) {
         gatedStatus = status;
     }
     if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
+    if (status == Victory) keepLastReplay();
     if (!screenGate.pressed(tick, spaceDown())) {
         lastKeyPoll = tick;
         return;

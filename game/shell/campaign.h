@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "campaign_progress.h"
 #include "difficulty.h"
 #include "game_paths.h"
+#include "replay_recorder.h"
 #include "screen_gate.h"
 
 namespace bulwark {
@@ -66,7 +68,15 @@ public:
     // The campaign's last level is won: its screen shows until Space.
     bool wonScreen = false;
 
+    // The keys of the current mission, saved as a replay when it is won.
+    ReplayRecorder recorder;
+    std::string lastReplayPath;  // the won mission's saved replay, empty when none
+
 private:
+    // Ends the recording at the mission's outcome and saves a won mission's replay.
+    void noteOutcome();
+    // K on the victory screen: the saved replay is kept for good.
+    void keepLastReplay();
     void destroyGame();
     // Loads the level after this one and notes it reached; the campaign is won
     // when there is none, and ends unwon when the level is there but refused.

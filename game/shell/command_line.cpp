@@ -23,6 +23,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.openGl = false;
         } else if (!std::strcmp(arg, "--no-dialog")) {
             line.noDialog = true;
+        } else if (!std::strcmp(arg, "--replay")) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                line.error = "--replay needs a replay file";
+            } else {
+                line.replayPath = argv[++i];
+            }
         } else {
             line.error = std::string("unknown option '") + arg + "'";
         }
@@ -39,6 +45,8 @@ const char* commandLineHelp() {
            "  --opengl        draw with the OpenGL library (k2dlibgl)\n"
            "  --software      draw with the software library (k2dlib)\n"
            "  --no-dialog     start at once with the settings of Engine/config.ini\n"
+           "  --replay FILE   play a replay (skips the dialog) and exit: code 0 when it\n"
+           "                  ends as recorded, 3 when it does not, 4 when it cannot be played\n"
            "  --version       print the version and exit\n"
            "  -h, --help      print this help and exit\n"
            "\n"

@@ -12,6 +12,7 @@ struct CommandLine {
     bool noDialog = false;           // start with the settings of config.ini
     std::optional<bool> fullscreen;  // --fullscreen / --window
     std::optional<bool> openGl;      // --opengl / --software
+    std::string replayPath;          // --replay FILE: play that replay and exit
     std::string error;               // set when an argument is not understood
 };
 

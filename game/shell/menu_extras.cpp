@@ -1,6 +1,7 @@
 #include "menu_extras.h"
 
 #include "difficulty_selector.h"
+#include "replay_page.h"
 
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -154,6 +155,9 @@ void MenuExtras::Draw() {
         if (item) item->Draw();
 }
 
-void installMenuExtras(MainMenu& menu) { installDifficultySelector(menu); }
+void installMenuExtras(MainMenu& menu) {
+    installDifficultySelector(menu);
+    installReplayPage(menu);
+}
 
 }  // namespace bulwark

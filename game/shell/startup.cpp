@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "best_results.h"
 #include "callbacks.h"
 #include "campaign.h"
 #include "catalogue_loading.h"
@@ -15,6 +16,7 @@
 #include "library_binding.h"
 #include "main_menu.h"
 #include "picture_scaling.h"
+#include "replay_session.h"
 #include "shell_globals.h"
 #include "startup_dialog.h"
 #include "window_size.h"
@@ -121,6 +123,17 @@ void locateSettingsFile() {
 }
 
 int runGame(const CommandLine& commandLine) {
+    // A replay is read before anything opens, so that a file that cannot be played
+    // is said at once.
+    Replay replay;
+    const bool replaying = !commandLine.replayPath.empty();
+    if (replaying) {
+        const ReplayError error = readReplayFile(commandLine.replayPath, replay);
+        if (error != ReplayError::None) {
+            std::fprintf(stderr, "bulwark: %s: %s\n", commandLine.replayPath.c_str(), replayErrorText(error));
+            return REPLAY_REFUSED_EXIT;
+        }
+    }
     // The software library is bound first only to learn where the game's folders
     // are; the backend the player chooses is bound after the dialog.
     // Without its graphics library the game cannot run: the box said why.
@@ -133,13 +146,13 @@ int runGame(const CommandLine& commandLine) {
     DisplayOptions options = readDisplayOptions(gConfig);
     if (commandLine.fullscreen) options.fullscreen = *commandLine.fullscreen;
     if (commandLine.openGl) options.openGl = *commandLine.openGl;
-    if (!commandLine.noDialog && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
+    if (!commandLine.noDialog && !replaying && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
     if (!bindChosenBackend(options)) return 1;
-    return playGame(options);
+    return playGame(options, replaying ? &replay : nullptr);
 }
 
-int playGame(const DisplayOptions& options) {
+int playGame(const DisplayOptions& options, const Replay* replay) {
     const GraphicsBinding& g = gGraphics;
     // Open the 800 x 600 display with the game's callbacks; a display that cannot
     // be opened at all ends the program.
@@ -183,6 +196,7 @@ int playGame(const DisplayOptions& options) {
     if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) {
         kplat::removeStaleTemporaryFiles(savePath);
         gMainMenu.LoadProgress(savePath);
+        gBestResults.load();
         warnOfLockedProgress();
     }
     if (playerFilePath(savePath, kplat::UserFiles::Saves, PROGRESS_FILE)) {
@@ -208,16 +222,28 @@ int playGame(const DisplayOptions& options) {
     gClickSound = gAudio.call(&AudioBinding::kaCreateSound, gCatalogue.button, KA_SOUND_VOLUME);
     gAudio.call(&AudioBinding::kaSetGlobalVolume,
                 gSettings.soundVolume == 0 ? 0.0f : volumeGain(gSettings.soundVolume));
+    if (replay) {
+        const ReplayError error = gReplaySession.begin(*replay, ReplaySession::AtEnd::Quit);
+        if (error != ReplayError::None) {
+            std::fprintf(stderr, "bulwark: the replay cannot be played: %s\n", replayErrorText(error));
+            gAudio.call(&AudioBinding::kaReleaseAllSounds);
+            shutdownGame();
+            return REPLAY_REFUSED_EXIT;
+        }
+    }
     // The graphics library's loop runs the game until a quit request; then every
     // sound, the menu and both libraries are released.
     g.klBeginMainLoop();
     rememberWindowSize(gConfig);
     gAudio.call(&AudioBinding::kaReleaseAllSounds);
+    // A replay that did not reach its end (the window closed, F12) did not match.
+    const int exitCode = replay ? (gReplaySession.active() ? REPLAY_MISMATCH_EXIT : gReplaySession.exitCode()) : 0;
     shutdownGame();
-    return 0;
+    return exitCode;
 }
 
 void shutdownGame() {
+    gReplaySession.stop();
     gCampaign.Close();
     gMainMenu.Release();
     releaseGraphics(gGraphics);

@@ -4,6 +4,7 @@
 
 #include "catalogue_loading.h"
 #include "command_line.h"
+#include "replay_file.h"
 #include "startup_dialog.h"
 
 namespace bulwark {
@@ -13,7 +14,8 @@ int runGame(const CommandLine& commandLine);
 
 // From the bound backend on: the display, the logo, loading, settings, music, the
 // main loop and the shutdown. Returns the exit code.
-int playGame(const DisplayOptions& options);
+// With a replay, that replay is played instead of the menu and decides the code.
+int playGame(const DisplayOptions& options, const Replay* replay = nullptr);
 
 // Closes the campaign, detaches the menu and releases the graphics, then the
 // audio library.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -33,9 +34,13 @@ protected:
     void TearDown() override { ka.kaRelease(); }
 
     // A 1 kHz tone of `frames` MPEG frames (1152 samples each).
+    // Written under another name and renamed into place, so that a stream thread
+    // waiting for the file never opens it half written.
     std::string toneFile(const std::string& name, int frames, int rate = 44100, int kbps = 128) {
         std::string path = ka.folder + "/" + name;
-        EXPECT_TRUE(encodeMpeg(path, sineWave(size_t(frames) * 1152, 2, HZ, rate, 10000), 2, rate, kbps));
+        const std::string part = path + ".part";
+        EXPECT_TRUE(encodeMpeg(part, sineWave(size_t(frames) * 1152, 2, HZ, rate, 10000), 2, rate, kbps));
+        EXPECT_EQ(std::rename(part.c_str(), path.c_str()), 0);
         return path;
     }
 

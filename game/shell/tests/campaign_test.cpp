@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "active_mission.h"
+#include "best_results.h"
 #include "campaign.h"
 #include "campaign_progress.h"
 #include "kplat/keys.h"
@@ -15,7 +16,9 @@
 #include "kplat/testing.h"
 #include "main_menu.h"
 #include "menu_widgets.h"
+#include "mission_start.h"
 #include "recording_doubles.h"
+#include "replay_store.h"
 #include "shell_globals.h"
 #include "unsaved_files.h"
 
@@ -581,6 +584,112 @@ TEST_F(CampaignTest, WonCampaignsBlinkAGreenMarkerOnTheMap) {
     }
     EXPECT_EQ(markers, 1);
     gCatalogue.greenMarker = nullptr;
+}
+
+}  // namespace
+}  // namespace bulwark
+
+namespace bulwark {
+namespace {
+
+class CampaignReplayTest : public CampaignTest {
+protected:
+    // Plays a won mission as the player would, step by step with the keys of the
+    // first level's solution held in kplat's key state.
+    Replay playTheFirstLevelsSolution() {
+        Replay solution;
+        const std::string file = std::string(BULWARK_SOURCE_DIR) + "/content/campaigns/Campaign_01/Level00.rpl";
+        EXPECT_EQ(readReplayFile(file, solution), ReplayError::None);
+        addMaps("Campaign_01", 2);
+        EXPECT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
+        restoreMissionStart(solution.start);
+        EXPECT_EQ(gCampaign.LoadLevel(), 1);
+        gShell.state = ShellState::Mission;
+        pressSpace();
+        forEachReplayStep(solution, [this](KeyMask keys) {
+            for (int32_t i = 0; i < MISSION_KEY_COUNT; ++i) kplat::setKeyHeld(MISSION_KEYS[i], (keys >> i) & 1);
+            tick += 26;
+            gCampaign.Step(tick);
+        });
+        kplat::releaseAllKeys();
+        return solution;
+    }
+};
+
+TEST_F(CampaignReplayTest, AWonMissionIsSavedAsAReplayThatKIsKeeping) {
+    const Replay solution = playTheFirstLevelsSolution();
+    ASSERT_EQ(gCampaign.game->status, Victory);
+    const std::string saved = gCampaign.lastReplayPath;
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(replayFolder()));
+    Replay replay;
+    ASSERT_EQ(readReplayFile(saved, replay), ReplayError::None);
+    EXPECT_EQ(replay.campaign, "Campaign_01");
+    EXPECT_EQ(replay.levelIndex, 0);
+    EXPECT_EQ(replay.stepCount, solution.stepCount);
+    EXPECT_EQ(replay.finalStateHash, solution.finalStateHash);
+    EXPECT_EQ(encodeReplay(Replay{replay}).size(), encodeReplay(solution).size());
+    EXPECT_STREQ(gCampaign.game->resultNote, "K - keep the replay of this mission");
+
+    kplat::setKeyHeld('K', true);
+    tick += 100;
+    gCampaign.Step(tick);
+    kplat::setKeyHeld('K', false);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    const std::filesystem::path kept =
+        std::filesystem::path(saved).parent_path() / ("kept-" + std::filesystem::path(saved).filename().string());
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_STREQ(gCampaign.game->resultNote, "The replay is kept in Replays");
+
+    // The win is the level's best result, kept beside the save and shown in the
+    // next briefing of the level.
+    EXPECT_EQ(gBestResults.best("Campaign_01", 0), solution.stepCount);
+    BestResults reread;
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.best("Campaign_01", 0), solution.stepCount);
+    EXPECT_FALSE(gBestResults.record("Campaign_01", 0, solution.stepCount + 1)) << "not better";
+    ASSERT_EQ(gCampaign.LoadLevel(), 1);
+    EXPECT_EQ(std::string(gCampaign.game->resultNote),
+              "Best result: won in " + std::to_string(solution.stepCount) + " game steps");
+    gBestResults.results.clear();
+}
+
+TEST(BestResultsFile, DamagedFilesReadAsNoResults) {
+    const std::vector<uint8_t> good = BestResults::encode({{"Campaign_01", 2, 700}, {"Campaign_05", 5, 70000}});
+    std::vector<BestResult> out;
+    ASSERT_TRUE(BestResults::decode(good.data(), good.size(), out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].steps, 70000u);
+    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(BestResults::decode(good.data(), n, out)) << n;
+    std::vector<uint8_t> bad = good;
+    bad[9] = '/';  // a separator in a folder name
+    EXPECT_FALSE(BestResults::decode(bad.data(), bad.size(), out));
+    bad = good;
+    bad.push_back(0);
+    EXPECT_FALSE(BestResults::decode(bad.data(), bad.size(), out));
+}
+
+TEST_F(CampaignReplayTest, OnlyTheNewestUnkeptReplaysStay) {
+    Replay replay;
+    replay.campaign = "Campaign_02";
+    replay.start = {29377, 29377, 0};
+    replay.outcome = Victory;
+    replay.stepCount = 1;
+    replay.runs = {{0, 1}};
+    std::vector<std::string> paths;
+    for (int i = 0; i < int(REPLAYS_KEPT) + 5; ++i) {
+        replay.recordedAt = 1700000000 + 3600 * i;
+        paths.push_back(saveReplay(replay));
+        ASSERT_FALSE(paths.back().empty());
+        if (i == 0) paths[0] = keepReplay(paths[0]);
+    }
+    const std::vector<SavedReplay> list = listSavedReplays();
+    ASSERT_EQ(list.size(), REPLAYS_KEPT + 1);
+    EXPECT_EQ(list.front().replay.recordedAt, 1700000000 + 3600 * (int(REPLAYS_KEPT) + 4)) << "newest first";
+    EXPECT_TRUE(list.back().kept) << "the kept one outlives the rotation";
+    EXPECT_FALSE(std::filesystem::exists(paths[1]));
+    EXPECT_FALSE(std::filesystem::exists(paths[4]));
+    EXPECT_TRUE(std::filesystem::exists(paths[5]));
 }
 
 }  // namespace

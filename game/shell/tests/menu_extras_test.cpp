@@ -84,6 +84,7 @@ TEST_F(MenuExtrasTest, TabCyclesColumnAndNonEmptyRowsBothWaysAndEnterActivatesTh
 }
 
 TEST_F(MenuExtrasTest, TabWithEmptyRowsStaysOnTheColumnAndTheSpecifiedKeysKeepTheirRules) {
+    extras().clear();  // without the features' items
     key(kplat::VK_TAB);
     EXPECT_EQ(extras().focus, MenuFocus::Column);
     key(kplat::VK_UP);

@@ -1,0 +1,88 @@
+#include "replay_session.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "callbacks.h"
+#include "game_paths.h"
+#include "kplat/messages.h"
+#include "shell_globals.h"
+
+namespace bulwark {
+
+ReplaySession gReplaySession;
+
+namespace {
+
+const char* outcomeName(int32_t status) {
+    switch (status) {
+        case Victory: return "Victory";
+        case Failed: return "Failed";
+        default: return "unfinished";
+    }
+}
+
+}  // namespace
+
+ReplaySession::~ReplaySession() {
+    // At exit the libraries may be gone; a mission still here is left to the
+    // process's end rather than released into an unloaded library.
+    if (!gGraphics.module) (void)mission_.release();
+}
+
+ReplayError ReplaySession::begin(const Replay& replay, AtEnd atEnd) {
+    stop();
+    char file[96];
+    std::snprintf(file, sizeof file, "\\Maps\\%s\\Level%.2d.map", replay.campaign.c_str(), replay.levelIndex);
+    char mapPath[GAME_PATH_SIZE];
+    if (!replayCampaignNameIsSafe(replay.campaign) || !dataPath(mapPath, file)) return ReplayError::MapMissing;
+    before_ = captureMissionStart();
+    atEnd_ = atEnd;
+    replay_ = replay;
+    playback_ = std::make_unique<ReplayPlayback>(replay_);
+    GameServices services = shellGameServices();
+    services.stepInput = playback_.get();
+    services.leaveToMenu = nullptr;  // an Escape in the file stays in the replay
+    mission_ = std::make_unique<ActiveMission>(services);
+    const ReplayError error = beginReplayMission(*mission_, replay_, mapPath);
+    if (error != ReplayError::None) {
+        stop();
+        return error;
+    }
+    if (atEnd == AtEnd::Attract) std::snprintf(mission_->banner, sizeof mission_->banner, "Press any key");
+    matched_ = false;
+    return ReplayError::None;
+}
+
+void ReplaySession::frame(uint32_t tick) {
+    if (!mission_) return;
+    const int32_t result = mission_->frame(tick);
+    const int32_t status = mission_->status;
+    if (result == SKIP_MISSION || playback_->done() || status == Victory || status == Failed) finish();
+}
+
+void ReplaySession::finish() {
+    const ReplayResult result = replayResultOf(*mission_, replay_, playback_->stepsPlayed());
+    matched_ = result.matches;
+    std::printf("replay %s level %d: %s after %" PRIu32 " steps, state %016" PRIx64 " (recorded: %s after %" PRIu32
+                " steps, state %016" PRIx64 "): %s\n",
+                replay_.campaign.c_str(), replay_.levelIndex + 1, outcomeName(result.outcome), result.steps,
+                result.finalStateHash, outcomeName(replay_.outcome), replay_.stepCount, replay_.finalStateHash,
+                matched_ ? "matches" : "DOES NOT MATCH");
+    std::fflush(stdout);
+    stop();
+    if (atEnd_ == AtEnd::Quit)
+        kplat::postQuitMessage(exitCode());
+    else
+        gShell.state = ShellState::Menu;
+}
+
+void ReplaySession::stop() {
+    const bool wasRunning = mission_ != nullptr;
+    if (mission_) mission_->release();
+    mission_.reset();
+    playback_.reset();
+    if (wasRunning && atEnd_ == AtEnd::Attract) restoreMissionStart(before_);
+}
+
+}  // namespace bulwark

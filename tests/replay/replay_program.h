@@ -1,0 +1,104 @@
+// replay_program.h - `bulwark --replay FILE` run as a player would start it,
+// headless, from a private copy of the game folder (all engine libraries).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay_file.h"
+
+namespace replay_program {
+
+namespace fs = std::filesystem;
+using namespace bulwark;
+
+inline std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline const fs::path SOLUTION = fs::path(BULWARK_SOURCE_DIR) / "content/campaigns/Campaign_01/Level00.rpl";
+
+class ReplayProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if !BULWARK_CONTENT_GENERATED
+        GTEST_SKIP() << "the game folder is built without its generated pictures";
+#endif
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("bulwark_replay_program_" + std::to_string(getpid()) + "_" + std::string(info->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Engine");
+        const fs::path dist = BULWARK_DIST_DIR;
+        fs::copy_file(dist / "bulwark", folder / "bulwark");
+        for (const auto& entry : fs::directory_iterator(dist / "Engine"))
+            if (entry.path().extension() == ".so")
+                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
+        fs::create_directory_symlink(dist / "Data", folder / "Data");
+        environment = {{"SDL_VIDEODRIVER", "dummy"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"KPLAT_AUDIO_OUTPUT", "null"},
+                       {"KPLAT_VIRTUAL_CLOCK", "16"},
+                       {"KPLAT_MESSAGE_LOG", (folder / "boxes.txt").string()},
+                       {"PATH", "/usr/bin:/bin"}};
+        ASSERT_EQ(readReplayFile(SOLUTION.string(), solution), ReplayError::None);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), (folder / "bulwark").string());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> assignments;
+        for (const auto& [name, value] : environment) assignments.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& a : assignments) envp.push_back(a.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1000;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    std::string stdOut() const { return slurp(folder / "stdout.txt"); }
+    std::string stdErr() const { return slurp(folder / "stderr.txt"); }
+
+    fs::path folder;
+    std::map<std::string, std::string> environment;
+    Replay solution;
+};
+
+}  // namespace replay_program

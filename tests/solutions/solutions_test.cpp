@@ -1,0 +1,84 @@
+// Every shipped level has a solution replay beside its source that wins it on
+// the real game step: played in campaign order through the gameplay library, each
+// starts from the state the one before it ended in, reaches Victory in its
+// recorded number of steps and ends in its recorded world state. A level the
+// solution search has not won yet is listed here by name, and the campaign goes
+// on from it as if it had been skipped with L.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_random.h"
+#include "headless_game.h"
+#include "solution_search.h"
+#include "world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bulwark;
+
+const fs::path CAMPAIGNS = fs::path(BULWARK_SOURCE_DIR) / "content/campaigns";
+
+std::vector<std::string> campaignFolders() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(CAMPAIGNS))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "Campaign_0N/LevelNN" of each level that ships without a solution.
+const std::set<std::string> UNSOLVED = {"Campaign_01/Level03", "Campaign_02/Level03", "Campaign_03/Level03",
+                                        "Campaign_04/Level01", "Campaign_04/Level03", "Campaign_05/Level02"};
+
+class SolutionsTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SolutionsTest, EveryLevelIsWonByItsSolution) {
+#if !BULWARK_CONTENT_GENERATED
+    GTEST_SKIP() << "the game folder is built without its generated pictures (the tilesets)";
+#endif
+    const std::string campaign = GetParam();
+    const HeadlessGame game(fs::path(BULWARK_DIST_DIR) / "Data");
+    resetGameRandomToProgramStart();
+    gWorldAnimationCounter = 0;
+    MissionStartState start = captureMissionStart();
+    int levels = 0;
+    for (int level = 0; fs::exists(CAMPAIGNS / campaign / ("Level0" + std::to_string(level) + ".txt")); ++level) {
+        ++levels;
+        SCOPED_TRACE(campaign + " level " + std::to_string(level + 1));
+        std::vector<uint8_t> map;
+        ASSERT_TRUE(game.readMap(campaign, level, map));
+        Replay solution;
+        const std::string name = "Level0" + std::to_string(level);
+        const fs::path file = CAMPAIGNS / campaign / (name + ".rpl");
+        if (UNSOLVED.count(campaign + "/" + name)) {
+            EXPECT_FALSE(fs::exists(file)) << "a solution was found: take the level off the unsolved list";
+            start = skippedLevelEnd(game, map, start);
+            continue;
+        }
+        ASSERT_EQ(readReplayFile(file.string(), solution), ReplayError::None) << file;
+        EXPECT_EQ(solution.campaign, campaign);
+        EXPECT_EQ(solution.levelIndex, level);
+        EXPECT_EQ(solution.start.gameRandom, start.gameRandom) << "a campaign plays its levels in turn";
+        EXPECT_EQ(solution.start.effectSeed, start.effectSeed);
+        EXPECT_EQ(solution.start.animationCounter, start.animationCounter);
+        const PlayedReplay played = playSolution(game, solution, map);
+        ASSERT_EQ(played.result.error, ReplayError::None) << replayErrorText(played.result.error);
+        EXPECT_EQ(played.result.outcome, Victory);
+        EXPECT_EQ(played.result.steps, solution.stepCount);
+        EXPECT_EQ(played.result.finalStateHash, solution.finalStateHash)
+            << std::hex << played.result.finalStateHash << " recorded " << solution.finalStateHash;
+        start = played.end;
+    }
+    EXPECT_EQ(levels, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaigns, SolutionsTest, ::testing::ValuesIn(campaignFolders()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
