@@ -166,6 +166,52 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
         }
         return;
     }
+    if (blockType == 2 && !(windowSwitching && mixedBlock)) {
+        // Short blocks in every subband: the three 12-point IMDCTs of
+        // imdctShort for all subbands at once, each lane doing its operations.
+        const int lanes = 8 * ((subbands + 7) / 8);
+        alignas(32) float in[18][32];
+        alignas(32) float z[36][32];
+        for (int sb = 0; sb < lanes; ++sb)
+            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
+        for (int r = 0; r < 36; ++r)
+            for (int sb = 0; sb < lanes; ++sb) z[r][sb] = 0.0f;
+        const float* win = t.window[2];
+        for (int w = 0; w < 3; ++w) {
+            alignas(32) float y[6][32];
+            for (int r = 0; r < 6; ++r)
+                for (int sb = 0; sb < lanes; ++sb) y[r][sb] = 0.0f;
+            for (int k = 0; k < 6; ++k)
+                for (int r = 0; r < 6; ++r) {
+                    const float c = t.imdct12[k][r];
+                    for (int sb = 0; sb < lanes; ++sb) y[r][sb] += c * in[3 * k + w][sb];
+                }
+            // x[5-i] = -x[i], x[17-i] = x[i] for the 12-point transform.
+            for (int i = 0; i < 12; ++i) {
+                const float* src = i < 3 ? y[i] : i < 6 ? y[5 - i] : i < 9 ? y[i - 3] : y[14 - i];
+                const float sign = (i >= 3 && i < 6) ? -1.0f : 1.0f;
+                float* dst = z[6 + 6 * w + i];
+                for (int sb = 0; sb < lanes; ++sb) dst[sb] += (src[sb] * sign) * win[i];
+            }
+        }
+        for (int i = 0; i < 18; ++i) {
+            float* ov = overlap + 32 * i;
+            float* out = hybridOut + 32 * i;
+            for (int sb = 0; sb < 32; ++sb) {
+                // Frequency inversion: odd samples of odd subbands change sign.
+                const float sign = ((i & sb) & 1) ? -1.0f : 1.0f;
+                if (sb < subbands) {
+                    out[sb] = (z[i][sb] + ov[sb]) * sign;
+                    ov[sb] = z[18 + i][sb];
+                } else {
+                    // Zero input: the output is the overlap alone.
+                    out[sb] = ov[sb] * sign;
+                    ov[sb] = 0.0f;
+                }
+            }
+        }
+        return;
+    }
     float out[18], ov[18];
     for (int sb = 0; sb < 32; ++sb) {
         for (int i = 0; i < 18; ++i) ov[i] = overlap[32 * i + sb];

@@ -5,9 +5,15 @@
 // V[i] = sum S[k] cos((16 + i)(2k + 1) pi / 64) follow from the DCT
 // X[m] = sum S[k] cos(m (2k + 1) pi / 64) by symmetry. An output sample j sums,
 // for i = 0..7, V of slot t-2i at j times D[64i + j] and V of slot t-2i-1 at
-// 32 + j times D[64i + 32 + j]. So each slot keeps the two halves of its V:
-// m_v[0] the first (V[0..31]), m_v[1] the second (V[32..63]), 16 slots each,
-// and the window is read in the order of the slots' ages.
+// 32 + j times D[64i + 32 + j]. Every V value is one X value, negated or not
+// (or zero): V[j] = X[16 + j] for j < 16, V[16] = 0, V[j] = -X[48 - j] above,
+// V[32 + j] = -X[16 - j] up to j = 16 and -X[j - 16] above. So the filter keeps
+// the X values themselves, one row per X index with the slots side by side,
+// and folds the signs into a copy of the window: x * -d is exactly -x * d, so
+// every product and every sum is the one the V form computes, in the same
+// order. With the slots side by side, one vector operation serves the same
+// output sample of consecutive slots: the DCT writes its rows straight into
+// the history, and no value is moved between the DCT and the window.
 #include "kmpeg/ksynthesisfilter.h"
 
 #include <cstring>
@@ -61,61 +67,16 @@ inline int16_t roundClip(float sum) {
     return int16_t(i);
 }
 
-}  // namespace
-
-KSynthesisFilter::KSynthesisFilter(int channel, float scale) : m_channel(channel), m_scale(scale) {
-    kmpeg::tables();
-    reset();
-}
-
-void KSynthesisFilter::reset() {
-    std::memset(m_v, 0, sizeof m_v);
-    std::memset(m_input, 0, sizeof m_input);
-    m_position = 15;
-}
-
-namespace {
-
-// The V halves of slot `position` from the 32 DCT outputs x, then the windowed
-// sums rounded to 16 bits.
-__attribute__((always_inline)) inline void windowSlot(float (*v)[512], const float* x, int position, float outputScale,
-                                                      int16_t* out32) {
-    const kmpeg::Layer3Tables& t = kmpeg::tables();
-    float* first = v[0] + 32 * position;
-    float* second = v[1] + 32 * position;
-    for (int j = 0; j < 16; ++j) first[j] = x[16 + j];
-    first[16] = 0.0f;
-    for (int j = 17; j < 32; ++j) first[j] = -x[48 - j];
-    for (int j = 0; j <= 16; ++j) second[j] = -x[16 - j];
-    for (int j = 17; j < 32; ++j) second[j] = -x[j - 16];
-
-    alignas(32) float acc[32];
-    const float* d = t.synthesisWindow;
-    const float* a[8];
-    const float* b[8];
-    for (int i = 0; i < 8; ++i) {
-        // The newest slot has age 0; the slot written k steps earlier has age k.
-        a[i] = v[0] + 32 * ((position - 2 * i) & 15);
-        b[i] = v[1] + 32 * ((position - 2 * i - 1) & 15);
-    }
-    // Eight outputs at a time, so that their sums stay in registers.
-    for (int jb = 0; jb < 32; jb += 8) {
-        float sum[8] = {};
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
-            const float* d0 = d + 64 * i + jb;
-            for (int j = 0; j < 8; ++j) sum[j] += a[i][jb + j] * d0[j] + b[i][jb + j] * d0[32 + j];
-        }
-        for (int j = 0; j < 8; ++j) acc[jb + j] = sum[j];
-    }
+// 32 scaled sums to 16-bit samples by the rule of roundClip.
+inline void roundSlot(const float* scaled, int16_t* out32) {
 #if defined(__SSE2__)
-    // The same rule as roundClip, four samples at a time; the packing saturates.
-    const __m128 scale = _mm_set1_ps(outputScale), lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
+    // Four samples at a time; the packing saturates.
+    const __m128 lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
     const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
     for (int j = 0; j < 32; j += 8) {
         __m128i v[2];
         for (int h = 0; h < 2; ++h) {
-            __m128 x = _mm_mul_ps(_mm_load_ps(acc + j + 4 * h), scale);
+            __m128 x = _mm_load_ps(scaled + j + 4 * h);
             x = _mm_min_ps(_mm_max_ps(x, lo), hi);
             __m128i n = _mm_cvttps_epi32(x);
             const __m128 remainder = _mm_sub_ps(x, _mm_cvtepi32_ps(n));
@@ -126,21 +87,8 @@ __attribute__((always_inline)) inline void windowSlot(float (*v)[512], const flo
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
     }
 #else
-    for (int j = 0; j < 32; ++j) out32[j] = roundClip(acc[j] * outputScale);
+    for (int j = 0; j < 32; ++j) out32[j] = roundClip(scaled[j]);
 #endif
-}
-
-// One time slot. Built for AVX2 as well as the base instruction set; both do
-// the same operations in the same order, so their output is identical.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
-void synthesizeSlot(float (*v)[512], const float* input, int position, float outputScale, int16_t* out32) {
-    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
-    // stream says), so the sums stay finite and the rounding clips them.
-    float x[32];
-    dct<32>(input, x, kmpeg::tables().dctConstant);
-    windowSlot(v, x, position, outputScale, out32);
 }
 
 // Lee's DCT as above, on kLanes time slots at once: every step is a loop over
@@ -162,58 +110,230 @@ constexpr int kLanes = 24;  // 18 time slots, rounded up to whole vectors
 #define KMPEG_LANES_INLINE __attribute__((always_inline)) inline
 #endif
 
-template <int N>
-KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kLanes], const float* c) {
-    alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
-    for (int k = 0; k < N / 2; ++k)
+// The outputs go to columns kFirst .. kFirst+kLanes-1 of rows kColumns wide,
+// so that the last step can write straight into the filter's history.
+template <int N, int kColumnsOut = kLanes, int kFirst = 0>
+KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kColumnsOut], const float* c) {
+    if constexpr (N == 1) {
+        for (int l = 0; l < kLanes; ++l) out[0][kFirst + l] = in[0][l];
+    } else {
+        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
+        for (int k = 0; k < N / 2; ++k)
+            for (int l = 0; l < kLanes; ++l) {
+                a[k][l] = in[k][l] + in[N - 1 - k][l];
+                b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
+            }
+        dctLanes<N / 2>(a, A, c + N / 2);
+        dctLanes<N / 2>(b, B, c + N / 2);
+        for (int m = 0; m < N / 2 - 1; ++m)
+            for (int l = 0; l < kLanes; ++l) {
+                out[2 * m][kFirst + l] = A[m][l];
+                out[2 * m + 1][kFirst + l] = B[m][l] + B[m + 1][l];
+            }
         for (int l = 0; l < kLanes; ++l) {
-            a[k][l] = in[k][l] + in[N - 1 - k][l];
-            b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
+            out[N - 2][kFirst + l] = A[N / 2 - 1][l];
+            out[N - 1][kFirst + l] = B[N / 2 - 1][l];
         }
-    dctLanes<N / 2>(a, A, c + N / 2);
-    dctLanes<N / 2>(b, B, c + N / 2);
-    for (int m = 0; m < N / 2 - 1; ++m)
-        for (int l = 0; l < kLanes; ++l) {
-            out[2 * m][l] = A[m][l];
-            out[2 * m + 1][l] = B[m][l] + B[m + 1][l];
-        }
-    for (int l = 0; l < kLanes; ++l) {
-        out[N - 2][l] = A[N / 2 - 1][l];
-        out[N - 1][l] = B[N / 2 - 1][l];
-    }
-}
-
-template <>
-inline void dctLanes<1>(const float (*in)[kLanes], float (*out)[kLanes], const float*) {
-    for (int l = 0; l < kLanes; ++l) out[0][l] = in[0][l];
-}
-
-// A granule: 18 time slots of 32 subband samples (samples[32 ts + sb]).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
-void synthesizeSlots(float (*v)[512], const float* samples, int& position, float outputScale, int16_t (*out)[32]) {
-    alignas(32) float in[32][kLanes];
-    alignas(32) float x[32][kLanes];
-    for (int ts = 0; ts < 18; ++ts)
-        for (int sb = 0; sb < 32; ++sb) in[sb][ts] = samples[32 * ts + sb];
-    for (int sb = 0; sb < 32; ++sb)
-        for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
-    dctLanes<32>(in, x, kmpeg::tables().dctConstant);
-    for (int ts = 0; ts < 18; ++ts) {
-        float slot[32];
-        for (int m = 0; m < 32; ++m) slot[m] = x[m][ts];
-        position = (position + 1) & 15;
-        windowSlot(v, slot, position, outputScale, out[ts]);
     }
 }
 
 }  // namespace
 
-void KSynthesisFilter::run(int16_t* out32) {
-    m_position = (m_position + 1) & 15;
-    synthesizeSlot(m_v, m_input, m_position, m_scale, out32);
+KSynthesisFilter::KSynthesisFilter(int channel, float scale) : m_channel(channel), m_scale(scale) {
+    kmpeg::tables();
+    reset();
 }
+
+void KSynthesisFilter::reset() {
+    std::memset(m_history, 0, sizeof m_history);
+    std::memset(m_input, 0, sizeof m_input);
+}
+
+namespace {
+
+constexpr int kRows = KSynthesisFilter::kHistoryRows;
+constexpr int kColumns = KSynthesisFilter::kHistoryColumns;
+constexpr int kOld = KSynthesisFilter::kHistorySlots;  // slots kept from earlier calls
+static_assert(kOld + kLanes <= kColumns, "a granule's DCT rows fit beside the kept slots");
+
+// Vectors of 8 and 4 floats (vectors of 8 only in the AVX2 version). The
+// unaligned variants load and store at any float boundary.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef float UnalignedFloats8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef float UnalignedFloats4 __attribute__((vector_size(16), aligned(4), may_alias));
+
+#define KMPEG_LOAD8(p) (*reinterpret_cast<const UnalignedFloats8*>(p))
+#define KMPEG_LOAD4(p) (*reinterpret_cast<const UnalignedFloats4*>(p))
+
+// The window with the signs of the V values folded in, for output sample j:
+// the first product reads X row firstRow[j] of slot t-2i and multiplies by
+// first[i][j], the second reads row secondRow[j] of slot t-2i-1 and multiplies
+// by second[i][j]. V[16] is zero: its product reads row 0 with a zero factor
+// (the sum then differs at most in the sign of a zero, which rounds alike).
+struct FoldedWindow {
+    float first[8][32];
+    float second[8][32];
+    int firstRow[32];
+    int secondRow[32];
+
+    FoldedWindow() {
+        const float* d = kmpeg::tables().synthesisWindow;
+        for (int j = 0; j < 32; ++j) {
+            float firstSign = 1.0f;
+            float secondSign = -1.0f;
+            if (j < 16) {
+                firstRow[j] = 16 + j;
+            } else if (j == 16) {
+                firstRow[j] = 0;
+                firstSign = 0.0f;
+            } else {
+                firstRow[j] = 48 - j;
+                firstSign = -1.0f;
+            }
+            secondRow[j] = j <= 16 ? 16 - j : j - 16;
+            for (int i = 0; i < 8; ++i) {
+                first[i][j] = firstSign * d[64 * i + j];
+                second[i][j] = secondSign * d[64 * i + 32 + j];
+            }
+        }
+    }
+};
+
+const FoldedWindow& foldedWindow() {
+    static const FoldedWindow window;
+    return window;
+}
+
+// The windowed sums of the `count` newest slots (columns kOld .. kOld+count-1
+// of the history), rounded to 16 bits: out[slot][j]. The loops over the slots
+// are what the compiler turns into vector operations; each slot's sum is
+// formed exactly as one slot's on its own.
+template <bool kWide>
+KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count, float outputScale,
+                                    int16_t (*out)[32]) {
+    const FoldedWindow& w = foldedWindow();
+    alignas(32) float acc[32][kLanes];
+    // Two output samples at a time: their sums are independent chains, which
+    // keeps the adders busy while each chain waits for its previous add.
+    for (int j = 0; j < 32; j += 2) {
+        if constexpr (kWide) {
+            // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
+            Floats8 sum0[2] = {}, sum1[2] = {};
+            Floats4 sum2[2] = {};
+            for (int i = 0; i < 8; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
+                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
+                    sum0[k] += KMPEG_LOAD8(p) * f0 + KMPEG_LOAD8(q) * f1;
+                    sum1[k] += KMPEG_LOAD8(p + 8) * f0 + KMPEG_LOAD8(q + 8) * f1;
+                    sum2[k] += KMPEG_LOAD4(p + 16) * f0 + KMPEG_LOAD4(q + 16) * f1;
+                }
+            for (int k = 0; k < 2; ++k) {
+                *reinterpret_cast<UnalignedFloats8*>(acc[j + k]) = sum0[k] * outputScale;
+                *reinterpret_cast<UnalignedFloats8*>(acc[j + k] + 8) = sum1[k] * outputScale;
+                *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 16) = sum2[k] * outputScale;
+            }
+        } else {
+            // The same slots in five vectors of 4.
+            Floats4 sum[2][5] = {};
+            for (int i = 0; i < 8; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
+                    const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
+                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
+                    for (int v = 0; v < 5; ++v) sum[k][v] += KMPEG_LOAD4(p + 4 * v) * d0 + KMPEG_LOAD4(q + 4 * v) * d1;
+                }
+            for (int k = 0; k < 2; ++k)
+                for (int v = 0; v < 5; ++v)
+                    *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 4 * v) = sum[k][v] * outputScale;
+        }
+    }
+    for (int ts = 0; ts < count; ++ts) {
+        alignas(16) float slot[32];
+        for (int j = 0; j < 32; ++j) slot[j] = acc[j][ts];
+        roundSlot(slot, out[ts]);
+    }
+}
+
+// Moves the newest kOld slots to the front after `count` new ones were added.
+inline void keepNewest(float (*history)[kColumns], int count) {
+    for (int r = 0; r < kRows; ++r) std::memmove(history[r], history[r] + count, sizeof(float) * kOld);
+}
+
+// One time slot. Built for AVX2 as well as the base instruction set; both do
+// the same operations in the same order, so their output is identical.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+KMPEG_CLONES_AVX2
+#endif
+void synthesizeSlot(float (*history)[kColumns], const float* input, float outputScale, int16_t* out32) {
+    // Inputs are bounded (dequantised values stay below about 1e9 whatever the
+    // stream says), so the sums stay finite and the rounding clips them.
+    float x[32];
+    dct<32>(input, x, kmpeg::tables().dctConstant);
+    for (int m = 0; m < 32; ++m) history[m][kOld] = x[m];
+    windowSlots<false>(history, 1, outputScale, reinterpret_cast<int16_t(*)[32]>(out32));
+    keepNewest(history, 1);
+}
+
+// A granule: 18 time slots of 32 subband samples (samples[32 ts + sb]).
+// kWide: the window in vectors of 8, for processors that have them; the base
+// build splits such vectors slowly, so it uses vectors of 4.
+template <bool kWide>
+KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float* samples, float outputScale,
+                                        int16_t (*out)[32]) {
+    alignas(32) float in[32][kLanes];
+#if defined(__SSE2__)
+    // Slots to lanes in blocks of 4 x 4; slots 18 and up are zero.
+    for (int ts = 0; ts < kLanes; ts += 4)
+        for (int sb = 0; sb < 32; sb += 4) {
+            __m128 r[4];
+            for (int q = 0; q < 4; ++q)
+                r[q] = ts + q < 18 ? _mm_loadu_ps(samples + 32 * (ts + q) + sb) : _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            for (int q = 0; q < 4; ++q) _mm_store_ps(in[sb + q] + ts, r[q]);
+        }
+#else
+    for (int ts = 0; ts < 18; ++ts)
+        for (int sb = 0; sb < 32; ++sb) in[sb][ts] = samples[32 * ts + sb];
+    for (int sb = 0; sb < 32; ++sb)
+        for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
+#endif
+    dctLanes<32, kColumns, kOld>(in, history, kmpeg::tables().dctConstant);
+    windowSlots<kWide>(history, 18, outputScale, out);
+    keepNewest(history, 18);
+}
+
+void synthesizeSlotsBase(float (*history)[kColumns], const float* samples, float outputScale, int16_t (*out)[32]) {
+    synthesizeSlots<false>(history, samples, outputScale, out);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Built for AVX2 and chosen once at the first granule; both versions do the
+// same operations in the same order, so their output is identical.
+__attribute__((target("avx2"))) void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples,
+                                                         float outputScale, int16_t (*out)[32]) {
+    synthesizeSlots<true>(history, samples, outputScale, out);
+}
+
+using GranuleFunction = void (*)(float (*)[kColumns], const float*, float, int16_t (*)[32]);
+
+GranuleFunction granuleFunction() {
+    static const GranuleFunction chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? synthesizeSlotsAvx2 : synthesizeSlotsBase;
+    }();
+    return chosen;
+}
+#else
+inline auto granuleFunction() { return synthesizeSlotsBase; }
+#endif
+
+}  // namespace
+
+void KSynthesisFilter::run(int16_t* out32) { synthesizeSlot(m_history, m_input, m_scale, out32); }
 
 void KSynthesisFilter::synthesize(KPcmBuffer& out) {
     int16_t samples[32];
@@ -224,12 +344,12 @@ void KSynthesisFilter::synthesize(KPcmBuffer& out) {
 void KSynthesisFilter::synthesize(int16_t* out32) { run(out32); }
 
 void KSynthesisFilter::synthesizeGranule(const float* samples, int16_t* out576) {
-    synthesizeSlots(m_v, samples, m_position, m_scale, reinterpret_cast<int16_t(*)[32]>(out576));
+    granuleFunction()(m_history, samples, m_scale, reinterpret_cast<int16_t(*)[32]>(out576));
 }
 
 void KSynthesisFilter::synthesizeGranule(const float* samples, KPcmBuffer& out) {
     int16_t pcm[18][32];
-    synthesizeSlots(m_v, samples, m_position, m_scale, pcm);
+    granuleFunction()(m_history, samples, m_scale, pcm);
     for (int ts = 0; ts < 18; ++ts) out.put32(m_channel, pcm[ts]);
 }
 

@@ -13,7 +13,7 @@ public:
     // applied before rounding (32768.0 gives 16-bit output).
     explicit KSynthesisFilter(int channel = 0, float scale = 32768.0f);
 
-    // V arrays and input samples to 0, write position 15.
+    // History and input samples to 0.
     void reset();
     int channel() const { return m_channel; }
 
@@ -32,12 +32,18 @@ public:
     // A scaled sum to a 16-bit sample: rounded half away from zero, clipped.
     static int16_t toPcm(float scaledSum);
 
+    // The history: for each of the 32 DCT outputs a row of slots, oldest first;
+    // the last kHistorySlots slots are kept between calls, and a call's new
+    // slots are written after them (up to 24, a granule rounded up to vectors).
+    static constexpr int kHistoryRows = 32;
+    static constexpr int kHistorySlots = 16;
+    static constexpr int kHistoryColumns = kHistorySlots + 24;
+
 private:
     void run(int16_t* out32);
 
-    alignas(32) float m_v[2][512];
+    alignas(32) float m_history[kHistoryRows][kHistoryColumns];
     alignas(32) float m_input[32];
-    int m_position;  // 0 to 15: where the next V values go
     int m_channel;
     float m_scale;
 };
