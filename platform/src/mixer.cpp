@@ -78,37 +78,51 @@ inline void framesAround(const int16_t* data, int64_t index, uint32_t channels, 
     }
 }
 
-// Four output frames of a voice whose four positions all lie inside its data
-// (a frame before and two after each): interpolated in four lanes, then scaled
-// by the ramping gains and summed as the one-frame path does.
-void mixFourInside(const int16_t* data, uint32_t channels, uint64_t pos, uint64_t step, float& gl, float& gr, float dl,
-                   float dr, float* acc) {
-    __m128 l[4], r[4];
-    float t[4];
-    for (int k = 0; k < 4; ++k, pos += step) {
-        framesAround(data, static_cast<int64_t>(pos >> FRAC_BITS), channels, l[k], r[k]);
-        t[k] = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+// Converts four unsigned 32-bit lanes to float exactly as a scalar conversion
+// rounds them: both 16-bit halves convert exactly, the high half scales by a
+// power of two exactly, and the one rounding happens in the sum.
+inline __m128 unsignedToFloat(__m128i v) {
+    const __m128 high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(v, 16)), _mm_set1_ps(65536.0f));
+    const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0xffff)));
+    return _mm_add_ps(high, low);
+}
+
+// `groups` times four output frames of a voice whose positions all lie inside
+// its data (a frame before and two after each): interpolated in four lanes,
+// then scaled by the ramping gains and summed as the one-frame path does. The
+// fractions step in 32-bit lanes, which wrap exactly as the low half of the
+// 64-bit position does.
+void mixGroupsInside(const int16_t* data, uint32_t channels, uint64_t pos, uint64_t step, uint32_t groups, float& gl,
+                     float& gr, float dl, float dr, float* acc) {
+    const uint32_t stepFrac = static_cast<uint32_t>(step);
+    __m128i frac = _mm_add_epi32(
+        _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
+        _mm_setr_epi32(0, static_cast<int>(stepFrac), static_cast<int>(2 * stepFrac), static_cast<int>(3 * stepFrac)));
+    const __m128i fracStep = _mm_set1_epi32(static_cast<int>(4 * stepFrac));
+    for (uint32_t g = 0; g < groups; ++g, acc += 8) {
+        __m128 l[4], r[4];
+        for (int k = 0; k < 4; ++k, pos += step)
+            framesAround(data, static_cast<int64_t>(pos >> FRAC_BITS), channels, l[k], r[k]);
+        const __m128 tv = _mm_mul_ps(unsignedToFloat(frac), _mm_set1_ps(1.0f / 4294967296.0f));
+        frac = _mm_add_epi32(frac, fracStep);
+        // Lane k of each tap vector is frame k's sample.
+        _MM_TRANSPOSE4_PS(l[0], l[1], l[2], l[3]);
+        const __m128 left = cubic4(l[0], l[1], l[2], l[3], tv);
+        __m128 right = left;
+        if (channels != 1) {
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            right = cubic4(r[0], r[1], r[2], r[3], tv);
+        }
+        const float gl1 = gl + dl, gr1 = gr + dr;
+        const float gl2 = gl1 + dl, gr2 = gr1 + dr;
+        const float gl3 = gl2 + dl, gr3 = gr2 + dr;
+        gl = gl3 + dl;
+        gr = gr3 + dr;
+        const __m128 low = _mm_mul_ps(_mm_unpacklo_ps(left, right), _mm_setr_ps(gl1, gr1, gl2, gr2));
+        const __m128 high = _mm_mul_ps(_mm_unpackhi_ps(left, right), _mm_setr_ps(gl3, gr3, gl, gr));
+        _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), low));
+        _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), high));
     }
-    const __m128 tv = _mm_loadu_ps(t);
-    // Lane k of each tap vector is frame k's sample.
-    _MM_TRANSPOSE4_PS(l[0], l[1], l[2], l[3]);
-    const __m128 left = cubic4(l[0], l[1], l[2], l[3], tv);
-    __m128 right = left;
-    if (channels != 1) {
-        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-        right = cubic4(r[0], r[1], r[2], r[3], tv);
-    }
-    float gains[8];
-    for (int k = 0; k < 4; ++k) {
-        gl += dl;
-        gr += dr;
-        gains[2 * k] = gl;
-        gains[2 * k + 1] = gr;
-    }
-    const __m128 low = _mm_mul_ps(_mm_unpacklo_ps(left, right), _mm_loadu_ps(gains));
-    const __m128 high = _mm_mul_ps(_mm_unpackhi_ps(left, right), _mm_loadu_ps(gains + 4));
-    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), low));
-    _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), high));
 }
 #endif
 
@@ -187,14 +201,20 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
         }
         int64_t index = static_cast<int64_t>(pos >> FRAC_BITS);
 #if defined(__SSE2__)
-        // Four frames at a time while all four read inside the data.
-        if (i + 4 <= frames && index >= 1 && channels <= 2) {
-            const uint64_t last = pos + 3 * step;
-            if (last < end && static_cast<int64_t>(last >> FRAC_BITS) + 2 < count) {
-                mixFourInside(data, channels, pos, step, gl, gr, dl, dr, acc + 2 * i);
-                pos += 4 * step;
-                i += 3;
-                continue;
+        // Four frames at a time for as long as every position of the block
+        // reads inside the data: positions below `inside` have two frames
+        // after them.
+        if (i + 4 <= frames && index >= 1 && channels <= 2 && count > 2) {
+            const uint64_t inside = static_cast<uint64_t>(count - 2) << FRAC_BITS;
+            if (pos < inside) {
+                const uint64_t framesInside = (inside - pos - 1) / step + 1;
+                const uint32_t groups = static_cast<uint32_t>(std::min<uint64_t>(framesInside, frames - i) / 4);
+                if (groups > 0) {
+                    mixGroupsInside(data, channels, pos, step, groups, gl, gr, dl, dr, acc + 2 * i);
+                    pos += uint64_t{4} * groups * step;
+                    i += 4 * groups - 1;
+                    continue;
+                }
             }
         }
 #endif
