@@ -91,9 +91,10 @@ inline __m128 unsignedToFloat(__m128i v) {
 // its data (a frame before and two after each): interpolated in four lanes,
 // then scaled by the ramping gains and summed as the one-frame path does. The
 // fractions step in 32-bit lanes, which wrap exactly as the low half of the
-// 64-bit position does.
-void mixGroupsInside(const int16_t* data, uint32_t channels, uint64_t pos, uint64_t step, uint32_t groups, float& gl,
-                     float& gr, float dl, float dr, float* acc) {
+// 64-bit position does. One copy per channel count keeps the taps in registers.
+template <uint32_t channels>
+void mixGroupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t groups, float& gl, float& gr, float dl,
+                     float dr, float* acc) {
     const uint32_t stepFrac = static_cast<uint32_t>(step);
     __m128i frac = _mm_add_epi32(
         _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
@@ -109,7 +110,7 @@ void mixGroupsInside(const int16_t* data, uint32_t channels, uint64_t pos, uint6
         _MM_TRANSPOSE4_PS(l[0], l[1], l[2], l[3]);
         const __m128 left = cubic4(l[0], l[1], l[2], l[3], tv);
         __m128 right = left;
-        if (channels != 1) {
+        if constexpr (channels != 1) {
             _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
             right = cubic4(r[0], r[1], r[2], r[3], tv);
         }
@@ -210,7 +211,10 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, fl
                 const uint64_t framesInside = (inside - pos - 1) / step + 1;
                 const uint32_t groups = static_cast<uint32_t>(std::min<uint64_t>(framesInside, frames - i) / 4);
                 if (groups > 0) {
-                    mixGroupsInside(data, channels, pos, step, groups, gl, gr, dl, dr, acc + 2 * i);
+                    if (channels == 1)
+                        mixGroupsInside<1>(data, pos, step, groups, gl, gr, dl, dr, acc + 2 * i);
+                    else
+                        mixGroupsInside<2>(data, pos, step, groups, gl, gr, dl, dr, acc + 2 * i);
                     pos += uint64_t{4} * groups * step;
                     i += 4 * groups - 1;
                     continue;
