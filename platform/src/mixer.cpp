@@ -63,20 +63,14 @@ inline __m128 cubic4(__m128 sm1, __m128 s0, __m128 s1, __m128 s2, __m128 t) {
     return _mm_add_ps(s0, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), t), outer));
 }
 
-// The four frames from index - 1 of a voice, as four floats per channel: mono
-// frames give the same vector for both.
-inline void framesAround(const int16_t* data, int64_t index, uint32_t channels, __m128& left, __m128& right) {
-    if (channels == 1) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + (index - 1)));
-        left = right = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
-    } else {
-        // Eight samples, left and right in turn: the low halves of the 32-bit
-        // lanes are the left samples, the high halves the right ones.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (index - 1) * 2));
-        left = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16));
-        right = _mm_cvtepi32_ps(_mm_srai_epi32(v, 16));
-    }
-}
+// Sign-extends the low and the high four 16-bit lanes to floats.
+inline __m128 lowToFloat(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)); }
+inline __m128 highToFloat(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)); }
+
+// The low and the high 16 bits of each 32-bit lane (left and right samples of
+// stereo frames) as floats.
+inline __m128 leftToFloat(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16)); }
+inline __m128 rightToFloat(__m128i v) { return _mm_cvtepi32_ps(_mm_srai_epi32(v, 16)); }
 
 // Converts four unsigned 32-bit lanes to float exactly as a scalar conversion
 // rounds them: both 16-bit halves convert exactly, the high half scales by a
@@ -101,18 +95,34 @@ void mixGroupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t 
         _mm_setr_epi32(0, static_cast<int>(stepFrac), static_cast<int>(2 * stepFrac), static_cast<int>(3 * stepFrac)));
     const __m128i fracStep = _mm_set1_epi32(static_cast<int>(4 * stepFrac));
     for (uint32_t g = 0; g < groups; ++g, acc += 8) {
-        __m128 l[4], r[4];
+        // The four taps of four frames, transposed as 16-bit integers so that
+        // tap vector j holds tap j of frames 0 to 3 in its lanes.
+        const int16_t* at[4];
         for (int k = 0; k < 4; ++k, pos += step)
-            framesAround(data, static_cast<int64_t>(pos >> FRAC_BITS), channels, l[k], r[k]);
+            at[k] = data + (static_cast<int64_t>(pos >> FRAC_BITS) - 1) * static_cast<int64_t>(channels);
         const __m128 tv = _mm_mul_ps(unsignedToFloat(frac), _mm_set1_ps(1.0f / 4294967296.0f));
         frac = _mm_add_epi32(frac, fracStep);
-        // Lane k of each tap vector is frame k's sample.
-        _MM_TRANSPOSE4_PS(l[0], l[1], l[2], l[3]);
-        const __m128 left = cubic4(l[0], l[1], l[2], l[3], tv);
-        __m128 right = left;
-        if constexpr (channels != 1) {
-            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-            right = cubic4(r[0], r[1], r[2], r[3], tv);
+        __m128 left, right;
+        if constexpr (channels == 1) {
+            const __m128i t01 = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[0])),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[1])));
+            const __m128i t23 = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2])),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[3])));
+            const __m128i first = _mm_unpacklo_epi32(t01, t23);
+            const __m128i second = _mm_unpackhi_epi32(t01, t23);
+            left = right = cubic4(lowToFloat(first), highToFloat(first), lowToFloat(second), highToFloat(second), tv);
+        } else {
+            // Each 32-bit lane is one frame's left and right sample.
+            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]));
+            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[1]));
+            const __m128i f2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[2]));
+            const __m128i f3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[3]));
+            const __m128i lo01 = _mm_unpacklo_epi32(f0, f1), hi01 = _mm_unpackhi_epi32(f0, f1);
+            const __m128i lo23 = _mm_unpacklo_epi32(f2, f3), hi23 = _mm_unpackhi_epi32(f2, f3);
+            const __m128i tap0 = _mm_unpacklo_epi64(lo01, lo23), tap1 = _mm_unpackhi_epi64(lo01, lo23);
+            const __m128i tap2 = _mm_unpacklo_epi64(hi01, hi23), tap3 = _mm_unpackhi_epi64(hi01, hi23);
+            left = cubic4(leftToFloat(tap0), leftToFloat(tap1), leftToFloat(tap2), leftToFloat(tap3), tv);
+            right = cubic4(rightToFloat(tap0), rightToFloat(tap1), rightToFloat(tap2), rightToFloat(tap3), tv);
         }
         const float gl1 = gl + dl, gr1 = gr + dr;
         const float gl2 = gl1 + dl, gr2 = gr1 + dr;
