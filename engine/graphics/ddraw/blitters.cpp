@@ -406,15 +406,16 @@ void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode,
 }
 
 void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format) {
+                     const DisplayPixelFormat& format, bool wideVectors) {
 #if K2D_VECTOR_BLITS
     if (isXrgb8888(format) && tables.mapExact) {
 #if K2D_AVX2_BLITS
-        if (hasAvx2()) return vectorMap32Avx2(block, tables, levels, levelPitch);
+        if (wideVectors && hasAvx2()) return vectorMap32Avx2(block, tables, levels, levelPitch);
 #endif
         return vectorMap32(block, tables, levels, levelPitch);
     }
 #endif
+    (void)wideVectors;
     const Shifts sh{format.redShift, format.greenShift, format.blueShift};
     for (int y = 0; y < block.height; ++y)
         mapRow32(destRow<uint32_t>(block, y), sourceRow<uint32_t>(block, y),
