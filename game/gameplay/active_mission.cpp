@@ -134,13 +134,7 @@ int32_t ActiveMission::frame(uint32_t tick) {
         if (outcome != Playing) status = outcome;
     }
 
-    services_.graphics->klPrepareBuffer(1, 0);
-    if (status == Help) {
-        drawHelp();
-    } else if (world()) {
-        drawScene();
-    }
-    drawOverlay();
+    drawStill();
     drawFrameRate();
     if (services_.drawOver) services_.drawOver(services_.hostContext);
     services_.graphics->klShowBuffer();

@@ -12,14 +12,6 @@ namespace kplat {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The text up to its first NUL (a C string cannot hold more) and at most
 // size - 1 bytes of it.
 std::size_t copyOut(std::string_view text, char* buffer, std::size_t size) {
@@ -31,7 +23,7 @@ std::size_t copyOut(std::string_view text, char* buffer, std::size_t size) {
 }
 
 bool usableName(const char* text, char forbidden) {
-    if (text == nullptr || trim(text).empty()) return false;
+    if (text == nullptr || iniTrim(text).empty()) return false;
     return std::strpbrk(text, "\r\n") == nullptr && std::strchr(text, forbidden) == nullptr;
 }
 
@@ -50,7 +42,7 @@ std::size_t readIniString(std::string_view path, const char* section, const char
         if (iniLookup(file, section, key, value)) return copyOut(value, buffer, size);
     }
     std::string_view fallback = defaultValue ? defaultValue : "";
-    while (!fallback.empty() && isBlank(fallback.back())) fallback.remove_suffix(1);
+    while (!fallback.empty() && iniBlank(fallback.back())) fallback.remove_suffix(1);
     return copyOut(fallback, buffer, size);
 }
 

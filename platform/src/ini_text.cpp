@@ -9,14 +9,6 @@ namespace kplat {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -44,21 +36,21 @@ std::vector<Line> splitLines(std::string_view file) {
 
 // The section name of a "[name]" line, or false.
 bool sectionOf(std::string_view line, std::string_view& name) {
-    line = trim(line);
+    line = iniTrim(line);
     if (line.empty() || line.front() != '[') return false;
     line.remove_prefix(1);
-    name = trim(line.substr(0, line.find(']')));
+    name = iniTrim(line.substr(0, line.find(']')));
     return true;
 }
 
 // The key and value of a "key=value" line, or false.
 bool keyOf(std::string_view line, std::string_view& key, std::string_view& value) {
-    std::string_view trimmed = trim(line);
+    std::string_view trimmed = iniTrim(line);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return false;
     std::size_t equals = trimmed.find('=');
     if (equals == std::string_view::npos) return false;
-    key = trim(trimmed.substr(0, equals));
-    value = trim(trimmed.substr(equals + 1));
+    key = iniTrim(trimmed.substr(0, equals));
+    value = iniTrim(trimmed.substr(equals + 1));
     return true;
 }
 
@@ -92,7 +84,7 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
             place.value = v;
             return place;
         }
-        if (!trim(lines[i].text).empty()) place.insertLine = i + 1;  // after the section's last line
+        if (!iniTrim(lines[i].text).empty()) place.insertLine = i + 1;  // after the section's last line
     }
     return place;
 }
@@ -100,7 +92,7 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
 }  // namespace
 
 bool iniLookup(std::string_view file, std::string_view section, std::string_view key, std::string_view& value) {
-    Place place = locate(splitLines(file), trim(section), trim(key));
+    Place place = locate(splitLines(file), iniTrim(section), iniTrim(key));
     if (!place.keyFound) return false;
     value = place.value;
     return true;
@@ -110,7 +102,7 @@ std::string iniUpdate(std::string_view file, std::string_view section, std::stri
     const char* ending = file.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     std::string keyLine = std::string(key) + "=" + std::string(value) + ending;
     std::vector<Line> lines = splitLines(file);
-    Place place = locate(lines, trim(section), trim(key));
+    Place place = locate(lines, iniTrim(section), iniTrim(key));
     std::string out;
     if (place.keyFound) {
         std::size_t start = place.keyLine == 0 ? 0 : lines[place.keyLine - 1].end;

@@ -7,6 +7,16 @@
 
 namespace kplat {
 
+// A blank of an ini line: space or tab.
+inline bool iniBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text without its leading and trailing blanks.
+inline std::string_view iniTrim(std::string_view text) {
+    while (!text.empty() && iniBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && iniBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // The value of key in section of the text file (the first section and key of
 // those names, names compared ignoring ASCII case and blanks). False when
 // the section or key is missing.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "replay_file.h"
 
 namespace replay_program {
@@ -71,27 +72,10 @@ protected:
     }
 
     int run(std::vector<std::string> args) {
-        args.insert(args.begin(), (folder / "bulwark").string());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> assignments;
-        for (const auto& [name, value] : environment) assignments.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& a : assignments) envp.push_back(a.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1000;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        const pid_t pid =
+            bulwark::test::spawnProgram((folder / "bulwark").string(), std::move(args), environment,
+                                        (folder / "stdout.txt").string(), (folder / "stderr.txt").string());
+        return pid < 0 ? -1000 : bulwark::test::waitForProgram(pid);
     }
     std::string stdOut() const { return slurp(folder / "stdout.txt"); }
     std::string stdErr() const { return slurp(folder / "stderr.txt"); }

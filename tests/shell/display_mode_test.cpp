@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,31 +92,11 @@ protected:
 
     // Starts the program; its process id, or -1.
     pid_t start(std::vector<std::string> args) {
-        args.insert(args.begin(), (folder / "bulwark").string());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> assignments;
-        for (const auto& [name, value] : environment) assignments.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& a : assignments) envp.push_back(a.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string err = (folder / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
+        return bulwark::test::spawnProgram((folder / "bulwark").string(), std::move(args), environment, "",
+                                           (folder / "stderr.txt").string());
     }
     // Its exit code, or minus the signal that ended it.
-    static int finish(pid_t pid) {
-        if (pid < 0) return -1000;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
+    static int finish(pid_t pid) { return pid < 0 ? -1000 : bulwark::test::waitForProgram(pid); }
     int run(std::vector<std::string> args) { return finish(start(std::move(args))); }
 
     Frame frame(int number) const {

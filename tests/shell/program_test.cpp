@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,36 +113,13 @@ protected:
 
     // Runs the program with the environment and arguments; its exit code.
     int run(std::vector<std::string> args = {}) {
-        args.insert(args.begin(), (folder / "bulwark").string());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> assignments;
-        for (const auto& [name, value] : environment) assignments.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& a : assignments) envp.push_back(a.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1000;
+        const pid_t pid =
+            bulwark::test::spawnProgram((folder / "bulwark").string(), std::move(args), environment,
+                                        (folder / "stdout.txt").string(), (folder / "stderr.txt").string());
+        if (pid < 0) return -1000;
         // A run that hangs (on a FIFO, say) is ended and fails instead of
         // holding up the suite.
-        int status = 0;
-        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-            if (waited == 6000) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -999;
-            }
-            usleep(10000);
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return bulwark::test::waitForProgram(pid, 6000);
     }
 
     int frames() const {
