@@ -97,15 +97,14 @@ std::unique_ptr<BlendTables> buildBlendTables() {
     for (int a = 0; a < 32; ++a) findAlphaFactors(t.get(), a);
     findProductFactor(t.get());
     t->mapExact = true;
-    for (int a = 1; a < 32; ++a) t->mapExact = t->mapExact && t->alphaExact[a];
+    for (int a = 1; a < 32; ++a) t->mapExact = t->mapExact && t->alphaExact[a] && t->alphaSource[a] != 0;
     for (int v = 0; v < 256; ++v) {
         const int level = std::min(v, 31);
         t->mapDest[v] = level == 0 ? 0 : t->alphaDest[level];
         t->mapSource[v] = level == 0 ? 0 : t->alphaSource[level];
         t->mapKeep[v] = level == 0 ? 0xFFFF : 0;
-        t->mapDest4[v] = t->mapDest[v] * 0x0001000100010001ull;
-        t->mapSource4[v] = t->mapSource[v] * 0x0001000100010001ull;
-        t->mapKeep4[v] = t->mapKeep[v] * 0x0001000100010001ull;
+        t->mapFactors4[v][0] = t->mapDest[v] * 0x0001000100010001ull;
+        t->mapFactors4[v][1] = t->mapSource[v] * 0x0001000100010001ull;
     }
     return t;
 }

@@ -36,10 +36,11 @@ struct BlendTables {
     uint16_t mapDest[256];
     uint16_t mapSource[256];
     uint16_t mapKeep[256];  // 0xFFFF for level 0
-    // The same three, each repeated in the four 16-bit lanes of one pixel.
-    uint64_t mapDest4[256];
-    uint64_t mapSource4[256];
-    uint64_t mapKeep4[256];
+    // mapDest and mapSource of each level side by side, each repeated in the
+    // four 16-bit lanes of one pixel, so that one 16-byte load fetches both.
+    // The keep mask needs no entry of its own: only level 0 has a zero source
+    // factor (mapExact holds only then).
+    alignas(16) uint64_t mapFactors4[256][2];
     bool mapExact;
 };
 

@@ -3,6 +3,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define K2D_VECTOR_BLITS 1
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define K2D_AVX2_BLITS 1
+#define K2D_AVX2 __attribute__((target("avx2")))
+#endif
 #endif
 
 namespace {
@@ -203,36 +208,100 @@ void vectorBlend16(const BlendBlock& k, const LaneOp& op, BlendTable t, const Ch
     }
 }
 
-// The factors of two pixels' levels, each spread over its four channel lanes.
-inline __m128i pairFactors(const uint64_t* table, uint8_t first, uint8_t second) {
-    return _mm_set_epi64x(static_cast<long long>(table[second]), static_cast<long long>(table[first]));
+// Two pixels' levels: the destination factors of both (first pixel in the low
+// half) and their source factors, one 16-byte load per pixel. A zero source
+// factor marks level 0, which keeps the destination.
+inline __m128i mapLanes(const BlendTables& t, const uint8_t* a, __m128i d, __m128i s) {
+    const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mapFactors4[a[0]]));
+    const __m128i second = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mapFactors4[a[1]]));
+    const __m128i sf = _mm_unpackhi_epi64(first, second);
+    const __m128i out = _mm_add_epi16(_mm_mulhi_epu16(d, _mm_unpacklo_epi64(first, second)), _mm_mulhi_epu16(s, sf));
+    return select(_mm_cmpeq_epi16(sf, _mm_setzero_si128()), d, out);
 }
 
-inline __m128i mapLanes(const BlendTables& t, const uint8_t* a, __m128i d, __m128i s) {
-    const __m128i out = _mm_add_epi16(_mm_mulhi_epu16(d, pairFactors(t.mapDest4, a[0], a[1])),
-                                      _mm_mulhi_epu16(s, pairFactors(t.mapSource4, a[0], a[1])));
-    return select(pairFactors(t.mapKeep4, a[0], a[1]), d, out);
+// Four pixels in place.
+inline void mapStep4(uint32_t* d, const uint32_t* s, const uint8_t* a, const BlendTables& t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i lo = mapLanes(t, a, _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+    const __m128i hi = mapLanes(t, a + 2, _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF)));
+}
+
+// Pixels [from, to) of one row, four at a time, the rest through the tables.
+void mapRowVector32(uint32_t* d, const uint32_t* s, const uint8_t* a, int from, int to, const BlendTables& t) {
+    int x = from;
+    for (; x + 4 <= to; x += 4) mapStep4(d + x, s + x, a + x, t);
+    mapRow32(d, s, a, x, to, t, Shifts{16, 8, 0});
 }
 
 void vectorMap32(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
-    const Shifts sh{16, 8, 0};
+    for (int y = 0; y < k.height; ++y)
+        mapRowVector32(destRow<uint32_t>(k, y), sourceRow<uint32_t>(k, y),
+                       levels + static_cast<std::ptrdiff_t>(y) * levelPitch, 0, k.width, t);
+}
+
+#if K2D_AVX2_BLITS
+// The same in 256-bit registers, eight pixels a step. The byte widening works
+// within each 128-bit half, so one register holds pixels x, x+1 (low half) and
+// x+4, x+5 (high half), the other x+2, x+3 and x+6, x+7.
+K2D_AVX2 inline __m256i laneFactors(const BlendTables& t, uint8_t low, uint8_t high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.mapFactors4[low]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(t.mapFactors4[high])), 1);
+}
+
+K2D_AVX2 inline __m256i mapLanes8(const BlendTables& t, const uint8_t* a, __m256i d, __m256i s) {
+    const __m256i first = laneFactors(t, a[0], a[4]);
+    const __m256i second = laneFactors(t, a[1], a[5]);
+    const __m256i sf = _mm256_unpackhi_epi64(first, second);
+    const __m256i out =
+        _mm256_add_epi16(_mm256_mulhi_epu16(d, _mm256_unpacklo_epi64(first, second)), _mm256_mulhi_epu16(s, sf));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(sf, _mm256_setzero_si256()));
+}
+
+// Eight pixels; only the first n (1 to 8) are read and written.
+K2D_AVX2 inline void mapStep8(uint32_t* d, const uint32_t* s, const uint8_t* a, const BlendTables& t, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+    const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+    uint8_t at[8] = {};
+    for (int i = 0; i < n; ++i) at[i] = a[i];
+    const __m256i lo = mapLanes8(t, at, _mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero));
+    const __m256i hi = mapLanes8(t, at + 2, _mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes,
+                           _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)));
+}
+
+K2D_AVX2 void vectorMap32Avx2(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i channels = _mm256_set1_epi32(0x00FFFFFF);
     for (int y = 0; y < k.height; ++y) {
         uint32_t* d = destRow<uint32_t>(k, y);
         const uint32_t* s = sourceRow<uint32_t>(k, y);
         const uint8_t* a = levels + static_cast<std::ptrdiff_t>(y) * levelPitch;
         int x = 0;
-        for (; x + 4 <= k.width; x += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            const __m128i lo = mapLanes(t, a + x, _mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-            const __m128i hi = mapLanes(t, a + x + 2, _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(_mm_packus_epi16(lo, hi), channels));
+        for (; x + 8 <= k.width; x += 8) {
+            const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+            const __m256i lo = mapLanes8(t, a + x, _mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero));
+            const __m256i hi = mapLanes8(t, a + x + 2, _mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                                _mm256_and_si256(_mm256_packus_epi16(lo, hi), channels));
         }
-        mapRow32(d, s, a, x, k.width, t, sh);
+        if (x < k.width) mapStep8(d + x, s + x, a + x, t, k.width - x);
     }
 }
+
+// Checked once, at the first per-pixel blend.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
 
 inline __m128i eightFactors(const uint16_t* table, const uint8_t* a) {
     return _mm_set_epi16(static_cast<short>(table[a[7]]), static_cast<short>(table[a[6]]),
@@ -337,10 +406,16 @@ void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode,
 }
 
 void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format) {
+                     const DisplayPixelFormat& format, bool wideVectors) {
 #if K2D_VECTOR_BLITS
-    if (isXrgb8888(format) && tables.mapExact) return vectorMap32(block, tables, levels, levelPitch);
+    if (isXrgb8888(format) && tables.mapExact) {
+#if K2D_AVX2_BLITS
+        if (wideVectors && hasAvx2()) return vectorMap32Avx2(block, tables, levels, levelPitch);
 #endif
+        return vectorMap32(block, tables, levels, levelPitch);
+    }
+#endif
+    (void)wideVectors;
     const Shifts sh{format.redShift, format.greenShift, format.blueShift};
     for (int y = 0; y < block.height; ++y)
         mapRow32(destRow<uint32_t>(block, y), sourceRow<uint32_t>(block, y),

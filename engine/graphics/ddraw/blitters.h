@@ -41,7 +41,10 @@ void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode,
 
 // Per-pixel alpha: the level of each pixel (0 to 31; larger values count as
 // 31) comes from levels, rows levelPitch bytes apart, aligned with the source.
+// The 32-bit blend takes 256-bit vectors where the processor has them; with
+// wideVectors false it keeps to the loop every x86-64 processor runs, which
+// gives the same pixels (the tests compare both).
 void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format);
+                     const DisplayPixelFormat& format, bool wideVectors = true);
 void blendAlphaMap16(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
                      const DisplayPixelFormat& format, const ChannelTables& channels);

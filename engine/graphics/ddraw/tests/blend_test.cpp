@@ -202,6 +202,47 @@ TEST_F(BlendTest, VectorLoopsMatchTheTablesExactly) {
     expect16(nullptr, levels.data(), false, map16);
 }
 
+// The per-pixel loop against the tables for every one of the 256 level bytes,
+// in rows that end short of a whole vector and with source, destination and
+// level rows of different, odd pitches.
+TEST_F(BlendTest, AlphaMap32MatchesTheTablesForEveryLevel) {
+    const BlendTables& t = *tables_;
+    const int w = 45, h = 9, destPitch = 47, sourcePitch = 51, levelPitch = 53;
+    std::mt19937 rng(7);
+    std::vector<uint32_t> src(sourcePitch * h), dst(destPitch * h);
+    std::vector<uint8_t> levels(levelPitch * h);
+    for (uint32_t& p : src) p = rng();
+    for (uint32_t& p : dst) p = rng();
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<uint8_t>(i * 37);  // each value in turn
+    src[3] = 0x00FFFFFF;
+    dst[3] = 0x00FFFFFF;
+    const std::vector<uint32_t> before = dst;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors" : "baseline vectors");
+        dst = before;
+        blendAlphaMap32(BlendBlock{reinterpret_cast<uint8_t*>(dst.data()), destPitch * 4,
+                                   reinterpret_cast<const uint8_t*>(src.data()), sourcePitch * 4, w, h},
+                        t, levels.data(), levelPitch, F8888, wide);
+        bool seen[256] = {};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < destPitch; ++x) {
+                const uint32_t d = before[y * destPitch + x], got = dst[y * destPitch + x];
+                if (x >= w) {
+                    ASSERT_EQ(got, d) << "outside the block at " << x << "," << y;
+                    continue;
+                }
+                const uint8_t level = levels[y * levelPitch + x];
+                seen[level] = true;
+                const BlendTable tt = t.alpha[level > 31 ? 31 : level];
+                const uint32_t s = src[y * sourcePitch + x];
+                const uint32_t e = (uint32_t(tt[(d >> 16) & 255][(s >> 16) & 255]) << 16) |
+                                   (uint32_t(tt[(d >> 8) & 255][(s >> 8) & 255]) << 8) | tt[d & 255][s & 255];
+                ASSERT_EQ(got, e) << "pixel " << x << "," << y << " level " << int(level);
+            }
+        EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256);
+    }
+}
+
 // Other layouts take the table loops and still blend each channel in place.
 TEST_F(BlendTest, OtherLayoutsUseTheTables) {
     const DisplayPixelFormat bgr = analysePixelFormat(32, 0xFF, 0xFF00, 0xFF0000, 0, false);
