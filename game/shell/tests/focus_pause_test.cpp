@@ -29,11 +29,7 @@ class FocusPauseTest : public test::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        std::ifstream in(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
-        std::ostringstream map;
-        map << in.rdbuf();
-        ASSERT_FALSE(map.str().empty());
-        writeFile("Data/Maps/Campaign_01/Level00.map", map.str());
+        ASSERT_FALSE(installFirstShippedMap().empty());
         recorder().defaultPicture = {800, 600};
         randomAtStart = gGameRandom;
         seedAtStart = gEffectSeed;

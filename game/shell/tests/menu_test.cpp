@@ -281,11 +281,7 @@ TEST_F(MenuTest, F11ShowsTheMeasuredFrameRateWithAShadowAfterAHundredFrames) {
 
 TEST_F(MenuTest, TheMenuAndTheMissionCountTheirOwnFrames) {
     // 150 menu frames, a mission for 300, then the menu again for 160.
-    std::ifstream map(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << map.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    writeFile("Data/Maps/Campaign_01/Level00.map", bytes.str());
+    ASSERT_FALSE(installFirstShippedMap().empty());
     recorder().defaultPicture = {800, 600};
     run("frame 2 key F11\nframe 150 click 190 90\nframe 152 click 190 90\nframe 460 keydown ESCAPE\n"
         "frame 463 keyup ESCAPE\n",

@@ -339,6 +339,14 @@ void ShellFixture::TearDown() {
     std::filesystem::remove_all(project, ignored);
 }
 
+std::string ShellFixture::installFirstShippedMap() const {
+    std::ifstream in(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!bytes.str().empty()) writeFile("Data/Maps/Campaign_01/Level00.map", bytes.str());
+    return bytes.str();
+}
+
 void ShellFixture::writeFile(const std::string& relative, const std::string& bytes) const {
     const std::filesystem::path path = project / relative;
     std::filesystem::create_directories(path.parent_path());

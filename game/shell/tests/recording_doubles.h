@@ -61,6 +61,9 @@ protected:
     void rebind();
     // Writes a file below the project folder (path with '/').
     void writeFile(const std::string& relative, const std::string& bytes) const;
+    // Writes the first level of the first campaign, as the content build made it,
+    // into the project folder's Data; its bytes (empty when the build has none).
+    std::string installFirstShippedMap() const;
     std::string readFile(const std::string& relative) const;
     std::filesystem::path project;
     bool withAudio = true;

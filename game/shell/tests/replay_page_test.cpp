@@ -26,10 +26,7 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         test::recorder().defaultPicture = {800, 600};
-        std::ifstream in(std::string(BULWARK_DIST_DIR) + "/Data/Maps/Campaign_01/Level00.map", std::ios::binary);
-        std::ostringstream map;
-        map << in.rdbuf();
-        writeFile("Data/Maps/Campaign_01/Level00.map", map.str());
+        ASSERT_FALSE(installFirstShippedMap().empty());
         ASSERT_EQ(
             readReplayFile(std::string(BULWARK_SOURCE_DIR) + "/content/campaigns/Campaign_01/Level00.rpl", solution),
             ReplayError::None);
