@@ -21,12 +21,13 @@ namespace {
 constexpr int MAX_FRAME_SIDE = 16384;
 
 struct Settings {
-    std::string folder;  // empty: capture off
-    std::uint32_t every = 1;
+    std::string folder;       // empty: capture off
+    std::uint32_t every = 1;  // 0: only the named frames
 };
 
-std::mutex g_lock;  // guards the settings and the writing of files
+std::mutex g_lock;  // guards the settings, the named frame and the writing of files
 Settings g_settings;
+std::string g_nextName;  // the file name of the next frame, "" for none
 bool g_loaded = false;
 std::atomic<std::uint32_t> g_frames{0};
 
@@ -35,14 +36,17 @@ Settings readEnvironment() {
     const char* folder = std::getenv("KPLAT_CAPTURE_FRAMES");
     if (folder && *folder) s.folder = resolvePath(folder);
     const char* every = std::getenv("KPLAT_CAPTURE_EVERY");
-    if (every && *every) {
+    if (every && std::strcmp(every, "none") == 0) {
+        s.every = 0;
+    } else if (every && *every) {
         char* end = nullptr;
         unsigned long n = std::strtoul(every, &end, 10);
         if (*end == '\0' && n >= 1 && n <= 0xFFFFFFFFul && every[0] != '-') {
             s.every = static_cast<std::uint32_t>(n);
         } else {
             std::fprintf(stderr,
-                         "kplat: KPLAT_CAPTURE_EVERY=\"%s\" is not a number of 1 or more; capturing every frame\n",
+                         "kplat: KPLAT_CAPTURE_EVERY=\"%s\" is neither a number of 1 or more nor \"none\"; "
+                         "capturing every frame\n",
                          every);
         }
     }
@@ -111,15 +115,44 @@ std::vector<std::uint8_t> encodeBmp(const std::uint8_t* pixels, int width, int h
     return file;
 }
 
+// Writes the file whole; false (and one line on stderr for the whole run) when
+// it cannot. The caller holds g_lock.
+bool writeCapturedFile(const std::string& folder, const std::string& path, const std::vector<std::uint8_t>& file) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    // A plain write: frames are many and a torn one after a crash does no harm.
+    std::FILE* out = openFile(path, "wb");
+    bool written = out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (out != nullptr) written = (std::fclose(out) == 0) && written;
+    if (!written) {
+        static bool warned = false;
+        if (!warned) std::fprintf(stderr, "kplat: cannot write captured frames into %s\n", folder.c_str());
+        warned = true;
+    }
+    return written;
+}
+
 }  // namespace
 
 bool isCaptureEnabled() { return !settings().folder.empty(); }
+
+void captureNextFrameAs(const std::string& name) {
+    if (!isCaptureEnabled()) return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_nextName = name;
+}
 
 bool captureFrame(const void* pixels, int width, int height, int pitch, FrameFormat format) {
     Settings s = settings();
     if (s.folder.empty()) return false;
     std::uint32_t frame = g_frames.fetch_add(1) + 1;
-    if (frame % s.every != 0) return false;
+    std::string name;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        name.swap(g_nextName);
+    }
+    const bool numbered = s.every != 0 && frame % s.every == 0;
+    if (!numbered && name.empty()) return false;
     int bytesPerPixel = format == FrameFormat::XRGB8888 ? 4 : 2;
     if (pixels == nullptr || width <= 0 || height <= 0 || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE ||
         pitch < width * bytesPerPixel) {
@@ -127,19 +160,10 @@ bool captureFrame(const void* pixels, int width, int height, int pitch, FrameFor
     }
     std::vector<std::uint8_t> file = encodeBmp(static_cast<const std::uint8_t*>(pixels), width, height, pitch, format);
     std::lock_guard<std::mutex> guard(g_lock);
-    std::error_code ignored;
-    std::filesystem::create_directories(s.folder, ignored);
-    // A plain write: frames are many and a torn one after a crash does no harm.
-    std::FILE* out = openFile(fileFor(s.folder, frame), "wb");
-    bool written = out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    if (out != nullptr) written = (std::fclose(out) == 0) && written;
-    if (!written) {
-        static bool warned = false;
-        if (!warned) std::fprintf(stderr, "kplat: cannot write captured frames into %s\n", s.folder.c_str());
-        warned = true;
-        return false;
-    }
-    return true;
+    bool written = true;
+    if (!name.empty()) written = writeCapturedFile(s.folder, s.folder + "/" + name + ".bmp", file);
+    if (numbered) written = writeCapturedFile(s.folder, fileFor(s.folder, frame), file) && written;
+    return written;
 }
 
 bool captureShownFrame(const uint32_t* pixels, int width, int height, int pitch, int outerW, int outerH,
@@ -169,6 +193,7 @@ void resetCaptureFromEnvironment() {
     g_settings = readEnvironment();
     g_loaded = true;
     g_frames.store(0);
+    g_nextName.clear();
 }
 
 std::string capturedFrameFile(std::uint32_t frameNumber) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "window_internal.h"
 
@@ -14,5 +15,9 @@ namespace kplat {
 // captureFrame() returns it.
 bool captureShownFrame(const uint32_t* pixels, int width, int height, int pitch, int outerW, int outerH,
                        const Letterbox& box);
+
+// The next frame captureFrame() counts is also written as <folder>/<name>.bmp
+// (name: a plain file name, checked by the caller). Nothing when capture is off.
+void captureNextFrameAs(const std::string& name);
 
 }  // namespace kplat

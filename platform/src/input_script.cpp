@@ -3,6 +3,7 @@
 #include "kplat/input_script.h"
 #include "kplat/paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_capture_internal.h"
 #include "gamepad_internal.h"
 #include "kplat/clock.h"
 #include "kplat/keys.h"
@@ -38,14 +40,22 @@ enum class Action {
     PadDown,
     PadUp,
     Pad,
-    PadAxis
+    PadAxis,
+    Capture
 };
 
+// When a line is due: at a frame count or a time (counted from the script's
+// load, or with "+" from the moment the line before it was played), or once
+// the program has passed a mark.
+enum class Timing { Frame, Time, Mark };
+
 struct Event {
-    bool byTime;
-    uint32_t at;  // frame number or milliseconds
+    Timing timing;
+    bool relative = false;
+    uint32_t at = 0;  // frame number or milliseconds
     Action action;
     int a = 0, b = 0;  // key, or x and y, or the activation flag / exit code
+    std::string name;  // the mark waited for; the capture's file name
 };
 
 struct Script {
@@ -53,6 +63,10 @@ struct Script {
     size_t next = 0;
     uint32_t startTick = 0;
     uint32_t frames = 0;
+    uint32_t playedTick = 0;   // when the last line was played (the load at first)
+    uint32_t playedFrame = 0;  // the frame count then
+    // The marks the program passed since the last line was played.
+    std::vector<std::string> marks;
 };
 
 Script g_script;
@@ -61,7 +75,7 @@ bool g_environmentTried = false;
 struct ActionName {
     const char* name;
     Action action;
-    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value
+    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value, 7: name
 };
 
 constexpr ActionName ACTIONS[] = {
@@ -70,8 +84,17 @@ constexpr ActionName ACTIONS[] = {
     {"click", Action::Click, 2},     {"rmousedown", Action::RDown, 2},  {"rmouseup", Action::RUp, 2},
     {"rclick", Action::RClick, 2},   {"activate", Action::Activate, 3}, {"close", Action::Close, 0},
     {"quit", Action::Quit, 4},       {"paddown", Action::PadDown, 5},   {"padup", Action::PadUp, 5},
-    {"pad", Action::Pad, 5},         {"padaxis", Action::PadAxis, 6},
+    {"pad", Action::Pad, 5},         {"padaxis", Action::PadAxis, 6},   {"capture", Action::Capture, 7},
 };
+
+// Mark and capture names: they become file names, so letters, digits, '_'
+// and '-' only.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
 
 bool parseUnsigned(const std::string& token, uint32_t max, uint32_t* out) {
     if (token.empty() || token[0] < '0' || token[0] > '9') return false;
@@ -98,14 +121,23 @@ std::string parseLine(const std::string& line, Event* event) {
     std::istringstream in(line);
     std::vector<std::string> t;
     for (std::string word; in >> word;) t.push_back(word);
-    if (t.size() < 3) return "expected \"frame N <action>\" or \"time MS <action>\"";
+    if (t.size() < 3) return "expected \"frame N <action>\", \"time MS <action>\" or \"mark NAME <action>\"";
     if (t[0] == "frame")
-        event->byTime = false;
+        event->timing = Timing::Frame;
     else if (t[0] == "time")
-        event->byTime = true;
+        event->timing = Timing::Time;
+    else if (t[0] == "mark")
+        event->timing = Timing::Mark;
     else
-        return "a line starts with \"frame\" or \"time\", not \"" + t[0] + "\"";
-    if (!parseUnsigned(t[1], 0xFFFFFFFFu, &event->at)) return "\"" + t[1] + "\" is not a whole number";
+        return "a line starts with \"frame\", \"time\" or \"mark\", not \"" + t[0] + "\"";
+    if (event->timing == Timing::Mark) {
+        if (!isPlainName(t[1])) return "\"" + t[1] + "\" is no mark name (letters, digits, _ and -)";
+        event->name = t[1];
+    } else {
+        event->relative = t[1][0] == '+';
+        const std::string number = event->relative ? t[1].substr(1) : t[1];
+        if (!parseUnsigned(number, 0xFFFFFFFFu, &event->at)) return "\"" + t[1] + "\" is not a whole number";
+    }
     const ActionName* action = nullptr;
     for (const ActionName& a : ACTIONS)
         if (t[2] == a.name) action = &a;
@@ -156,13 +188,24 @@ std::string parseLine(const std::string& line, Event* event) {
             event->b = value;
             break;
         }
+        case 7:
+            if (args != 1 || !isPlainName(t[3])) return t[2] + " takes one name (letters, digits, _ and -)";
+            event->name = t[3];
+            break;
     }
     return "";
 }
 
 bool due(const Event& e) {
-    if (e.byTime) return tickCount() - g_script.startTick >= e.at;
-    return g_script.frames >= e.at;
+    switch (e.timing) {
+        case Timing::Time: return tickCount() - (e.relative ? g_script.playedTick : g_script.startTick) >= e.at;
+        case Timing::Frame: return g_script.frames - (e.relative ? g_script.playedFrame : 0) >= e.at;
+        case Timing::Mark:
+            for (const std::string& mark : g_script.marks)
+                if (mark == e.name) return true;
+            return false;
+    }
+    return false;
 }
 
 void play(const Event& e) {
@@ -199,7 +242,11 @@ void play(const Event& e) {
             deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), false);
             break;
         case Action::PadAxis: deliverPadAxis(SCRIPT_PAD, static_cast<kplat::PadAxis>(e.a), e.b); break;
+        case Action::Capture: captureNextFrameAs(e.name); break;
     }
+    g_script.playedTick = tickCount();
+    g_script.playedFrame = g_script.frames;
+    g_script.marks.clear();
 }
 
 }  // namespace
@@ -224,6 +271,7 @@ int loadInputScriptText(const char* text, const char* name) {
         script.events.push_back(e);
     }
     script.startTick = tickCount();
+    script.playedTick = script.startTick;
     g_script = std::move(script);
     return bad;
 }
@@ -248,6 +296,13 @@ size_t inputScriptPending() { return g_script.events.size() - g_script.next; }
 
 uint32_t inputScriptFrame() { return g_script.frames; }
 
+void inputScriptMark(const char* name) {
+    if (name == nullptr || g_script.next >= g_script.events.size()) return;
+    for (const std::string& mark : g_script.marks)
+        if (mark == name) return;
+    g_script.marks.emplace_back(name);
+}
+
 void loadInputScriptFromEnvironment() {
     if (g_environmentTried) return;
     g_environmentTried = true;
@@ -265,8 +320,8 @@ void countScriptFrame() { ++g_script.frames; }
 bool nextScriptTimeDue(uint32_t* msUntil) {
     if (g_script.next >= g_script.events.size()) return false;
     const Event& e = g_script.events[g_script.next];
-    if (!e.byTime) return false;
-    uint32_t elapsed = tickCount() - g_script.startTick;
+    if (e.timing != Timing::Time) return false;
+    uint32_t elapsed = tickCount() - (e.relative ? g_script.playedTick : g_script.startTick);
     *msUntil = elapsed >= e.at ? 0 : e.at - elapsed;
     return true;
 }

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kplat/clock.h"
+#include "kplat/frame_capture.h"
 #include "kplat/input_script.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -144,6 +147,75 @@ TEST_F(InputScript, FeedsTheKeyStateAndKeepsMouseInsideTheBackBuffer) {
     EXPECT_EQ(asyncKeyState(VK_LEFT), 0);
 }
 
+TEST_F(InputScript, MarkLinesWaitForTheProgramAndPlusTimesCountFromTheLineBefore) {
+    // The program passes "briefing" at rounds 1 and 9 and "victory" at round 4;
+    // the first "briefing" comes before the line ahead of the mark line was played.
+    ASSERT_EQ(loadInputScriptText("frame +2 key A\n"
+                                  "mark briefing key B\n"
+                                  "time +100 key C\n"
+                                  "frame +3 key D\n"
+                                  "mark victory quit\n"),
+              0);
+    const uint32_t start = tickCount();
+    std::vector<Delivered> d;
+    Message m;
+    while (inputScriptFrame() < 100) {
+        const uint32_t round = inputScriptFrame();
+        if (!peekMessage(&m)) {
+            if (round == 1 || round == 9) inputScriptMark("briefing");
+            if (round == 4 || round == 30) inputScriptMark("victory");
+            continue;
+        }
+        takeMessage(&m);
+        if (m.message == MSG_KEYUP) continue;
+        d.push_back({m, inputScriptFrame(), tickCount() - start});
+        if (m.message == MSG_QUIT) break;
+    }
+    ASSERT_EQ(d.size(), 5u);
+    EXPECT_EQ(d[0].frame, 2u);
+    EXPECT_EQ(d[1].message.wParam, static_cast<uintptr_t>('B'));
+    EXPECT_EQ(d[1].frame, 10u) << "the mark of round 9, not the one before A";
+    EXPECT_EQ(d[2].message.wParam, static_cast<uintptr_t>('C'));
+    EXPECT_EQ(d[2].elapsed - d[1].elapsed, 112u) << "the first round at 100 ms or more after B";
+    EXPECT_EQ(d[3].frame, d[2].frame + 3);
+    EXPECT_EQ(d[4].message.message, MSG_QUIT);
+    EXPECT_EQ(d[4].frame, 31u) << "victory passed again after D";
+}
+
+TEST_F(InputScript, CaptureLinesNameTheNextPresentedFrame) {
+    const std::string folder = ::testing::TempDir() + "kplat_script_capture";
+    std::filesystem::remove_all(folder);
+    setenv("KPLAT_CAPTURE_FRAMES", folder.c_str(), 1);
+    setenv("KPLAT_CAPTURE_EVERY", "none", 1);
+    resetCaptureFromEnvironment();
+    ASSERT_EQ(loadInputScriptText("frame 0 capture briefing_01\n"), 0);
+    Message m;
+    peekMessage(&m);
+    std::vector<uint32_t> pixels = {0x102030, 0x405060};
+    EXPECT_TRUE(captureFrame(pixels.data(), 2, 1, 8, FrameFormat::XRGB8888));
+    pixels[0] = 0xFFFFFF;
+    EXPECT_FALSE(captureFrame(pixels.data(), 2, 1, 8, FrameFormat::XRGB8888)) << "none: only named frames";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"briefing_01.bmp"});
+    std::ifstream in(folder + "/briefing_01.bmp", std::ios::binary);
+    const std::string bmp((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bmp.size(), 54u + 8u);
+    EXPECT_EQ(bmp.substr(54, 3), std::string("\x30\x20\x10", 3)) << "the frame after the line, blue first";
+    // Beside numbered frames, a named one is written as well.
+    setenv("KPLAT_CAPTURE_EVERY", "1", 1);
+    resetCaptureFromEnvironment();
+    ASSERT_EQ(loadInputScriptText("frame 0 capture victory_01\n"), 0);
+    peekMessage(&m);
+    EXPECT_TRUE(captureFrame(pixels.data(), 2, 1, 8, FrameFormat::XRGB8888));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/victory_01.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/frame_000001.bmp"));
+    unsetenv("KPLAT_CAPTURE_FRAMES");
+    unsetenv("KPLAT_CAPTURE_EVERY");
+    resetCaptureFromEnvironment();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(InputScript, BadLinesAreCountedAndSkipped) {
     const char* text =
         "frame 1 keydown NOSUCHKEY\n"
@@ -161,9 +233,14 @@ TEST_F(InputScript, BadLinesAreCountedAndSkipped) {
         "time 5 activate 0\n"
         "frame 2 quit -7\n"
         "   # indented comment\n"
-        "frame 3 close\n";
-    EXPECT_EQ(loadInputScriptText(text), 11);
-    EXPECT_EQ(inputScriptPending(), 4u);
+        "frame 3 close\n"
+        "mark ../x key A\n"
+        "frame +x key A\n"
+        "frame 1 capture ../frame\n"
+        "frame 1 capture\n"
+        "mark victory capture victory_1\n";
+    EXPECT_EQ(loadInputScriptText(text), 15);
+    EXPECT_EQ(inputScriptPending(), 5u);
 }
 
 TEST_F(InputScript, ActivationAndCloseReachTheWindow) {

@@ -4,6 +4,9 @@
 // presented frame is counted; with KPLAT_CAPTURE_EVERY=<n> (a decimal of 1 or
 // more; 1 when unset) frames n, 2n, 3n ... are written, each as a 24-bit BMP
 // named by its frame number: <folder>/frame_000001.bmp, frame_000002.bmp ...
+// An input script's "capture NAME" line (kplat/input_script.h) also writes
+// the next presented frame as <folder>/NAME.bmp; KPLAT_CAPTURE_EVERY=none
+// writes only those.
 // The graphics backends call captureFrame() each time they present a frame.
 // Every function may be called from any thread.
 #pragma once
