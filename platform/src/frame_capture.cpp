@@ -136,6 +136,20 @@ bool writeCapturedFile(const std::string& folder, const std::string& path, const
 
 bool isCaptureEnabled() { return !settings().folder.empty(); }
 
+bool captureWantsNextFrame() {
+    const Settings s = settings();
+    if (s.folder.empty()) return false;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_nextName.empty()) return true;
+    }
+    return s.every != 0 && (g_frames.load() + 1) % s.every == 0;
+}
+
+void skipCapturedFrame() {
+    if (isCaptureEnabled()) g_frames.fetch_add(1);
+}
+
 void captureNextFrameAs(const std::string& name) {
     if (!isCaptureEnabled()) return;
     std::lock_guard<std::mutex> guard(g_lock);

@@ -16,6 +16,12 @@ namespace kplat {
 bool captureShownFrame(const uint32_t* pixels, int width, int height, int pitch, int outerW, int outerH,
                        const Letterbox& box);
 
+// Whether the next frame captureFrame() counts will be written (numbered or
+// named): a backend that must read its frame back first skips the reading
+// for frames that are only counted, and counts them with skipCapturedFrame().
+bool captureWantsNextFrame();
+void skipCapturedFrame();
+
 // The next frame captureFrame() counts is also written as <folder>/<name>.bmp
 // (name: a plain file name, checked by the caller). Nothing when capture is off.
 void captureNextFrameAs(const std::string& name);

@@ -374,7 +374,9 @@ void swapGlBuffers(GlContext* context) {
     SDL_Window* sdl = sdlWindow(context->window);
     if (sdl == nullptr) return;
     const bool gammaHere = context->softwareGamma && !context->identityRamp;
-    const bool capture = isCaptureEnabled();
+    // Frames capture only counts are not read back.
+    const bool capture = captureWantsNextFrame();
+    if (!capture) skipCapturedFrame();
     const bool screenshot = screenshotPending();
     if (gammaHere || capture || screenshot) {
         const GlViewport vp = glFrameViewport(context);

@@ -55,7 +55,8 @@ struct Event {
     uint32_t at = 0;  // frame number or milliseconds
     Action action;
     int a = 0, b = 0;  // key, or x and y, or the activation flag / exit code
-    std::string name;  // the mark waited for; the capture's file name
+    std::string mark;  // the mark a "mark" line waits for
+    std::string name;  // the capture's file name
 };
 
 struct Script {
@@ -65,7 +66,7 @@ struct Script {
     uint32_t frames = 0;
     uint32_t playedTick = 0;   // when the last line was played (the load at first)
     uint32_t playedFrame = 0;  // the frame count then
-    // The marks the program passed since the last line was played.
+    // The marks the program passed since the last "mark" line was played.
     std::vector<std::string> marks;
 };
 
@@ -132,7 +133,7 @@ std::string parseLine(const std::string& line, Event* event) {
         return "a line starts with \"frame\", \"time\" or \"mark\", not \"" + t[0] + "\"";
     if (event->timing == Timing::Mark) {
         if (!isPlainName(t[1])) return "\"" + t[1] + "\" is no mark name (letters, digits, _ and -)";
-        event->name = t[1];
+        event->mark = t[1];
     } else {
         event->relative = t[1][0] == '+';
         const std::string number = event->relative ? t[1].substr(1) : t[1];
@@ -202,7 +203,7 @@ bool due(const Event& e) {
         case Timing::Frame: return g_script.frames - (e.relative ? g_script.playedFrame : 0) >= e.at;
         case Timing::Mark:
             for (const std::string& mark : g_script.marks)
-                if (mark == e.name) return true;
+                if (mark == e.mark) return true;
             return false;
     }
     return false;
@@ -246,7 +247,7 @@ void play(const Event& e) {
     }
     g_script.playedTick = tickCount();
     g_script.playedFrame = g_script.frames;
-    g_script.marks.clear();
+    if (e.timing == Timing::Mark) g_script.marks.clear();
 }
 
 }  // namespace

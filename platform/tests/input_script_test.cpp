@@ -148,12 +148,14 @@ TEST_F(InputScript, FeedsTheKeyStateAndKeepsMouseInsideTheBackBuffer) {
 }
 
 TEST_F(InputScript, MarkLinesWaitForTheProgramAndPlusTimesCountFromTheLineBefore) {
-    // The program passes "briefing" at rounds 1 and 9 and "victory" at round 4;
-    // the first "briefing" comes before the line ahead of the mark line was played.
-    ASSERT_EQ(loadInputScriptText("frame +2 key A\n"
-                                  "mark briefing key B\n"
-                                  "time +100 key C\n"
-                                  "frame +3 key D\n"
+    // The program passes "briefing" at rounds 1 and 6 and "victory" at rounds 4
+    // and 30. A mark line takes the marks passed since the mark line before it:
+    // the briefing of round 6 counts for C although B was not yet played then,
+    // the one of round 1 was forgotten when the victory line played.
+    ASSERT_EQ(loadInputScriptText("mark victory key A\n"
+                                  "frame +2 key B\n"
+                                  "mark briefing key C\n"
+                                  "time +100 key D\n"
                                   "mark victory quit\n"),
               0);
     const uint32_t start = tickCount();
@@ -162,7 +164,7 @@ TEST_F(InputScript, MarkLinesWaitForTheProgramAndPlusTimesCountFromTheLineBefore
     while (inputScriptFrame() < 100) {
         const uint32_t round = inputScriptFrame();
         if (!peekMessage(&m)) {
-            if (round == 1 || round == 9) inputScriptMark("briefing");
+            if (round == 1 || round == 6) inputScriptMark("briefing");
             if (round == 4 || round == 30) inputScriptMark("victory");
             continue;
         }
@@ -172,14 +174,15 @@ TEST_F(InputScript, MarkLinesWaitForTheProgramAndPlusTimesCountFromTheLineBefore
         if (m.message == MSG_QUIT) break;
     }
     ASSERT_EQ(d.size(), 5u);
-    EXPECT_EQ(d[0].frame, 2u);
+    EXPECT_EQ(d[0].frame, 5u) << "the round after the mark";
     EXPECT_EQ(d[1].message.wParam, static_cast<uintptr_t>('B'));
-    EXPECT_EQ(d[1].frame, 10u) << "the mark of round 9, not the one before A";
+    EXPECT_EQ(d[1].frame, 7u);
     EXPECT_EQ(d[2].message.wParam, static_cast<uintptr_t>('C'));
-    EXPECT_EQ(d[2].elapsed - d[1].elapsed, 112u) << "the first round at 100 ms or more after B";
-    EXPECT_EQ(d[3].frame, d[2].frame + 3);
+    EXPECT_EQ(d[2].frame, 7u) << "its mark was passed before B was played";
+    EXPECT_EQ(d[3].message.wParam, static_cast<uintptr_t>('D'));
+    EXPECT_EQ(d[3].elapsed - d[2].elapsed, 112u) << "the first round at 100 ms or more after C";
     EXPECT_EQ(d[4].message.message, MSG_QUIT);
-    EXPECT_EQ(d[4].frame, 31u) << "victory passed again after D";
+    EXPECT_EQ(d[4].frame, 31u) << "the victory of round 4 was used by the first line";
 }
 
 TEST_F(InputScript, CaptureLinesNameTheNextPresentedFrame) {
@@ -188,8 +191,10 @@ TEST_F(InputScript, CaptureLinesNameTheNextPresentedFrame) {
     setenv("KPLAT_CAPTURE_FRAMES", folder.c_str(), 1);
     setenv("KPLAT_CAPTURE_EVERY", "none", 1);
     resetCaptureFromEnvironment();
-    ASSERT_EQ(loadInputScriptText("frame 0 capture briefing_01\n"), 0);
+    ASSERT_EQ(loadInputScriptText("mark briefing capture briefing_01\n"), 0);
     Message m;
+    peekMessage(&m);
+    inputScriptMark("briefing");
     peekMessage(&m);
     std::vector<uint32_t> pixels = {0x102030, 0x405060};
     EXPECT_TRUE(captureFrame(pixels.data(), 2, 1, 8, FrameFormat::XRGB8888));

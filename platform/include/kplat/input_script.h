@@ -9,8 +9,10 @@
 // (an empty peekMessage is one round); "time MS" once MS milliseconds of
 // tickCount() have passed since then; "frame +N" and "time +MS" count from the
 // moment the line before was played instead. "mark NAME" is due once the
-// program has passed its mark NAME (inputScriptMark) since the line before was
-// played, so a script can follow the program's screens however long they take.
+// program has passed its mark NAME (inputScriptMark) since the last "mark"
+// line was played (or the script was loaded), so a script can follow the
+// program's screens however long they take, and a mark passed while the lines
+// before were still playing is not missed.
 // Actions (key names as keyFromName reads them, mouse positions in back-buffer
 // pixels):
 //   keydown K | keyup K | key K (down and up)
