@@ -7,6 +7,7 @@
 #include "focus_pause.h"
 #include "kplat/clock.h"
 #include "kplat/gamepad.h"
+#include "kplat/input_script.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
 #include "main_menu.h"
@@ -58,7 +59,10 @@ int32_t onFrame(uint32_t tick) {
     if (gShell.state != gShell.lastFrameState) {
         gShell.lastFrameState = gShell.state;
         const uint32_t now = kplat::multimediaTime();
-        if (gShell.state == ShellState::Menu) gShell.menuFrameRate.restart(now);
+        if (gShell.state == ShellState::Menu) {
+            gShell.menuFrameRate.restart(now);
+            kplat::inputScriptMark("menu");
+        }
         if (gShell.state == ShellState::Mission) gShell.missionFrameRate.restart(now);
     }
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.

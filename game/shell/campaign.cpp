@@ -10,12 +10,14 @@
 #include "campaign_won_screen.h"
 #include "ini_file.h"
 #include "kplat/clock.h"
+#include "kplat/input_script.h"
 #include "kplat/keys.h"
 #include "kplat/message_box.h"
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
 #include "map_file.h"
+#include "mission_replays.h"
 #include "replay_store.h"
 #include "screen_timing.h"
 #include "shell_globals.h"
@@ -122,6 +124,8 @@ int32_t Campaign::LoadLevel() {
     GameServices services = shellGameServices();
     recorder.begin(services.keyDown);
     services.stepInput = &recorder;
+    if (StepInput* steered = gMissionReplays.prepare(campaignName, campaignDir, levelIndex))
+        services.stepInput = steered;
     lastReplayPath.clear();
     game = new ActiveMission(services);
     game->difficulty = difficulty;
@@ -135,6 +139,7 @@ int32_t Campaign::LoadLevel() {
         if (kplat::fileExists(mapPath)) refusal_ = game->loadError();
         return 0;
     }
+    gMissionReplays.mapLoaded(*game);
     game->start();
 
     char music[CAMPAIGN_VALUE_SIZE];
@@ -186,12 +191,14 @@ void Campaign::campaignWon(uint32_t tick) {
     if (playerFilePath(savePath, kplat::UserFiles::Saves, "player.sav")) gMainMenu.SaveProgress(savePath);
     wonScreen = true;
     screenGate.open(tick);
+    kplat::inputScriptMark("campaign-won");
     char musicPath[GAME_PATH_SIZE];
     if (gAudio.available() && dataPath(musicPath, "\\\\music\\main_theme.km")) playMusic(musicPath);
 }
 
 void Campaign::noteOutcome() {
     if (recorder.finished() || (game->status != Victory && game->status != Failed)) return;
+    gMissionReplays.finish(*game);
     recorder.finish(game->status, missionStateHash(*game));
     Replay replay;
     if (game->status != Victory || !recorder.toReplay(replay)) return;
@@ -262,6 +269,7 @@ void Campaign::Step(uint32_t tick) {
         screenGate.open(tick);
         gatedGame = game;
         gatedStatus = status;
+        kplat::inputScriptMark(status == Victory ? "victory" : status == Failed ? "failed" : "briefing");
     }
     if (tick - lastKeyPoll <= SCREEN_POLL_MS) return;
     if (status == Victory) keepLastReplay();

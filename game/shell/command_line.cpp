@@ -29,6 +29,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             } else {
                 line.replayPath = argv[++i];
             }
+        } else if (!std::strcmp(arg, "--mission-replays")) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                line.error = "--mission-replays needs a folder";
+            } else {
+                line.missionReplays = argv[++i];
+            }
         } else {
             line.error = std::string("unknown option '") + arg + "'";
         }
@@ -47,6 +53,9 @@ const char* commandLineHelp() {
            "  --no-dialog     start at once with the settings of Engine/config.ini\n"
            "  --replay FILE   play a replay (skips the dialog) and exit: code 0 when it\n"
            "                  ends as recorded, 3 when it does not, 4 when it cannot be played\n"
+           "  --mission-replays FOLDER\n"
+           "                  steer each campaign mission by FOLDER/<campaign>/LevelNN.rpl\n"
+           "                  (e.g. content/campaigns or Data/Maps); the screens between stay on the keys\n"
            "  --version       print the version and exit\n"
            "  -h, --help      print this help and exit\n"
            "\n"

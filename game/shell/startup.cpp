@@ -15,6 +15,7 @@
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "mission_replays.h"
 #include "picture_scaling.h"
 #include "replay_session.h"
 #include "shell_globals.h"
@@ -134,6 +135,7 @@ int runGame(const CommandLine& commandLine) {
             return REPLAY_REFUSED_EXIT;
         }
     }
+    gMissionReplays.setFolder(commandLine.missionReplays);
     // The software library is bound first only to learn where the game's folders
     // are; the backend the player chooses is bound after the dialog.
     // Without its graphics library the game cannot run: the box said why.
