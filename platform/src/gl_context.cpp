@@ -147,10 +147,18 @@ struct GlContext {
     bool softwareGamma = false;
     std::vector<uint8_t> pixels;    // the frame read back, rows bottom-up, bytes B G R A
     std::vector<uint32_t> topDown;  // the frame for capture
-    GLuint scaleTexture = 0;        // fullscreen: the frame, copied to be shown scaled
+    // The last presented frame, copied at each swap: fullscreen shows it scaled
+    // from here, and an expose shows it again (keptW x keptH, 0 before the first).
+    GLuint scaleTexture = 0;
     int scaleTextureW = 0;
     int scaleTextureH = 0;
+    int keptW = 0;
+    int keptH = 0;
 };
+
+namespace {
+void representKeptFrame(void* user);
+}  // namespace
 
 bool chooseGlFormat(const GlFormatRequest& request) {
     if (!ensureVideo()) return false;
@@ -190,6 +198,9 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
     c->softwareGamma = true;
+    // Without a compositor the desktop asks for the window again when it is
+    // uncovered, also while the game draws nothing (inactive, paused).
+    setWindowExposeHandler(window, representKeptFrame, c);
     if (info != nullptr) {
         int r = 0, g = 0, b = 0, a = 0, depth = 0, dbl = 0;
         SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
@@ -212,6 +223,7 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
 
 void destroyGlContext(GlContext* context) {
     if (context == nullptr) return;
+    setWindowExposeHandler(context->window, nullptr, nullptr);
     SDL_Window* sdl = sdlWindow(context->window);
     if (sdl != nullptr && context->scaleTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
         context->gl.deleteTextures(1, &context->scaleTexture);
@@ -311,14 +323,11 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
-// Copies the frame at the drawable's corner into a texture and draws it over
-// the whole letterbox with black bars, sharp (nearest texel), keeping the
-// caller's state.
-void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawableH) {
+// Copies the frame at the drawable's corner into the texture of the kept
+// frame, keeping the caller's state (a GPU copy: nothing is read back).
+void keepFrame(GlContext* c, const GlViewport& frame) {
     const GlCalls& gl = c->gl;
-    gl.pushAttrib(GL_ALL_ATTRIB_BITS);
-    GLint mode = GL_MODELVIEW;
-    gl.getIntegerv(GL_MATRIX_MODE, &mode);
+    gl.pushAttrib(GL_TEXTURE_BIT);
     if (c->scaleTexture == 0) gl.genTextures(1, &c->scaleTexture);
     gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
     const int tw = powerOfTwoAtLeast(frame.width);
@@ -331,13 +340,37 @@ void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawab
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
+    gl.popAttrib();
+    c->keptW = frame.width;
+    c->keptH = frame.height;
+}
+
+// The window's letterbox as a GL viewport (origin bottom-left).
+GlViewport letterboxViewport(GlContext* c, int drawableH) {
+    const Letterbox box = windowLetterbox(c->window);
+    return {box.x, drawableH - box.y - box.h, box.w, box.h};
+}
+
+// Draws the kept frame into the GL viewport `to` of the drawable, sharp
+// (nearest texel), after clearing the whole drawable to black when asked (the
+// bars), keeping the caller's state.
+void drawKeptFrame(GlContext* c, int drawableW, int drawableH, const GlViewport& to, bool clearFirst) {
+    const GlCalls& gl = c->gl;
+    gl.pushAttrib(GL_ALL_ATTRIB_BITS);
+    GLint mode = GL_MODELVIEW;
+    gl.getIntegerv(GL_MATRIX_MODE, &mode);
+    gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
+    const GlViewport frame{0, 0, c->keptW, c->keptH};
+    const int tw = c->scaleTextureW;
+    const int th = c->scaleTextureH;
     for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST}) gl.disable(cap);
     gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.viewport(0, 0, drawableW, drawableH);
-    gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    gl.clear(GL_COLOR_BUFFER_BIT);
-    const Letterbox box = windowLetterbox(c->window);
-    gl.viewport(box.x, drawableH - box.y - box.h, box.w, box.h);
+    if (clearFirst) {
+        gl.viewport(0, 0, drawableW, drawableH);
+        gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.viewport(to.x, to.y, to.width, to.height);
     gl.matrixMode(GL_PROJECTION);
     gl.pushMatrix();
     gl.loadIdentity();
@@ -365,6 +398,36 @@ void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawab
     gl.popMatrix();
     gl.matrixMode(static_cast<GLenum>(mode));
     gl.popAttrib();
+}
+
+// An expose: the kept frame shown once more as it was presented (after a swap
+// the back buffer's contents are undefined), and handed to capture like a
+// presented frame, as the software display does.
+void representKeptFrame(void* user) {
+    auto* c = static_cast<GlContext*>(user);
+    SDL_Window* sdl = sdlWindow(c->window);
+    if (sdl == nullptr || c->keptW == 0 || SDL_GL_MakeCurrent(sdl, c->sdl) != 0) return;
+    int pw = 0, ph = 0, lw = 0, lh = 0;
+    SDL_GL_GetDrawableSize(sdl, &pw, &ph);
+    const bool scaled = scalesAtPresent(c, pw, ph, &lw, &lh);
+    const GlViewport corner{0, 0, c->keptW, c->keptH};
+    const bool capture = captureWantsNextFrame();
+    if (!capture) skipCapturedFrame();
+    // 1:1 at the corner: the picture of a window, and what capture reads back.
+    if (!scaled || capture) drawKeptFrame(c, pw, ph, corner, !scaled);
+    if (capture) {
+        c->pixels.resize(static_cast<std::size_t>(corner.width) * corner.height * 4);
+        GLint pack = 4;
+        c->gl.getIntegerv(GL_PACK_ALIGNMENT, &pack);
+        c->gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
+        c->gl.readPixels(0, 0, corner.width, corner.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
+        c->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
+        turnReadPixels(c, corner);
+        captureReadPixels(c, corner);
+    }
+    if (scaled) drawKeptFrame(c, pw, ph, letterboxViewport(c, ph), true);
+    c->gl.flush();
+    SDL_GL_SwapWindow(sdl);
 }
 
 }  // namespace
@@ -413,7 +476,9 @@ void swapGlBuffers(GlContext* context) {
     }
     int pw = 0, ph = 0, lw = 0, lh = 0;
     SDL_GL_GetDrawableSize(sdl, &pw, &ph);
-    if (scalesAtPresent(context, pw, ph, &lw, &lh)) showScaled(context, GlViewport{0, 0, lw, lh}, pw, ph);
+    const bool scaled = scalesAtPresent(context, pw, ph, &lw, &lh);
+    keepFrame(context, scaled ? GlViewport{0, 0, lw, lh} : GlViewport{0, 0, pw, ph});
+    if (scaled) drawKeptFrame(context, pw, ph, letterboxViewport(context, ph), true);
     context->gl.flush();
     SDL_GL_SwapWindow(sdl);
 }

@@ -122,4 +122,34 @@ TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
     EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
 }
 
+TEST_F(GlContextTest, AnExposeShowsTheLastFrameAgain) {
+    TempFolder dir;
+    setenv("KPLAT_CAPTURE_FRAMES", dir.path().c_str(), 1);
+    kplat::resetCaptureFromEnvironment();
+    open(16, 8);
+    kplat::exposeWindow(window_);  // nothing presented yet: nothing to show again
+    glViewport(0, 0, 16, 8);
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    kplat::swapGlBuffers(context_);
+    // The caller draws something else and presents nothing; the desktop then
+    // asks for the window again.
+    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    kplat::exposeWindow(window_);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the caller's state is kept";
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    // What was drawn again is that frame, not the back buffer's white; capture
+    // sees it as a presented frame.
+    const std::string first = dir.read("frame_000001.bmp");
+    ASSERT_NE(first, "<missing>");
+    EXPECT_EQ(bmpPixel(first, 5, 3), 0x0000FFu);
+    EXPECT_EQ(dir.read("frame_000002.bmp"), first);
+    EXPECT_EQ(dir.read("frame_000003.bmp"), "<missing>");
+}
+
 }  // namespace

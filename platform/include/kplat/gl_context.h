@@ -11,7 +11,10 @@
 //
 // Presenting (swapGlBuffers) hands the frame to frame capture when that is on
 // (kplat/frame_capture.h), after the gamma ramp, which kplat applies to the
-// back buffer itself just before the swap.
+// back buffer itself just before the swap. It also keeps the frame (a copy on
+// the GPU), so that when the desktop asks for the window again (an expose:
+// the window uncovered, with no compositor keeping its picture) the last frame
+// is shown once more, also while the caller draws nothing.
 // Everything runs on the window's thread.
 #pragma once
 
