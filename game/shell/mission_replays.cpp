@@ -52,8 +52,9 @@ StepInput* MissionReplays::prepare(const char* campaign, const char* campaignDir
     ReplayError error = readReplayFile(path, replay);
     if (error == ReplayError::None) error = replayIsPlayable(replay);
     const char* why = error != ReplayError::None ? replayErrorText(error)
-                      : replay.campaign != campaign || replay.levelIndex != levelIndex ? "the replay is of another level"
-                                                                                         : nullptr;
+                      : replay.campaign != campaign || replay.levelIndex != levelIndex
+                          ? "the replay is of another level"
+                          : nullptr;
     if (why) {
         std::fprintf(stderr, "bulwark: %s: %s; the mission is played on the keys\n", path.c_str(), why);
         return nullptr;

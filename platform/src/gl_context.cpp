@@ -333,7 +333,7 @@ void keepFrame(GlContext* c, const GlViewport& frame) {
     const int tw = powerOfTwoAtLeast(frame.width);
     const int th = powerOfTwoAtLeast(frame.height);
     if (tw != c->scaleTextureW || th != c->scaleTextureH) {
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         c->scaleTextureW = tw;
         c->scaleTextureH = th;
     }

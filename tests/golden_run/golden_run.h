@@ -66,8 +66,7 @@ inline Picture readBmp(const fs::path& path) {
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || file[28] != 24) return p;
     const int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || u32(10) + stride * height > file.size())
-        return p;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || u32(10) + stride * height > file.size()) return p;
     p.width = width;
     p.height = height;
     p.pixels.resize(static_cast<std::size_t>(width) * height);
@@ -305,9 +304,9 @@ protected:
                 kplat::writePng((failures / (name + ".png")).string(), frame.pixels.data(), 800, 600, 800 * 4);
             }
             EXPECT_LE(d.outliers, OUTLIER_LIMIT)
-                << name << ": " << d.outliers << " pixels beyond " << CHANNEL_TOLERANCE << " levels (worst "
-                << d.worst << ", first at " << d.firstX << "," << d.firstY << "); the frame is in "
-                << (failures / (name + ".png")) << ", the golden picture " << file;
+                << name << ": " << d.outliers << " pixels beyond " << CHANNEL_TOLERANCE << " levels (worst " << d.worst
+                << ", first at " << d.firstX << "," << d.firstY << "); the frame is in " << (failures / (name + ".png"))
+                << ", the golden picture " << file;
         }
     }
 
