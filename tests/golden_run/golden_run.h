@@ -258,24 +258,26 @@ protected:
         expectMarkerShown();
     }
 
-    // The won campaign's marker: bright green pixels in its 20 x 20 box on
-    // the menu at the end, none there on the menu at the start.
+    // The won campaign's marker, drawn by adding green: in its 20 x 20 box on
+    // the menu at the end, pixels far greener (against their red) than on the
+    // menu at the start, whether the campaign is selected there or not.
     void expectMarkerShown() {
         const int index = std::stoi(campaign.substr(campaign.size() - 2)) - 1;
         const bulwark::CampaignArea& a = bulwark::CAMPAIGN_AREAS[index];
         const int left = a.x + a.width / 2 + 50, top = a.y + a.height / 2 + 25;
-        const auto greenIn = [&](const Picture& p) {
-            int count = 0;
-            for (int y = top; y < top + 20 && y < p.height; ++y)
-                for (int x = left; x < left + 20 && x < p.width; ++x) {
-                    const uint32_t v = p.pixels[static_cast<std::size_t>(y) * p.width + x];
-                    const int r = (v >> 16) & 255, g = (v >> 8) & 255;
-                    count += g >= 200 && g - r >= 80;
-                }
-            return count;
+        const Picture before = readBmp(folder / "frames" / "menu.bmp");
+        const Picture after = readBmp(folder / "frames" / "menu_won.bmp");
+        ASSERT_EQ(before.width, 800);
+        ASSERT_EQ(after.width, 800);
+        const auto greenOverRed = [](const Picture& p, int x, int y) {
+            const uint32_t v = p.pixels[static_cast<std::size_t>(y) * p.width + x];
+            return int((v >> 8) & 255) - int((v >> 16) & 255);
         };
-        EXPECT_EQ(greenIn(readBmp(folder / "frames" / "menu.bmp")), 0);
-        EXPECT_GT(greenIn(readBmp(folder / "frames" / "menu_won.bmp")), 0) << "the marker of the won campaign";
+        int greener = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + 20; ++x)
+                greener += greenOverRed(after, x, y) - greenOverRed(before, x, y) >= 40;
+        EXPECT_GT(greener, 4) << "the marker of the won campaign at " << left << "," << top;
     }
 
     // Each frame against its golden picture of the backend; with
