@@ -64,9 +64,19 @@ public:
     // no action's stays itself.
     int32_t keyFor(int32_t gameKey) const;
 
+    // Binds the action of gameKey to key (1..255). An action that had key
+    // before swaps: it takes gameKey's old key, so no key drives two actions
+    // and none is left without one. Returns that action's game key, 0 when no
+    // other action had key, -1 (nothing changed) for a gameKey that is no
+    // action or a key out of range.
+    int32_t bind(int32_t gameKey, int32_t key);
+
 private:
     std::array<uint8_t, 256> keys_{};
 };
+
+// The action of a game key (KEY_ACTIONS' entry), or null.
+const KeyAction* keyActionOf(int32_t gameKey);
 
 // The bindings the program's missions use (read at start-up).
 extern KeyBindings gKeyBindings;
