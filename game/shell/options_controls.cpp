@@ -139,8 +139,7 @@ void OptionsPage::drawControlsHeader() const {
     g.klDrawTextGDI(OPTIONS_LEFT + ActionRow::PAD_COLUMN, y, "Pad button", MENU_PANEL_TEXT, nullptr);
     if (actionRows_ > OPTIONS_ACTION_ROWS) {
         char more[48];
-        std::snprintf(more, sizeof more, "%d to %d of %d", firstRow_ + 1, firstRow_ + OPTIONS_ACTION_ROWS,
-                      actionRows_);
+        std::snprintf(more, sizeof more, "%d to %d of %d", firstRow_ + 1, firstRow_ + OPTIONS_ACTION_ROWS, actionRows_);
         g.klDrawTextGDI(OPTIONS_LEFT + OPTIONS_WIDTH - 110, y, more, MENU_PANEL_TEXT, nullptr);
     }
 }

@@ -126,8 +126,8 @@ void OptionsPage::drawPageNotes() const {
     } else if (tab_ == OptionsTab::Sound) {
         const GraphicsBinding& g = gGraphics;
         if (g.klDrawTextGDI)
-            g.klDrawTextGDI(NOTE_X, OPTIONS_ROW_Y + 136 + 8, "silent while the window is in the background",
-                            DIM_COLOR, nullptr);
+            g.klDrawTextGDI(NOTE_X, OPTIONS_ROW_Y + 136 + 8, "silent while the window is in the background", DIM_COLOR,
+                            nullptr);
     }
 }
 

@@ -58,6 +58,7 @@ void OptionsPage::build() {
     items_.append(back);
     for (ListNode* node = items_.head; node; node = node->next) static_cast<Widget*>(node)->owner = &menu_;
     layoutRows();
+    syncSliders();
     // The first item of the page itself, so that a pad's press on a page name
     // lands on something that changes.
     focus(items_.count > 2 ? 1 : 0);
@@ -113,6 +114,10 @@ void OptionsPage::Update() {
     } else {
         kplat::takeGamepadPress(nullptr);  // presses on the page are no bindings
     }
+    syncSliders();
+}
+
+void OptionsPage::syncSliders() {
     // The sliders show the settings as they are (the menu's sliders change them too).
     for (ListNode* node = items_.head; node; node = node->next) {
         auto* slider = dynamic_cast<Slider*>(static_cast<Widget*>(node));

@@ -80,6 +80,7 @@ private:
     void scrollTo(int32_t index);
     bool visible(const Widget* widget) const;
     void layoutRows();
+    void syncSliders();
     // Capture: a key from the keyboard, or a pad button.
     bool captureKey(uint32_t message, uint32_t key);
     void bindKey(int32_t key);

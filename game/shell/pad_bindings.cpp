@@ -73,8 +73,8 @@ void PadBindings::read(IniFile& config, void (*log)(const char* line)) {
         if (!none && !(kplat::padInputFromName(value, &input) && bindable(input))) {
             if (log) {
                 char line[INI_VALUE_SIZE + 96];
-                std::snprintf(line, sizeof line, "Keys : Pad%s = '%s' is no pad button, the default stays",
-                              action.name, value);
+                std::snprintf(line, sizeof line, "Keys : Pad%s = '%s' is no pad button, the default stays", action.name,
+                              value);
                 log(line);
             }
             continue;

@@ -29,10 +29,18 @@ class IniFile;
 
 // The inputs that can be bound (the stick's four are not: it drives).
 inline constexpr kplat::PadInput PAD_BUTTONS[] = {
-    kplat::PadInput::A,         kplat::PadInput::B,           kplat::PadInput::X,
-    kplat::PadInput::Y,         kplat::PadInput::Back,        kplat::PadInput::Start,
-    kplat::PadInput::LeftShoulder, kplat::PadInput::RightShoulder, kplat::PadInput::DpadUp,
-    kplat::PadInput::DpadDown,  kplat::PadInput::DpadLeft,    kplat::PadInput::DpadRight,
+    kplat::PadInput::A,
+    kplat::PadInput::B,
+    kplat::PadInput::X,
+    kplat::PadInput::Y,
+    kplat::PadInput::Back,
+    kplat::PadInput::Start,
+    kplat::PadInput::LeftShoulder,
+    kplat::PadInput::RightShoulder,
+    kplat::PadInput::DpadUp,
+    kplat::PadInput::DpadDown,
+    kplat::PadInput::DpadLeft,
+    kplat::PadInput::DpadRight,
 };
 inline constexpr int PAD_BUTTON_COUNT = sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0];
 
