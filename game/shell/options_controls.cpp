@@ -98,6 +98,18 @@ void OptionsPage::buildControls() {
         items_.append(row);
         ++actionRows_;
     }
+    // More actions than rows: the keyboard scrolls with the focus, the mouse
+    // with these two buttons beside the column titles.
+    if (actionRows_ > OPTIONS_ACTION_ROWS) {
+        const int32_t step[2] = {-OPTIONS_ACTION_ROWS, OPTIONS_ACTION_ROWS};
+        const char* labels[2] = {"Earlier", "Later"};
+        for (int32_t i = 0; i < 2; ++i) {
+            auto* scroll = new TextButton;
+            scroll->Place(OPTIONS_LEFT + 172 + i * 64, OPTIONS_ROW_Y - 22, 60, 19, labels[i]);
+            scroll->action = [this, delta = step[i]](int32_t) { scrollBy(delta); };
+            items_.append(scroll);
+        }
+    }
     auto* zone = new LiveSelector;
     zone->Place(OPTIONS_LEFT, STICK_ROW_Y, 250, STICK_ROW_HEIGHT, "");
     zone->Setup("Stick dead zone", deadZoneTexts(), DEAD_ZONE_CHOICES, 0);
@@ -142,6 +154,14 @@ void OptionsPage::drawControlsHeader() const {
         std::snprintf(more, sizeof more, "%d to %d of %d", firstRow_ + 1, firstRow_ + OPTIONS_ACTION_ROWS, actionRows_);
         g.klDrawTextGDI(OPTIONS_LEFT + OPTIONS_WIDTH - 110, y, more, MENU_PANEL_TEXT, nullptr);
     }
+}
+
+void OptionsPage::scrollBy(int32_t rows) {
+    const int32_t last = actionRows_ - OPTIONS_ACTION_ROWS;
+    firstRow_ += rows;
+    if (firstRow_ > last) firstRow_ = last;
+    if (firstRow_ < 0) firstRow_ = 0;
+    layoutRows();
 }
 
 void OptionsPage::beginCapture(int32_t gameKey) {

@@ -78,6 +78,7 @@ private:
     void focus(int32_t index);
     void moveFocus(int32_t step);
     void scrollTo(int32_t index);
+    void scrollBy(int32_t rows);
     bool visible(const Widget* widget) const;
     void layoutRows();
     void syncSliders();
