@@ -100,7 +100,8 @@ int changedPixels(const Picture& a, const Picture& b) {
     int changed = 0;
     for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
         bool differs = false;
-        for (std::size_t c = 0; c < 3; ++c) differs |= std::abs(int{a.rgb[i + c]} - int{b.rgb[i + c]}) > PIXEL_TOLERANCE;
+        for (std::size_t c = 0; c < 3; ++c)
+            differs |= std::abs(int{a.rgb[i + c]} - int{b.rgb[i + c]}) > PIXEL_TOLERANCE;
         changed += differs ? 1 : 0;
     }
     return changed;
@@ -138,9 +139,9 @@ protected:
     int run(const std::string& script) {
         std::ofstream(folder / "script.txt") << script;
         environment["KPLAT_INPUT_SCRIPT"] = (folder / "script.txt").string();
-        const pid_t pid = bulwark::test::spawnProgram((folder / "bulwark").string(), {}, environment,
-                                                      (folder / "stdout.txt").string(),
-                                                      (folder / "stderr.txt").string());
+        const pid_t pid =
+            bulwark::test::spawnProgram((folder / "bulwark").string(), {}, environment,
+                                        (folder / "stdout.txt").string(), (folder / "stderr.txt").string());
         return pid < 0 ? -1000 : bulwark::test::waitForProgram(pid, 6000);
     }
     std::string config() const { return slurp(folder / "Engine" / "config.ini"); }
@@ -162,8 +163,8 @@ TEST_F(OptionsProgramTest, EachPageLooksAsItsGoldenFrame) {
     const struct {
         const char* frame;
         const char* golden;
-    } pages[] = {{"frame_000150.bmp", "controls.png"}, {"frame_000250.bmp", "display.png"},
-                 {"frame_000350.bmp", "sound.png"}};
+    } pages[] = {
+        {"frame_000150.bmp", "controls.png"}, {"frame_000250.bmp", "display.png"}, {"frame_000350.bmp", "sound.png"}};
     const bool update = std::getenv("BULWARK_UPDATE_GOLDEN") != nullptr;
     for (const auto& page : pages) {
         const Picture frame = readBmp(folder / "frames" / page.frame);
