@@ -67,4 +67,10 @@ bool boundKeyDown(int32_t gameKey) {
     return (platformKeyDown(key) && !kplat::gamepadHoldsKey(key)) || kplat::gamepadHoldsKey(gameKey);
 }
 
+bool screenshotKey(uint32_t key) {
+    const auto bound = static_cast<uint32_t>(gKeyBindings.keyFor(kplat::VK_F9));
+    return (key == bound && !kplat::gamepadHoldsKey(static_cast<int>(bound))) ||
+           (key == kplat::VK_F9 && kplat::gamepadHoldsKey(kplat::VK_F9));
+}
+
 }  // namespace bulwark

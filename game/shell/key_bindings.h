@@ -47,6 +47,7 @@ inline constexpr KeyAction KEY_ACTIONS[] = {
     {"SkipLevel", 'L', "L"},
     {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
     {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
+    {"Screenshot", kplat::VK_F9, "F9"},  // read by the shell, in every screen (screenshotKey)
 };
 
 class KeyBindings {
@@ -83,5 +84,9 @@ extern KeyBindings gKeyBindings;
 
 // The mission's key seam: whether the key bound to gameKey is held now.
 bool boundKeyDown(int32_t gameKey);
+
+// Whether a key message's key takes a screenshot: the key bound to Screenshot,
+// or F9 pressed by a pad button bound to it.
+bool screenshotKey(uint32_t key);
 
 }  // namespace bulwark

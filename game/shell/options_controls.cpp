@@ -42,9 +42,9 @@ std::string labelOf(int32_t gameKey) {
     return action ? actionLabel(action->name) : std::string();
 }
 
-// The keys the shell keeps for itself everywhere (a screenshot, the frame
-// rate, quitting): binding an action to them would do both.
-bool reservedKey(uint32_t key) { return key == kplat::VK_F9 || key == kplat::VK_F11 || key == kplat::VK_F12; }
+// The keys the shell keeps for itself everywhere (the frame rate, quitting):
+// binding an action to them would do both.
+bool reservedKey(uint32_t key) { return key == kplat::VK_F11 || key == kplat::VK_F12; }
 
 void saveOrSay(std::string& note) {
     if (!saveControls(gConfig)) note += " (not saved: config.ini cannot be written)";
@@ -194,7 +194,7 @@ bool OptionsPage::captureKey(uint32_t message, uint32_t key) {
         return true;
     }
     if (reservedKey(key)) {
-        note_ = "F9, F11 and F12 keep their own jobs: press another key";
+        note_ = "F11 and F12 keep their own jobs: press another key";
         return true;
     }
     heldKey_ = key;

@@ -15,7 +15,7 @@ namespace bulwark {
 
 namespace {
 
-constexpr int32_t NOTE_Y = 500, HELP_Y = 562;
+constexpr int32_t NOTE_Y = 522, HELP_Y = 562;
 constexpr uint32_t BACKING_FILL = 0x0C1424;
 constexpr uint32_t NOTE_COLOR = 0xFFD080;
 

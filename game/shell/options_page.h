@@ -31,7 +31,7 @@ enum class OptionsTab : int32_t { Controls = 0, Display = 1, Sound = 2 };
 inline constexpr int32_t OPTIONS_TAB_COUNT = 3;
 
 // Rows of actions shown at once; the list scrolls with the choice.
-inline constexpr int32_t OPTIONS_ACTION_ROWS = 15;
+inline constexpr int32_t OPTIONS_ACTION_ROWS = 16;
 // How long the Controls page waits for the new key or button, in ms.
 inline constexpr uint32_t OPTIONS_CAPTURE_MS = 5000;
 

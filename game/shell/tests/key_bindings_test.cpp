@@ -128,6 +128,13 @@ TEST_F(KeyBindingsTest, APadPressIsNoKeyboardPressOfTheSameKey) {
     kplat::setGamepadMode(kplat::PadMode::Menu);
 }
 
+TEST_F(KeyBindingsTest, TheScreenshotKeyFollowsItsBinding) {
+    EXPECT_TRUE(screenshotKey(kplat::VK_F9));
+    useKeys("Screenshot=P\n");
+    EXPECT_TRUE(screenshotKey('P'));
+    EXPECT_FALSE(screenshotKey(kplat::VK_F9));
+}
+
 TEST_F(KeyBindingsTest, BadEntriesKeepTheDefaultWithALogLine) {
     useKeys("Up=W\nFire=BANANA\nLeft=\nRight=0x1FF\nUnknownAction=SPACE\n");
     EXPECT_EQ(gKeyBindings.keyFor(kplat::VK_UP), 'W');
