@@ -99,6 +99,9 @@ void OptionsPage::layoutRows() {
 bool OptionsPage::visible(const Widget* widget) const { return widget && widget->y > -1000; }
 
 void OptionsPage::Update() {
+    // A press used up whose release went astray (the window lost the focus)
+    // is over once the key is up.
+    if (heldKey_ != 0 && !kplat::keyHeld(static_cast<int>(heldKey_))) heldKey_ = 0;
     if (capturing_) {
         kplat::PadInput button;
         if (kplat::takeGamepadPress(&button)) {
@@ -210,8 +213,8 @@ bool OptionsPage::OnKey(uint32_t message, uint32_t key) {
 }
 
 void OptionsPage::OnMouse(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
-    if (capturing_ && message == kplat::MSG_LBUTTONDOWN) {
-        endCapture("Cancelled: nothing changed");
+    if (capturing_) {
+        if (message == kplat::MSG_LBUTTONDOWN) endCapture("Cancelled: nothing changed");
         return;
     }
     int32_t index = 0;
