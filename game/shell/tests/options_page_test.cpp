@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -143,6 +144,26 @@ TEST_F(OptionsPageTest, AKeyPressedForAnActionBindsItSwapsWithItsOwnerAndTheNewK
     mission.update();
     kplat::releaseAllKeys();
     EXPECT_EQ(mission.playerTanks[0].direction, 0) << "Space drives up now";
+}
+
+TEST_F(OptionsPageTest, EverySwapLeavesEachActionOnAKeyOfItsOwn) {
+    // Each action in turn takes the key of the action after it (a swap), then
+    // a key nobody had.
+    const std::size_t n = std::size(KEY_ACTIONS);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t gameKey = KEY_ACTIONS[i].gameKey;
+        const int32_t wanted = gKeyBindings.keyFor(KEY_ACTIONS[(i + 1) % n].gameKey);
+        const int32_t old = gKeyBindings.keyFor(gameKey);
+        EXPECT_EQ(gKeyBindings.bind(gameKey, wanted), KEY_ACTIONS[(i + 1) % n].gameKey);
+        EXPECT_EQ(gKeyBindings.keyFor(KEY_ACTIONS[(i + 1) % n].gameKey), old);
+        expectEveryActionOnItsOwnKey();
+        EXPECT_EQ(gKeyBindings.bind(gameKey, kplat::VK_F10), 0) << "a free key";
+        expectEveryActionOnItsOwnKey();
+        gKeyBindings.reset();
+    }
+    EXPECT_EQ(gKeyBindings.bind(0x99, 'Q'), -1) << "no action";
+    EXPECT_EQ(gKeyBindings.bind(kplat::VK_UP, 0), -1);
+    EXPECT_EQ(gKeyBindings.bind(kplat::VK_UP, 256), -1);
 }
 
 TEST_F(OptionsPageTest, EscapeCancelsACaptureReservedKeysAreRefusedAndTheKeyThatChoseTheRowIsNoBinding) {
