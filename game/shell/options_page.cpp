@@ -59,8 +59,7 @@ void OptionsPage::build() {
     for (ListNode* node = items_.head; node; node = node->next) static_cast<Widget*>(node)->owner = &menu_;
     layoutRows();
     syncSliders();
-    // The first item of the page itself, so that a pad's press on a page name
-    // lands on something that changes.
+    // The focus starts on the page's first item, below the row of page names.
     focus(items_.count > 2 ? 1 : 0);
 }
 

@@ -14,6 +14,7 @@
 #include "campaign.h"
 #include "ini_file.h"
 #include "key_bindings.h"
+#include "kplat/clock.h"
 #include "kplat/gamepad.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
@@ -182,6 +183,13 @@ TEST_F(OptionsPageTest, EscapeCancelsACaptureReservedKeysAreRefusedAndTheKeyThat
     EXPECT_EQ(options(), &page) << "the Escape cancelled the capture, not the page";
     EXPECT_EQ(gKeyBindings.keyFor(kplat::VK_SPACE), kplat::VK_SPACE);
     EXPECT_EQ(keysEntry("Fire"), "") << "nothing written";
+    // Five seconds without a press cancel too.
+    key(kplat::VK_RETURN);
+    ASSERT_EQ(page.capturing(), kplat::VK_SPACE);
+    kplat::setVirtualTime(kplat::tickCount() + OPTIONS_CAPTURE_MS + 1);
+    gMainMenu.Update();
+    EXPECT_EQ(page.capturing(), 0);
+    EXPECT_EQ(page.note(), "Nothing pressed: nothing changed");
     key(kplat::VK_ESCAPE);
     EXPECT_EQ(options(), nullptr);
 }
