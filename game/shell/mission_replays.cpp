@@ -29,11 +29,13 @@ const char* outcomeName(int32_t status) {
 void MissionReplays::Input::beginStep(int32_t status) {
     if (!playing && status != Playing) return;
     playing = true;
-    playback.beginStep(status);
+    // done() turns true within the replay's last step, whose keys still count.
+    usedUp = playback.done();
+    if (!usedUp) playback.beginStep(status);
 }
 
 bool MissionReplays::Input::keyDown(int32_t virtualKey) {
-    if (playing && !refused && !playback.done()) return playback.keyDown(virtualKey);
+    if (playing && !refused && !usedUp) return playback.keyDown(virtualKey);
     return boundKeyDown(virtualKey);
 }
 

@@ -55,6 +55,7 @@ private:
 
         ReplayPlayback playback;
         bool playing = false;  // the first step in Playing has begun
+        bool usedUp = false;   // every recorded step has been played
         bool refused = false;
     };
 
