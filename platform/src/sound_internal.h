@@ -72,6 +72,11 @@ struct SoundBuffer {
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
     bool gainsValid = false;  // false: start the next block at its targets
+    // The gains of `volume` and `pan` as the mixer last computed them.
+    float panGains[2] = {1.0f, 1.0f};
+    int32_t panGainsVolume = 0;
+    int32_t panGainsPan = 0;
+    bool panGainsValid = false;
     // The last frame of the buffer as the mixer last read it, for the
     // interpolation across a loop's wrap; invalid after a start or a seek.
     int16_t tail[2] = {0, 0};

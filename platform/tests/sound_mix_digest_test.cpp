@@ -51,9 +51,9 @@ std::vector<int16_t> samplesOf(uint32_t v, uint32_t frames, uint16_t channels, u
     std::vector<int16_t> s(size_t(frames) * channels);
     for (size_t i = 0; i < s.size(); ++i) {
         switch (v % 3) {
-        case 0: s[i] = int16_t(std::lrint(9000 * std::sin(0.013 * double(i) * (v + 1)))); break;
-        case 1: s[i] = int16_t(next(seed) & 0xffff); break;
-        default: s[i] = (i / (v + 3)) % 2 ? int16_t(-32768) : int16_t(32767); break;
+            case 0: s[i] = int16_t(std::lrint(9000 * std::sin(0.013 * double(i) * (v + 1)))); break;
+            case 1: s[i] = int16_t(next(seed) & 0xffff); break;
+            default: s[i] = (i / (v + 3)) % 2 ? int16_t(-32768) : int16_t(32767); break;
         }
     }
     return s;
@@ -66,8 +66,9 @@ uint64_t mixDigest() {
     EXPECT_EQ(soundSetCooperativeLevel(device, nullptr, SOUND_LEVEL_PRIORITY), SOUND_OK);
     SoundBuffer* primary = nullptr;
     SoundListener* listener = nullptr;
-    EXPECT_EQ(soundCreateBuffer(device, SoundBufferDesc{SOUND_CAPS_PRIMARY | SOUND_CAPS_CTRL_3D, 0, 0, 0, 16}, &primary),
-              SOUND_OK);
+    EXPECT_EQ(
+        soundCreateBuffer(device, SoundBufferDesc{SOUND_CAPS_PRIMARY | SOUND_CAPS_CTRL_3D, 0, 0, 0, 16}, &primary),
+        SOUND_OK);
     EXPECT_EQ(soundGetListener(primary, &listener), SOUND_OK);
 
     uint32_t seed = 12345;
@@ -133,8 +134,21 @@ uint64_t mixDigest() {
     return digest.value;
 }
 
-TEST(SoundMixDigestTest, TheBusySceneMixesToTheRecordedSamples) {
-    EXPECT_EQ(mixDigest(), 0x6a12e0e9c64d913eull);
+TEST(SoundMixDigestTest, EverySetOfLoopsMixesTheBusySceneToTheRecordedSamples) {
+    int sets = 0;
+    for (const char* loops : {"portable", "sse2", "avx2"}) {
+        if (!soundUseMixerLoops(loops)) continue;  // not on this processor
+        SCOPED_TRACE(loops);
+        ++sets;
+        EXPECT_STREQ(soundMixerLoops(), loops);
+        EXPECT_EQ(mixDigest(), 0x6a12e0e9c64d913eull);
+    }
+    soundUseMixerLoops(nullptr);
+#if defined(__x86_64__)
+    EXPECT_GE(sets, 2);  // every x86-64 has SSE2
+#else
+    EXPECT_GE(sets, 1);
+#endif
 }
 
 }  // namespace
