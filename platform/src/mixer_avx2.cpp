@@ -19,12 +19,12 @@ namespace {
 KPLAT_AVX2 inline __m256 cubic8(__m256 sm1, __m256 s0, __m256 s1, __m256 s2, __m256 t) {
     const __m256 inner =
         _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), _mm256_sub_ps(s0, s1)), s2), sm1);
-    const __m256 middle = _mm256_add_ps(
-        _mm256_sub_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), sm1),
-                                                  _mm256_mul_ps(_mm256_set1_ps(5.0f), s0)),
-                                    _mm256_mul_ps(_mm256_set1_ps(4.0f), s1)),
-                      s2),
-        _mm256_mul_ps(t, inner));
+    const __m256 middle =
+        _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), sm1),
+                                                                _mm256_mul_ps(_mm256_set1_ps(5.0f), s0)),
+                                                  _mm256_mul_ps(_mm256_set1_ps(4.0f), s1)),
+                                    s2),
+                      _mm256_mul_ps(t, inner));
     const __m256 outer = _mm256_add_ps(_mm256_sub_ps(s1, sm1), _mm256_mul_ps(t, middle));
     return _mm256_add_ps(s0, _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), t), outer));
 }
@@ -70,8 +70,7 @@ KPLAT_AVX2 inline void nextGains(MixGains& g, bool ramps, __m256& first, __m256&
 }
 
 // Adds eight frames' (left, right) pairs times their gains into acc.
-KPLAT_AVX2 inline void addFrames(__m256 frames0123, __m256 frames4567, __m256 gains0123, __m256 gains4567,
-                                 float* acc) {
+KPLAT_AVX2 inline void addFrames(__m256 frames0123, __m256 frames4567, __m256 gains0123, __m256 gains4567, float* acc) {
     _mm256_storeu_ps(acc, _mm256_add_ps(_mm256_loadu_ps(acc), _mm256_mul_ps(frames0123, gains0123)));
     _mm256_storeu_ps(acc + 8, _mm256_add_ps(_mm256_loadu_ps(acc + 8), _mm256_mul_ps(frames4567, gains4567)));
 }
@@ -106,54 +105,61 @@ KPLAT_AVX2 void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, u
                              float* acc) {
     const bool ramps = g.ramps();
     const uint32_t stepFrac = static_cast<uint32_t>(step);
-    __m256i frac = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
-                                    _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(stepFrac)),
-                                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    __m256i frac = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
+        _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(stepFrac)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256i fracStep = _mm256_set1_epi32(static_cast<int>(8 * stepFrac));
     for (uint32_t group = 0; group < groups; ++group, acc += 16) {
-        const int16_t* at[8];
-        for (int k = 0; k < 8; ++k, pos += step)
-            at[k] = data + (static_cast<int64_t>(pos >> MIX_FRAC_BITS) - 1) * static_cast<int64_t>(channels);
+        // Each frame's taps start a frame before its position. Loaded one by
+        // one in scalar registers: kept in an array, the compiler builds the
+        // addresses in vectors and reads them back through memory.
+        auto next = [&data, &pos, step] {
+            const int16_t* at =
+                data + (static_cast<int64_t>(pos >> MIX_FRAC_BITS) - 1) * static_cast<int64_t>(channels);
+            pos += step;
+            return at;
+        };
         const __m256 tv = _mm256_mul_ps(unsignedToFloat(frac), _mm256_set1_ps(1.0f / 4294967296.0f));
         frac = _mm256_add_epi32(frac, fracStep);
-        __m256 f0, f1;
+        __m256 pairs0, pairs1;
         if constexpr (channels == 1) {
             // Four taps of eight frames, transposed as 16-bit integers so that
             // tap vector j holds tap j of frames 0 to 7.
-            __m128i t[4];
-            for (int k = 0; k < 4; ++k)
-                t[k] = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2 * k])),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2 * k + 1])));
-            const __m128i low03 = _mm_unpacklo_epi32(t[0], t[1]), high03 = _mm_unpackhi_epi32(t[0], t[1]);
-            const __m128i low47 = _mm_unpacklo_epi32(t[2], t[3]), high47 = _mm_unpackhi_epi32(t[2], t[3]);
+            auto taps = [&next] { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(next())); };
+            const __m128i x0 = taps(), x1 = taps(), x2 = taps(), x3 = taps();
+            const __m128i x4 = taps(), x5 = taps(), x6 = taps(), x7 = taps();
+            const __m128i t01 = _mm_unpacklo_epi16(x0, x1), t23 = _mm_unpacklo_epi16(x2, x3);
+            const __m128i t45 = _mm_unpacklo_epi16(x4, x5), t67 = _mm_unpacklo_epi16(x6, x7);
+            const __m128i low03 = _mm_unpacklo_epi32(t01, t23), high03 = _mm_unpackhi_epi32(t01, t23);
+            const __m128i low47 = _mm_unpacklo_epi32(t45, t67), high47 = _mm_unpackhi_epi32(t45, t67);
             const __m256 v =
                 cubic8(toFloat(_mm_unpacklo_epi64(low03, low47)), toFloat(_mm_unpackhi_epi64(low03, low47)),
                        toFloat(_mm_unpacklo_epi64(high03, high47)), toFloat(_mm_unpackhi_epi64(high03, high47)), tv);
-            monoPairs(v, f0, f1);
+            monoPairs(v, pairs0, pairs1);
         } else {
             // Each 32-bit lane is one frame's left and right sample; frames 0
             // to 3 in the low halves, 4 to 7 in the high ones, which the
             // in-half unpacks transpose alike.
-            __m256i f[4];
-            for (int k = 0; k < 4; ++k)
-                f[k] = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at[k])),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[k + 4])));
-            const __m256i lo01 = _mm256_unpacklo_epi32(f[0], f[1]), hi01 = _mm256_unpackhi_epi32(f[0], f[1]);
-            const __m256i lo23 = _mm256_unpacklo_epi32(f[2], f[3]), hi23 = _mm256_unpackhi_epi32(f[2], f[3]);
+            auto taps = [&next] { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(next())); };
+            const __m128i x0 = taps(), x1 = taps(), x2 = taps(), x3 = taps();
+            const __m128i x4 = taps(), x5 = taps(), x6 = taps(), x7 = taps();
+            const __m256i f0 = _mm256_setr_m128i(x0, x4), f1 = _mm256_setr_m128i(x1, x5);
+            const __m256i f2 = _mm256_setr_m128i(x2, x6), f3 = _mm256_setr_m128i(x3, x7);
+            const __m256i lo01 = _mm256_unpacklo_epi32(f0, f1), hi01 = _mm256_unpackhi_epi32(f0, f1);
+            const __m256i lo23 = _mm256_unpacklo_epi32(f2, f3), hi23 = _mm256_unpackhi_epi32(f2, f3);
             const __m256i tap0 = _mm256_unpacklo_epi64(lo01, lo23), tap1 = _mm256_unpackhi_epi64(lo01, lo23);
             const __m256i tap2 = _mm256_unpacklo_epi64(hi01, hi23), tap3 = _mm256_unpackhi_epi64(hi01, hi23);
-            const __m256 left =
-                cubic8(leftToFloat(tap0), leftToFloat(tap1), leftToFloat(tap2), leftToFloat(tap3), tv);
+            const __m256 left = cubic8(leftToFloat(tap0), leftToFloat(tap1), leftToFloat(tap2), leftToFloat(tap3), tv);
             const __m256 right =
                 cubic8(rightToFloat(tap0), rightToFloat(tap1), rightToFloat(tap2), rightToFloat(tap3), tv);
             // Pairs of frames 0, 1, 4, 5 and 2, 3, 6, 7, then in frame order.
             const __m256 p0 = _mm256_unpacklo_ps(left, right), p1 = _mm256_unpackhi_ps(left, right);
-            f0 = _mm256_permute2f128_ps(p0, p1, 0x20);
-            f1 = _mm256_permute2f128_ps(p0, p1, 0x31);
+            pairs0 = _mm256_permute2f128_ps(p0, p1, 0x20);
+            pairs1 = _mm256_permute2f128_ps(p0, p1, 0x31);
         }
         __m256 g0, g1;
         nextGains(g, ramps, g0, g1);
-        addFrames(f0, f1, g0, g1, acc);
+        addFrames(pairs0, pairs1, g0, g1, acc);
     }
 }
 
@@ -181,8 +187,8 @@ KPLAT_AVX2 void toOutput(const float* acc, int16_t* out, uint32_t samples) {
 }  // namespace
 
 const MixKernels& mixKernelsAvx2() {
-    static const MixKernels set{"avx2",          8, &mixKernelsSse2(), {sameRate<1>, sameRate<2>},
-                                {groupsInside<1>, groupsInside<2>}, toOutput};
+    static const MixKernels set{
+        "avx2", 8, &mixKernelsSse2(), {sameRate<1>, sameRate<2>}, {groupsInside<1>, groupsInside<2>}, toOutput};
     return set;
 }
 

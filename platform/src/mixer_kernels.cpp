@@ -45,7 +45,7 @@ std::atomic<const MixKernels*>& inUse() {
 }  // namespace
 
 const MixKernels& mixKernelsPortable() {
-    static const MixKernels set{"portable", 0, nullptr, {sameRatePortable1, sameRatePortable2}, {nullptr, nullptr},
+    static const MixKernels set{"portable",      0, nullptr, {sameRatePortable1, sameRatePortable2}, {nullptr, nullptr},
                                 toOutputPortable};
     return set;
 }

@@ -96,26 +96,28 @@ void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t gro
     for (uint32_t group = 0; group < groups; ++group, acc += 8) {
         // The four taps of four frames, transposed as 16-bit integers so that
         // tap vector j holds tap j of frames 0 to 3 in its lanes.
-        const int16_t* at[4];
-        for (int k = 0; k < 4; ++k, pos += step)
-            at[k] = data + (static_cast<int64_t>(pos >> MIX_FRAC_BITS) - 1) * static_cast<int64_t>(channels);
+        // Each frame's taps start a frame before its position (scalar
+        // registers: see the AVX2 set).
+        auto next = [&data, &pos, step] {
+            const int16_t* at =
+                data + (static_cast<int64_t>(pos >> MIX_FRAC_BITS) - 1) * static_cast<int64_t>(channels);
+            pos += step;
+            return at;
+        };
         const __m128 tv = _mm_mul_ps(unsignedToFloat(frac), _mm_set1_ps(1.0f / 4294967296.0f));
         frac = _mm_add_epi32(frac, fracStep);
         __m128 left, right;
         if constexpr (channels == 1) {
-            const __m128i t01 = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[0])),
-                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[1])));
-            const __m128i t23 = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2])),
-                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[3])));
+            auto taps = [&next] { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(next())); };
+            const __m128i x0 = taps(), x1 = taps(), x2 = taps(), x3 = taps();
+            const __m128i t01 = _mm_unpacklo_epi16(x0, x1), t23 = _mm_unpacklo_epi16(x2, x3);
             const __m128i first = _mm_unpacklo_epi32(t01, t23);
             const __m128i second = _mm_unpackhi_epi32(t01, t23);
             left = right = cubic4(lowToFloat(first), highToFloat(first), lowToFloat(second), highToFloat(second), tv);
         } else {
             // Each 32-bit lane is one frame's left and right sample.
-            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]));
-            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[1]));
-            const __m128i f2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[2]));
-            const __m128i f3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[3]));
+            auto taps = [&next] { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(next())); };
+            const __m128i f0 = taps(), f1 = taps(), f2 = taps(), f3 = taps();
             const __m128i lo01 = _mm_unpacklo_epi32(f0, f1), hi01 = _mm_unpackhi_epi32(f0, f1);
             const __m128i lo23 = _mm_unpacklo_epi32(f2, f3), hi23 = _mm_unpackhi_epi32(f2, f3);
             const __m128i tap0 = _mm_unpacklo_epi64(lo01, lo23), tap1 = _mm_unpackhi_epi64(lo01, lo23);
@@ -153,8 +155,8 @@ void toOutput(const float* acc, int16_t* out, uint32_t samples) {
 }  // namespace
 
 const MixKernels& mixKernelsSse2() {
-    static const MixKernels set{
-        "sse2", 4, nullptr, {sameRate<1>, sameRate<2>}, {groupsInside<1>, groupsInside<2>}, toOutput};
+    static const MixKernels set{"sse2",  4, nullptr, {sameRate<1>, sameRate<2>}, {groupsInside<1>, groupsInside<2>},
+                                toOutput};
     return set;
 }
 
