@@ -94,7 +94,7 @@ inline void roundSlot(const float* scaled, int16_t* out32) {
 // Lee's DCT as above, on kLanes time slots at once: every step is a loop over
 // the slots, which the compiler turns into vector operations. Each slot sees
 // exactly the operations of dct<32>.
-constexpr int kLanes = 24;  // 18 time slots, rounded up to whole vectors
+constexpr int kLanes = 20;  // 18 time slots, rounded up to vectors of 8, 8 and 4
 
 // Normal builds inline every level (into the AVX2 clone too). Sanitizer
 // builds keep them separate: inlined all together, their scratch arrays make
@@ -260,6 +260,11 @@ KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count,
 
 // Moves the newest kOld slots to the front after `count` new ones were added.
 inline void keepNewest(float (*history)[kColumns], int count) {
+    if (count >= kOld) {
+        // Apart: a copy of known size, which the compiler writes inline.
+        for (int r = 0; r < kRows; ++r) std::memcpy(history[r], history[r] + count, sizeof(float) * kOld);
+        return;
+    }
     for (int r = 0; r < kRows; ++r) std::memmove(history[r], history[r] + count, sizeof(float) * kOld);
 }
 
