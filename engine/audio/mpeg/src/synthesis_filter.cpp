@@ -205,15 +205,68 @@ const FoldedWindow& foldedWindow() {
     return window;
 }
 
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+typedef int32_t UnalignedInts8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int32_t UnalignedInts4 __attribute__((vector_size(16), aligned(4), may_alias));
+
+// roundClip() on a vector of scaled sums (Floats8 with Ints8, or Floats4 with
+// Ints4) up to its clipping: the same clamp, truncation and look at the exact
+// remainder in every lane. transposeSlots() clips as it packs to 16 bits.
+template <typename F, typename I, typename U>
+KMPEG_LANES_INLINE void roundLanes(F sum, int32_t* out) {
+    F s = sum < -40000.0f ? -40000.0f : sum;
+    s = s > 40000.0f ? 40000.0f : s;
+    I i = __builtin_convertvector(s, I);
+    const F remainder = s - __builtin_convertvector(i, F);
+    i -= remainder >= 0.5f;  // a true comparison is -1 in every bit
+    i += remainder <= -0.5f;
+    *reinterpret_cast<U*>(out) = i;
+}
+
+// rows[j][ts] (32 samples j of 24 slots, rounded) to out[ts][j] for ts <
+// count, clipped to 16 bits.
+inline void transposeSlots(const int32_t (*rows)[24], int count, int16_t (*out)[32]) {
+#if defined(__SSE2__)
+    for (int t0 = 0; t0 < count; t0 += 8)
+        for (int j0 = 0; j0 < 32; j0 += 8) {
+            __m128i r[8];
+            for (int k = 0; k < 8; ++k) {
+                const __m128i* row = reinterpret_cast<const __m128i*>(rows[j0 + k] + t0);
+                r[k] = _mm_packs_epi32(_mm_load_si128(row), _mm_load_si128(row + 1));  // saturates: the clipping
+            }
+            const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+            const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+            const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+            const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+            const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+            const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+            const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+            const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+            const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                                  _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                                  _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+            for (int k = 0; k < 8 && t0 + k < count; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[t0 + k] + j0), c[k]);
+        }
+#else
+    for (int ts = 0; ts < count; ++ts)
+        for (int j = 0; j < 32; ++j) {
+            const int32_t i = rows[j][ts];
+            out[ts][j] = int16_t(i > 32767 ? 32767 : i < -32768 ? -32768 : i);
+        }
+#endif
+}
+
 // The windowed sums of the `count` newest slots (columns kOld .. kOld+count-1
 // of the history), rounded to 16 bits: out[slot][j]. The loops over the slots
 // are what the compiler turns into vector operations; each slot's sum is
-// formed exactly as one slot's on its own.
+// formed exactly as one slot's on its own, and rounded in its lane.
 template <bool kWide>
 KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count, float outputScale,
                                     int16_t (*out)[32]) {
     const FoldedWindow& w = foldedWindow();
-    alignas(32) float acc[32][kLanes];
+    alignas(16) int32_t rounded[32][24];
     // Two output samples at a time: their sums are independent chains, which
     // keeps the adders busy while each chain waits for its previous add.
     for (int j = 0; j < 32; j += 2) {
@@ -231,9 +284,9 @@ KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count,
                     sum2[k] += KMPEG_LOAD4(p + 16) * f0 + KMPEG_LOAD4(q + 16) * f1;
                 }
             for (int k = 0; k < 2; ++k) {
-                *reinterpret_cast<UnalignedFloats8*>(acc[j + k]) = sum0[k] * outputScale;
-                *reinterpret_cast<UnalignedFloats8*>(acc[j + k] + 8) = sum1[k] * outputScale;
-                *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 16) = sum2[k] * outputScale;
+                roundLanes<Floats8, Ints8, UnalignedInts8>(sum0[k] * outputScale, rounded[j + k]);
+                roundLanes<Floats8, Ints8, UnalignedInts8>(sum1[k] * outputScale, rounded[j + k] + 8);
+                roundLanes<Floats4, Ints4, UnalignedInts4>(sum2[k] * outputScale, rounded[j + k] + 16);
             }
         } else {
             // The same slots in five vectors of 4.
@@ -248,14 +301,10 @@ KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count,
                 }
             for (int k = 0; k < 2; ++k)
                 for (int v = 0; v < 5; ++v)
-                    *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 4 * v) = sum[k][v] * outputScale;
+                    roundLanes<Floats4, Ints4, UnalignedInts4>(sum[k][v] * outputScale, rounded[j + k] + 4 * v);
         }
     }
-    for (int ts = 0; ts < count; ++ts) {
-        alignas(16) float slot[32];
-        for (int j = 0; j < 32; ++j) slot[j] = acc[j][ts];
-        roundSlot(slot, out[ts]);
-    }
+    transposeSlots(rounded, count, out);
 }
 
 // Moves the newest kOld slots to the front after `count` new ones were added.
