@@ -10,7 +10,6 @@
 #include "kmpeg/kpcmbuffer.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
 
 using kmpeg::Layer3Tables;
 
@@ -236,12 +235,7 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 
 // Decodes and dequantises the granule's values into xr; returns how many were
 // decoded (the caller zeroes the rest). The read position is kept in a local
-// and written back once. Also built for Haswell-class processors, whose
-// variable shifts are cheaper; the arithmetic is the same (there are no sums
-// that could be fused).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_HASWELL
-#endif
+// and written back once.
 int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();
     const KBitReservoir& r = m_reservoir;

@@ -6,7 +6,7 @@
 #include "kmpeg/klayer3decoder.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
+#include "vector_choice.h"
 
 using kmpeg::Layer3Tables;
 
@@ -129,13 +129,9 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
 
 // IMDCT of every subband with its window and overlap, frequency inversion, and
 // the output in time-slot order for the synthesis (hybridOut[32 ts + sb]). The
-// overlap is kept in the same order. Built for AVX2 as well; both builds do the
-// same operations in the same order.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
-void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
-                       bool mixedBlock, int blockType, float* hybridOut) {
+// overlap is kept in the same order. Built for AVX2 as well (vector_choice.h).
+KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float* xr, float* overlap, int subbands,
+                                              bool windowSwitching, bool mixedBlock, int blockType, float* hybridOut) {
     const bool sameType = blockType != 2 && !(windowSwitching && mixedBlock && blockType != 0);
     if (sameType) {
         // All subbands at once: y[r][sb] = sum over k of imdct36[k][r] x[sb][k].
@@ -235,6 +231,27 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             hybridOut[32 * i + sb] = out[i];
         }
     }
+}
+
+void transformSubbandsBase(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
+                           bool mixedBlock, int blockType, float* hybridOut) {
+    transformSubbandsBody(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+}
+
+#if defined(KMPEG_AVX2_BUILDS)
+KMPEG_AVX2 void transformSubbandsAvx2(const Layer3Tables& t, const float* xr, float* overlap, int subbands,
+                                      bool windowSwitching, bool mixedBlock, int blockType, float* hybridOut) {
+    transformSubbandsBody(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+}
+#endif
+
+void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
+                       bool mixedBlock, int blockType, float* hybridOut) {
+#if defined(KMPEG_AVX2_BUILDS)
+    if (kmpeg::hasAvx2())
+        return transformSubbandsAvx2(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+#endif
+    transformSubbandsBase(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
 }
 
 }  // namespace

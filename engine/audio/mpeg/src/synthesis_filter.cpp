@@ -24,7 +24,7 @@
 
 #include "kmpeg/kpcmbuffer.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
+#include "vector_choice.h"
 
 namespace {
 
@@ -95,20 +95,6 @@ inline void roundSlot(const float* scaled, int16_t* out32) {
 // the slots, which the compiler turns into vector operations. Each slot sees
 // exactly the operations of dct<32>.
 constexpr int kLanes = 20;  // 18 time slots, rounded up to vectors of 8, 8 and 4
-
-// Normal builds inline every level (into the AVX2 clone too). Sanitizer
-// builds keep them separate: inlined all together, their scratch arrays make
-// the instrumented file take minutes to compile.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KMPEG_LANES_INLINE __attribute__((noinline))
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KMPEG_LANES_INLINE __attribute__((noinline))
-#endif
-#endif
-#if !defined(KMPEG_LANES_INLINE)
-#define KMPEG_LANES_INLINE __attribute__((always_inline)) inline
-#endif
 
 // The outputs go to columns kFirst .. kFirst+kLanes-1 of rows kColumns wide,
 // so that the last step can write straight into the filter's history.
@@ -317,11 +303,7 @@ inline void keepNewest(float (*history)[kColumns], int count) {
     for (int r = 0; r < kRows; ++r) std::memmove(history[r], history[r] + count, sizeof(float) * kOld);
 }
 
-// One time slot. Built for AVX2 as well as the base instruction set; both do
-// the same operations in the same order, so their output is identical.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
+// One time slot.
 void synthesizeSlot(float (*history)[kColumns], const float* input, float outputScale, int16_t* out32) {
     // Inputs are bounded (dequantised values stay below about 1e9 whatever the
     // stream says), so the sums stay finite and the rounding clips them.
@@ -364,23 +346,16 @@ void synthesizeSlotsBase(float (*history)[kColumns], const float* samples, float
     synthesizeSlots<false>(history, samples, outputScale, out);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-// Built for AVX2 and chosen once at the first granule; both versions do the
-// same operations in the same order, so their output is identical.
-__attribute__((target("avx2"))) void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples,
-                                                         float outputScale, int16_t (*out)[32]) {
+#if defined(KMPEG_AVX2_BUILDS)
+// For processors with AVX2 (see vector_choice.h).
+KMPEG_AVX2 void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples, float outputScale,
+                                    int16_t (*out)[32]) {
     synthesizeSlots<true>(history, samples, outputScale, out);
 }
 
 using GranuleFunction = void (*)(float (*)[kColumns], const float*, float, int16_t (*)[32]);
 
-GranuleFunction granuleFunction() {
-    static const GranuleFunction chosen = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? synthesizeSlotsAvx2 : synthesizeSlotsBase;
-    }();
-    return chosen;
-}
+GranuleFunction granuleFunction() { return kmpeg::hasAvx2() ? synthesizeSlotsAvx2 : synthesizeSlotsBase; }
 #else
 inline auto granuleFunction() { return synthesizeSlotsBase; }
 #endif
