@@ -47,9 +47,8 @@ std::vector<uint8_t> waveFile(const std::vector<int16_t>& samples, uint32_t rate
 
 // Stands in for SDL's function when SDL2_mixer opens its device: keeps the
 // mixing callback and gives SDL a silent one instead.
-extern "C" __attribute__((visibility("default"))) SDL_AudioDeviceID SDLCALL
-SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
-                    int allowed_changes) {
+extern "C" __attribute__((visibility("default"))) SDL_AudioDeviceID SDLCALL SDL_OpenAudioDevice(
+    const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained, int allowed_changes) {
     using Open = SDL_AudioDeviceID(SDLCALL*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
     static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
     if (!real || !desired) return 0;

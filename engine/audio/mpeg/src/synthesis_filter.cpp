@@ -177,6 +177,7 @@ struct FoldedWindow {
                 firstRow[j] = 48 - j;
                 firstSign = -1.0f;
             }
+            // Samples j and 32 - j (0 < j < 16) read the same two rows.
             secondRow[j] = j <= 16 ? 16 - j : j - 16;
             for (int i = 0; i < 8; ++i) {
                 first[i][j] = firstSign * d[64 * i + j];
@@ -244,6 +245,67 @@ inline void transposeSlots(const int32_t (*rows)[24], int count, int16_t (*out)[
 #endif
 }
 
+// The windowed sums of output samples ja and jb for the newest slots, rounded
+// into rows[ja] and rows[jb]. Their sums are independent chains, which keeps
+// the adders busy while each chain waits for its previous add. kShared: both
+// read the same two history rows (samples j and 32 - j do), which are loaded
+// once for both.
+template <bool kWide, bool kShared>
+KMPEG_LANES_INLINE void windowPair(const FoldedWindow& w, const float (*history)[kColumns], int ja, int jb,
+                                   float outputScale, int32_t (*rows)[24]) {
+    const int js[2] = {ja, jb};
+    if constexpr (kWide) {
+        // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
+        Floats8 sum0[2] = {}, sum1[2] = {};
+        Floats4 sum2[2] = {};
+        for (int i = 0; i < 8; ++i) {
+            const float* p = history[w.firstRow[ja]] + kOld - 2 * i;
+            const float* q = history[w.secondRow[ja]] + kOld - 1 - 2 * i;
+            Floats8 p0 = KMPEG_LOAD8(p), p1 = KMPEG_LOAD8(p + 8), q0 = KMPEG_LOAD8(q), q1 = KMPEG_LOAD8(q + 8);
+            Floats4 p2 = KMPEG_LOAD4(p + 16), q2 = KMPEG_LOAD4(q + 16);
+            for (int k = 0; k < 2; ++k) {
+                if (!kShared && k == 1) {
+                    p = history[w.firstRow[jb]] + kOld - 2 * i;
+                    q = history[w.secondRow[jb]] + kOld - 1 - 2 * i;
+                    p0 = KMPEG_LOAD8(p), p1 = KMPEG_LOAD8(p + 8), q0 = KMPEG_LOAD8(q), q1 = KMPEG_LOAD8(q + 8);
+                    p2 = KMPEG_LOAD4(p + 16), q2 = KMPEG_LOAD4(q + 16);
+                }
+                const float f0 = w.first[i][js[k]], f1 = w.second[i][js[k]];
+                sum0[k] += p0 * f0 + q0 * f1;
+                sum1[k] += p1 * f0 + q1 * f1;
+                sum2[k] += p2 * f0 + q2 * f1;
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            roundLanes<Floats8, Ints8, UnalignedInts8>(sum0[k] * outputScale, rows[js[k]]);
+            roundLanes<Floats8, Ints8, UnalignedInts8>(sum1[k] * outputScale, rows[js[k]] + 8);
+            roundLanes<Floats4, Ints4, UnalignedInts4>(sum2[k] * outputScale, rows[js[k]] + 16);
+        }
+    } else {
+        // The same slots in five vectors of 4.
+        Floats4 sum[2][5] = {};
+        for (int i = 0; i < 8; ++i) {
+            Floats4 pv[5], qv[5];
+            for (int k = 0; k < 2; ++k) {
+                if (k == 0 || !kShared) {
+                    const float* p = history[w.firstRow[js[k]]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[js[k]]] + kOld - 1 - 2 * i;
+                    for (int v = 0; v < 5; ++v) {
+                        pv[v] = KMPEG_LOAD4(p + 4 * v);
+                        qv[v] = KMPEG_LOAD4(q + 4 * v);
+                    }
+                }
+                const float f0 = w.first[i][js[k]], f1 = w.second[i][js[k]];
+                const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
+                for (int v = 0; v < 5; ++v) sum[k][v] += pv[v] * d0 + qv[v] * d1;
+            }
+        }
+        for (int k = 0; k < 2; ++k)
+            for (int v = 0; v < 5; ++v)
+                roundLanes<Floats4, Ints4, UnalignedInts4>(sum[k][v] * outputScale, rows[js[k]] + 4 * v);
+    }
+}
+
 // The windowed sums of the `count` newest slots (columns kOld .. kOld+count-1
 // of the history), rounded to 16 bits: out[slot][j]. The loops over the slots
 // are what the compiler turns into vector operations; each slot's sum is
@@ -253,43 +315,9 @@ KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count,
                                     int16_t (*out)[32]) {
     const FoldedWindow& w = foldedWindow();
     alignas(16) int32_t rounded[32][24];
-    // Two output samples at a time: their sums are independent chains, which
-    // keeps the adders busy while each chain waits for its previous add.
-    for (int j = 0; j < 32; j += 2) {
-        if constexpr (kWide) {
-            // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
-            Floats8 sum0[2] = {}, sum1[2] = {};
-            Floats4 sum2[2] = {};
-            for (int i = 0; i < 8; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
-                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
-                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
-                    sum0[k] += KMPEG_LOAD8(p) * f0 + KMPEG_LOAD8(q) * f1;
-                    sum1[k] += KMPEG_LOAD8(p + 8) * f0 + KMPEG_LOAD8(q + 8) * f1;
-                    sum2[k] += KMPEG_LOAD4(p + 16) * f0 + KMPEG_LOAD4(q + 16) * f1;
-                }
-            for (int k = 0; k < 2; ++k) {
-                roundLanes<Floats8, Ints8, UnalignedInts8>(sum0[k] * outputScale, rounded[j + k]);
-                roundLanes<Floats8, Ints8, UnalignedInts8>(sum1[k] * outputScale, rounded[j + k] + 8);
-                roundLanes<Floats4, Ints4, UnalignedInts4>(sum2[k] * outputScale, rounded[j + k] + 16);
-            }
-        } else {
-            // The same slots in five vectors of 4.
-            Floats4 sum[2][5] = {};
-            for (int i = 0; i < 8; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
-                    const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
-                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
-                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
-                    for (int v = 0; v < 5; ++v) sum[k][v] += KMPEG_LOAD4(p + 4 * v) * d0 + KMPEG_LOAD4(q + 4 * v) * d1;
-                }
-            for (int k = 0; k < 2; ++k)
-                for (int v = 0; v < 5; ++v)
-                    roundLanes<Floats4, Ints4, UnalignedInts4>(sum[k][v] * outputScale, rounded[j + k] + 4 * v);
-        }
-    }
+    // Samples 0 and 16 read rows of their own; j and 32 - j share theirs.
+    windowPair<kWide, false>(w, history, 0, 16, outputScale, rounded);
+    for (int j = 1; j < 16; ++j) windowPair<kWide, true>(w, history, j, 32 - j, outputScale, rounded);
     transposeSlots(rounded, count, out);
 }
 
