@@ -96,30 +96,30 @@ inline void roundSlot(const float* scaled, int16_t* out32) {
 // exactly the operations of dct<32>.
 constexpr int kLanes = 20;  // 18 time slots, rounded up to vectors of 8, 8 and 4
 
-// The outputs go to columns kFirst .. kFirst+kLanes-1 of rows kColumns wide,
-// so that the last step can write straight into the filter's history.
-template <int N, int kColumnsOut = kLanes, int kFirst = 0>
-KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kColumnsOut], const float* c) {
-    if constexpr (N == 1) {
-        for (int l = 0; l < kLanes; ++l) out[0][kFirst + l] = in[0][l];
+// Output row r is kLanes floats at out + r * kPitch, so that the last step can
+// write straight into the filter's history, and each level writes its even
+// outputs (the DCT of the sums, unchanged) straight into its caller's rows.
+template <int N, int kPitch>
+KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float* out, const float* c) {
+    if constexpr (N == 2) {
+        // dct<1> passes its value on: the sum and the scaled difference are
+        // the outputs themselves.
+        for (int l = 0; l < kLanes; ++l) {
+            out[l] = in[0][l] + in[1][l];
+            out[kPitch + l] = (in[0][l] - in[1][l]) * c[0];
+        }
     } else {
-        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
+        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], B[N / 2][kLanes];
         for (int k = 0; k < N / 2; ++k)
             for (int l = 0; l < kLanes; ++l) {
                 a[k][l] = in[k][l] + in[N - 1 - k][l];
                 b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
             }
-        dctLanes<N / 2>(a, A, c + N / 2);
-        dctLanes<N / 2>(b, B, c + N / 2);
+        dctLanes<N / 2, 2 * kPitch>(a, out, c + N / 2);  // out[2m] = A[m]
+        dctLanes<N / 2, kLanes>(b, &B[0][0], c + N / 2);
         for (int m = 0; m < N / 2 - 1; ++m)
-            for (int l = 0; l < kLanes; ++l) {
-                out[2 * m][kFirst + l] = A[m][l];
-                out[2 * m + 1][kFirst + l] = B[m][l] + B[m + 1][l];
-            }
-        for (int l = 0; l < kLanes; ++l) {
-            out[N - 2][kFirst + l] = A[N / 2 - 1][l];
-            out[N - 1][kFirst + l] = B[N / 2 - 1][l];
-        }
+            for (int l = 0; l < kLanes; ++l) out[(2 * m + 1) * kPitch + l] = B[m][l] + B[m + 1][l];
+        for (int l = 0; l < kLanes; ++l) out[(N - 1) * kPitch + l] = B[N / 2 - 1][l];
     }
 }
 
@@ -365,7 +365,7 @@ KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float*
     for (int sb = 0; sb < 32; ++sb)
         for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
 #endif
-    dctLanes<32, kColumns, kOld>(in, history, kmpeg::tables().dctConstant);
+    dctLanes<32, kColumns>(in, &history[0][kOld], kmpeg::tables().dctConstant);
     windowSlots<kWide>(history, 18, outputScale, out);
     keepNewest(history, 18);
 }
