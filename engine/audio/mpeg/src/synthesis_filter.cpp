@@ -201,7 +201,7 @@ typedef int32_t UnalignedInts4 __attribute__((vector_size(16), aligned(4), may_a
 // Ints4) up to its clipping: the same clamp, truncation and look at the exact
 // remainder in every lane. transposeSlots() clips as it packs to 16 bits.
 template <typename F, typename I, typename U>
-KMPEG_LANES_INLINE void roundLanes(F sum, int32_t* out) {
+KMPEG_LANES_INLINE void roundLanes(const F& sum, int32_t* out) {
     F s = sum < -40000.0f ? -40000.0f : sum;
     s = s > 40000.0f ? 40000.0f : s;
     I i = __builtin_convertvector(s, I);
