@@ -2,6 +2,9 @@
 // windows and overlap, frequency inversion; then the polyphase synthesis of the
 // granule's 18 time slots.
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "kmpeg/klayer3decoder.h"
 #include "kmpeg/ksynthesisfilter.h"
@@ -127,6 +130,32 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
     }
 }
 
+// in[k][sb] = line k of subband sb for sb < lanes, zero from subband
+// `subbands` on: four subbands at a time in 4 x 4 transposes.
+inline void transposeLines(const float* xr, int subbands, int lanes, float (*in)[32]) {
+    alignas(16) static const float zeros[18] = {};
+    for (int sb = 0; sb < lanes; sb += 4) {
+        const float* rows[4];
+        for (int q = 0; q < 4; ++q) rows[q] = sb + q < subbands ? xr + 18 * (sb + q) : zeros;
+#if defined(__SSE2__)
+        // Lines 0-15 in four blocks, then 14-17 (14 and 15 again, alike).
+        static const int firsts[5] = {0, 4, 8, 12, 14};
+        for (int k : firsts) {
+            __m128 r0 = _mm_loadu_ps(rows[0] + k), r1 = _mm_loadu_ps(rows[1] + k);
+            __m128 r2 = _mm_loadu_ps(rows[2] + k), r3 = _mm_loadu_ps(rows[3] + k);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(&in[k][sb], r0);
+            _mm_storeu_ps(&in[k + 1][sb], r1);
+            _mm_storeu_ps(&in[k + 2][sb], r2);
+            _mm_storeu_ps(&in[k + 3][sb], r3);
+        }
+#else
+        for (int q = 0; q < 4; ++q)
+            for (int k = 0; k < 18; ++k) in[k][sb + q] = rows[q][k];
+#endif
+    }
+}
+
 // IMDCT of every subband with its window and overlap, frequency inversion, and
 // the output in time-slot order for the synthesis (hybridOut[32 ts + sb]). The
 // overlap is kept in the same order. Built for AVX2 as well (vector_choice.h).
@@ -139,8 +168,7 @@ KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float
         alignas(32) float y[18][32];
         // Blocks of eight subbands past the last nonzero one give zeros.
         const int blocks = (subbands + 7) / 8;
-        for (int sb = 0; sb < 8 * blocks; ++sb)
-            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
+        transposeLines(xr, subbands, 8 * blocks, in);
         for (int r = 0; r < 18; ++r)
             for (int sb = 8 * blocks; sb < 32; ++sb) y[r][sb] = 0.0f;
         for (int sbb = 0; sbb < 8 * blocks; sbb += 4) imdct36Lanes(t, in, y, sbb);
@@ -168,8 +196,7 @@ KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float
         const int lanes = 8 * ((subbands + 7) / 8);
         alignas(32) float in[18][32];
         alignas(32) float z[36][32];
-        for (int sb = 0; sb < lanes; ++sb)
-            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
+        transposeLines(xr, subbands, lanes, in);
         for (int r = 0; r < 36; ++r)
             for (int sb = 0; sb < lanes; ++sb) z[r][sb] = 0.0f;
         const float* win = t.window[2];
