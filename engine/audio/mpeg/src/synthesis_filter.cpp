@@ -67,30 +67,6 @@ inline int16_t roundClip(float sum) {
     return int16_t(i);
 }
 
-// 32 scaled sums to 16-bit samples by the rule of roundClip.
-inline void roundSlot(const float* scaled, int16_t* out32) {
-#if defined(__SSE2__)
-    // Four samples at a time; the packing saturates.
-    const __m128 lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
-    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-    for (int j = 0; j < 32; j += 8) {
-        __m128i v[2];
-        for (int h = 0; h < 2; ++h) {
-            __m128 x = _mm_load_ps(scaled + j + 4 * h);
-            x = _mm_min_ps(_mm_max_ps(x, lo), hi);
-            __m128i n = _mm_cvttps_epi32(x);
-            const __m128 remainder = _mm_sub_ps(x, _mm_cvtepi32_ps(n));
-            n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(remainder, half)));
-            n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(remainder, minusHalf)));
-            v[h] = n;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
-    }
-#else
-    for (int j = 0; j < 32; ++j) out32[j] = roundClip(scaled[j]);
-#endif
-}
-
 // Lee's DCT as above, on kLanes time slots at once: every step is a loop over
 // the slots, which the compiler turns into vector operations. Each slot sees
 // exactly the operations of dct<32>.
