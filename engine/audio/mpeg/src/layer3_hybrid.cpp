@@ -167,11 +167,9 @@ KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float
         alignas(32) float in[18][32];
         alignas(32) float y[18][32];
         // Blocks of eight subbands past the last nonzero one give zeros.
-        const int blocks = (subbands + 7) / 8;
-        transposeLines(xr, subbands, 8 * blocks, in);
-        for (int r = 0; r < 18; ++r)
-            for (int sb = 8 * blocks; sb < 32; ++sb) y[r][sb] = 0.0f;
-        for (int sbb = 0; sbb < 8 * blocks; sbb += 4) imdct36Lanes(t, in, y, sbb);
+        const int lanes = 8 * ((subbands + 7) / 8);
+        transposeLines(xr, subbands, lanes, in);
+        for (int sbb = 0; sbb < lanes; sbb += 4) imdct36Lanes(t, in, y, sbb);
         const float* window = t.window[blockType];
         for (int ts = 0; ts < 18; ++ts) {
             // x[ts] and x[18 + ts] from the symmetries of the 36 outputs.
@@ -181,11 +179,18 @@ KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float
             const float w0 = window[ts] * firstSign, w1 = window[18 + ts];
             float* ov = overlap + 32 * ts;
             float* out = hybridOut + 32 * ts;
-            for (int sb = 0; sb < 32; ++sb) {
+            for (int sb = 0; sb < lanes; ++sb) {
                 // Frequency inversion: odd samples of odd subbands change sign.
                 const float sign = ((ts & sb) & 1) ? -1.0f : 1.0f;
                 out[sb] = (first[sb] * w0 + ov[sb]) * sign;
                 ov[sb] = second[sb] * w1;
+            }
+            // Zero input: the output is the overlap alone (the products of
+            // zeros change at most the sign of a zero, which rounds alike).
+            for (int sb = lanes; sb < 32; ++sb) {
+                const float sign = ((ts & sb) & 1) ? -1.0f : 1.0f;
+                out[sb] = ov[sb] * sign;
+                ov[sb] = 0.0f;
             }
         }
         return;
