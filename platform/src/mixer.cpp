@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "mixer_kernels.h"
 #include "sound_internal.h"
 
@@ -61,9 +65,10 @@ inline float sampleAt(const int16_t* data, int64_t frame, uint32_t frames, uint3
     return data[static_cast<size_t>(frame) * channels + ch];
 }
 
-// Mixes one voice into acc (stereo float); returns false when it reached its end.
-bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, const MixKernels& kernels, float* acc,
-              uint32_t frames) {
+// Mixes one voice into acc (stereo float) with its gains for the block;
+// returns false when it reached its end.
+bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, const MixKernels& kernels, MixGains gains,
+              float* acc, uint32_t frames) {
     const int16_t* data = voice.samples->data.data();
     const uint32_t count = voice.frames;
     const uint32_t channels = voice.channels;
@@ -71,14 +76,6 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, co
     double ratio = static_cast<double>(voice.rate) / deviceRate * target.pitch;
     uint64_t step = static_cast<uint64_t>(ratio * FRAC_ONE);
     if (step == 0) step = 1;
-
-    if (!voice.gainsValid) {
-        voice.gainLeft = target.left;
-        voice.gainRight = target.right;
-        voice.gainsValid = true;
-    }
-    MixGains gains{voice.gainLeft, voice.gainRight, (target.left - voice.gainLeft) / frames,
-                   (target.right - voice.gainRight) / frames};
 
     uint64_t pos = voice.position;
     const uint64_t end = static_cast<uint64_t>(count) << FRAC_BITS;
@@ -164,10 +161,10 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, co
             left = side[0];
             right = channels == 1 ? side[0] : side[1];
         }
-        gains.left += gains.stepLeft;
-        gains.right += gains.stepRight;
-        acc[2 * i] += left * gains.left;
-        acc[2 * i + 1] += right * gains.right;
+        float gl, gr;
+        gains.next(gl, gr);
+        acc[2 * i] += left * gl;
+        acc[2 * i + 1] += right * gr;
         pos += step;
         ++i;
     }
@@ -182,6 +179,39 @@ bool mixVoice(SoundBuffer& voice, const Targets& target, uint32_t deviceRate, co
     }
     voice.position = pos % end;
     return true;
+}
+
+bool mixable(const SoundBuffer& voice) { return voice.playing && !voice.primary && !voice.lost; }
+
+// The ramps of up to SOUND_MIX_RAMP_VOICES voices over `frames` frames: lane
+// v's gains step from start[2v], start[2v + 1] by step[2v], step[2v + 1] before
+// each frame, one frame after the other as a voice's own loop would, into
+// ramps + 2 * frames * v as (left, right) pairs. The voices' chains of sums
+// run side by side instead of one after the other.
+void fillRamps(const float* start, const float* step, uint32_t frames, float* ramps) {
+    static_assert(SOUND_MIX_RAMP_VOICES == 4, "two vectors of two voices");
+    float* rows[4];
+    for (uint32_t v = 0; v < 4; ++v) rows[v] = ramps + 2 * frames * v;
+#if defined(__SSE2__)
+    __m128 g01 = _mm_loadu_ps(start), g23 = _mm_loadu_ps(start + 4);
+    const __m128 d01 = _mm_loadu_ps(step), d23 = _mm_loadu_ps(step + 4);
+    for (uint32_t k = 0; k < frames; ++k) {
+        g01 = _mm_add_ps(g01, d01);
+        g23 = _mm_add_ps(g23, d23);
+        _mm_storel_pi(reinterpret_cast<__m64*>(rows[0] + 2 * k), g01);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(rows[1] + 2 * k), g01);
+        _mm_storel_pi(reinterpret_cast<__m64*>(rows[2] + 2 * k), g23);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(rows[3] + 2 * k), g23);
+    }
+#else
+    float g[8];
+    for (uint32_t lane = 0; lane < 8; ++lane) g[lane] = start[lane];
+    for (uint32_t k = 0; k < frames; ++k)
+        for (uint32_t lane = 0; lane < 8; ++lane) {
+            g[lane] += step[lane];
+            rows[lane / 2][2 * k + lane % 2] = g[lane];
+        }
+#endif
 }
 
 }  // namespace
@@ -206,10 +236,40 @@ void soundMix(SoundDevice* device, int16_t* out, uint32_t frames) {
     while (frames > 0) {
         uint32_t block = std::min(frames, SOUND_MIX_BLOCK);
         std::fill(acc, acc + 2 * block, 0.0f);
-        for (uint32_t v = 0; v < device->voiceCount; ++v) {
-            SoundBuffer& voice = *device->voices[v];
-            if (!voice.playing || voice.primary || voice.lost) continue;
-            mixVoice(voice, targetsOf(voice, device->listener.active), device->rate, kernels, acc, block);
+        // A few voices at a time: their targets first, the ramps of those whose
+        // gains move, then each voice in its turn (the sums keep their order).
+        for (uint32_t first = 0; first < device->voiceCount; first += SOUND_MIX_RAMP_VOICES) {
+            const uint32_t count = std::min(device->voiceCount - first, SOUND_MIX_RAMP_VOICES);
+            Targets targets[SOUND_MIX_RAMP_VOICES];
+            MixGains gains[SOUND_MIX_RAMP_VOICES];
+            float start[2 * SOUND_MIX_RAMP_VOICES] = {}, step[2 * SOUND_MIX_RAMP_VOICES] = {};
+            bool ramps = false;
+            for (uint32_t k = 0; k < count; ++k) {
+                SoundBuffer& voice = *device->voices[first + k];
+                if (!mixable(voice)) continue;
+                const Targets& t = targets[k] = targetsOf(voice, device->listener.active);
+                if (!voice.gainsValid) {
+                    voice.gainLeft = t.left;
+                    voice.gainRight = t.right;
+                    voice.gainsValid = true;
+                }
+                gains[k] = {voice.gainLeft, voice.gainRight, nullptr};
+                const float stepLeft = (t.left - voice.gainLeft) / block;
+                const float stepRight = (t.right - voice.gainRight) / block;
+                if (stepLeft != 0.0f || stepRight != 0.0f) {
+                    start[2 * k] = voice.gainLeft;
+                    start[2 * k + 1] = voice.gainRight;
+                    step[2 * k] = stepLeft;
+                    step[2 * k + 1] = stepRight;
+                    gains[k].ramp = device->mixRamps.data() + 2 * block * k;
+                    ramps = true;
+                }
+            }
+            if (ramps) fillRamps(start, step, block, device->mixRamps.data());
+            for (uint32_t k = 0; k < count; ++k) {
+                SoundBuffer& voice = *device->voices[first + k];
+                if (mixable(voice)) mixVoice(voice, targets[k], device->rate, kernels, gains[k], acc, block);
+            }
         }
         kernels.toOutput(acc, out, 2 * block);
         out += 2 * block;

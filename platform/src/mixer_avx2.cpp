@@ -48,25 +48,15 @@ KPLAT_AVX2 inline __m256 unsignedToFloat(__m256i v) {
 }
 
 // The gains of the next eight frames as (left, right) pairs: frames 0 to 3,
-// then 4 to 7. The steps are taken one frame after the other, as the one-frame
-// code takes them.
-KPLAT_AVX2 inline void nextGains(MixGains& g, bool ramps, __m256& first, __m256& second) {
-    if (!ramps) {
+// then 4 to 7.
+KPLAT_AVX2 inline void nextGains(MixGains& g, __m256& first, __m256& second) {
+    if (!g.ramp) {
         first = second = _mm256_setr_ps(g.left, g.right, g.left, g.right, g.left, g.right, g.left, g.right);
         return;
     }
-    float pairs[16];
-    float l = g.left, r = g.right;
-    for (int k = 0; k < 8; ++k) {
-        l += g.stepLeft;
-        r += g.stepRight;
-        pairs[2 * k] = l;
-        pairs[2 * k + 1] = r;
-    }
-    g.left = l;
-    g.right = r;
-    first = _mm256_loadu_ps(pairs);
-    second = _mm256_loadu_ps(pairs + 8);
+    first = _mm256_loadu_ps(g.ramp);
+    second = _mm256_loadu_ps(g.ramp + 8);
+    g.ramp += 16;
 }
 
 // Adds eight frames' (left, right) pairs times their gains into acc.
@@ -82,12 +72,12 @@ KPLAT_AVX2 inline void monoPairs(__m256 v, __m256& first, __m256& second) {
 }
 
 template <uint32_t channels>
-KPLAT_AVX2 void sameRate(const int16_t* s, uint32_t frames, MixGains& g, float* acc) {
-    const bool ramps = g.ramps();
+KPLAT_AVX2 void sameRate(const int16_t* s, uint32_t frames, MixGains& gains, float* acc) {
+    MixGains g = gains;  // in registers: acc may alias the caller's copy
     uint32_t i = 0;
     for (; i + 8 <= frames; i += 8, s += 8 * channels, acc += 16) {
         __m256 g0, g1;
-        nextGains(g, ramps, g0, g1);
+        nextGains(g, g0, g1);
         __m256 f0, f1;
         if constexpr (channels == 1) {
             monoPairs(toFloat(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))), f0, f1);
@@ -98,12 +88,13 @@ KPLAT_AVX2 void sameRate(const int16_t* s, uint32_t frames, MixGains& g, float* 
         addFrames(f0, f1, g0, g1, acc);
     }
     for (; i < frames; ++i, s += channels, acc += 2) mixOneFrame(s, channels, g, acc);
+    gains = g;
 }
 
 template <uint32_t channels>
-KPLAT_AVX2 void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t groups, MixGains& g,
+KPLAT_AVX2 void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t groups, MixGains& gains,
                              float* acc) {
-    const bool ramps = g.ramps();
+    MixGains g = gains;  // in registers: acc may alias the caller's copy
     const uint32_t stepFrac = static_cast<uint32_t>(step);
     __m256i frac = _mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
@@ -158,9 +149,10 @@ KPLAT_AVX2 void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, u
             pairs1 = _mm256_permute2f128_ps(p0, p1, 0x31);
         }
         __m256 g0, g1;
-        nextGains(g, ramps, g0, g1);
+        nextGains(g, g0, g1);
         addFrames(pairs0, pairs1, g0, g1, acc);
     }
+    gains = g;
 }
 
 // As the SSE2 set's: sixteen samples at a time, rounded by the conversion

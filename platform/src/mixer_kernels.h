@@ -11,14 +11,26 @@ namespace kplat {
 
 constexpr uint32_t MIX_FRAC_BITS = 32;  // voice positions are 32.32 fixed point
 
-// A voice's gains across a block: before each frame both step by their steps
-// (zero when the targets are reached) and then scale that frame's samples.
+// A voice's gains across a block. Steady gains scale every frame alike;
+// ramping ones come from `ramp`, a (left, right) pair per frame in frame order
+// (mixer.cpp steps them one frame after the other), and whatever mixes frames
+// moves it on by as many pairs.
 struct MixGains {
     float left;
     float right;
-    float stepLeft;
-    float stepRight;
-    bool ramps() const { return stepLeft != 0.0f || stepRight != 0.0f; }
+    const float* ramp;  // null: steady
+
+    // The gains of the next frame.
+    void next(float& l, float& r) {
+        if (ramp) {
+            l = ramp[0];
+            r = ramp[1];
+            ramp += 2;
+        } else {
+            l = left;
+            r = right;
+        }
+    }
 };
 
 struct MixKernels {
@@ -50,10 +62,10 @@ inline float mixCubic(float sm1, float s0, float s1, float s2, float t) {
 inline void mixOneFrame(const int16_t* s, uint32_t channels, MixGains& g, float* acc) {
     const float left = s[0];
     const float right = channels == 1 ? left : static_cast<float>(s[1]);
-    g.left += g.stepLeft;
-    g.right += g.stepRight;
-    acc[0] += left * g.left;
-    acc[1] += right * g.right;
+    float l, r;
+    g.next(l, r);
+    acc[0] += left * l;
+    acc[1] += right * r;
 }
 
 const MixKernels& mixKernelsPortable();

@@ -43,19 +43,15 @@ inline __m128 unsignedToFloat(__m128i v) {
 }
 
 // The gains of the next four frames as (left, right) pairs: frames 0 and 1,
-// then 2 and 3. Steady gains are the same pair four times.
-inline void nextGains(MixGains& g, bool ramps, __m128& first, __m128& second) {
-    if (!ramps) {
+// then 2 and 3.
+inline void nextGains(MixGains& g, __m128& first, __m128& second) {
+    if (!g.ramp) {
         first = second = _mm_setr_ps(g.left, g.right, g.left, g.right);
         return;
     }
-    const float l0 = g.left + g.stepLeft, r0 = g.right + g.stepRight;
-    const float l1 = l0 + g.stepLeft, r1 = r0 + g.stepRight;
-    const float l2 = l1 + g.stepLeft, r2 = r1 + g.stepRight;
-    g.left = l2 + g.stepLeft;
-    g.right = r2 + g.stepRight;
-    first = _mm_setr_ps(l0, r0, l1, r1);
-    second = _mm_setr_ps(l2, r2, g.left, g.right);
+    first = _mm_loadu_ps(g.ramp);
+    second = _mm_loadu_ps(g.ramp + 4);
+    g.ramp += 8;
 }
 
 // Adds four frames' (left, right) pairs times their gains into acc.
@@ -65,12 +61,12 @@ inline void addFrames(__m128 frames01, __m128 frames23, __m128 gains01, __m128 g
 }
 
 template <uint32_t channels>
-void sameRate(const int16_t* s, uint32_t frames, MixGains& g, float* acc) {
-    const bool ramps = g.ramps();
+void sameRate(const int16_t* s, uint32_t frames, MixGains& gains, float* acc) {
+    MixGains g = gains;  // in registers: acc may alias the caller's copy
     uint32_t i = 0;
     for (; i + 4 <= frames; i += 4, s += 4 * channels, acc += 8) {
         __m128 g01, g23;
-        nextGains(g, ramps, g01, g23);
+        nextGains(g, g01, g23);
         if constexpr (channels == 1) {
             const __m128 v = lowToFloat(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
             addFrames(_mm_unpacklo_ps(v, v), _mm_unpackhi_ps(v, v), g01, g23, acc);
@@ -80,14 +76,15 @@ void sameRate(const int16_t* s, uint32_t frames, MixGains& g, float* acc) {
         }
     }
     for (; i < frames; ++i, s += channels, acc += 2) mixOneFrame(s, channels, g, acc);
+    gains = g;
 }
 
 // The fractions step in 32-bit lanes, which wrap exactly as the low half of
 // the 64-bit position does. One copy per channel count keeps the taps in
 // registers.
 template <uint32_t channels>
-void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t groups, MixGains& g, float* acc) {
-    const bool ramps = g.ramps();
+void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t groups, MixGains& gains, float* acc) {
+    MixGains g = gains;  // in registers: acc may alias the caller's copy
     const uint32_t stepFrac = static_cast<uint32_t>(step);
     __m128i frac = _mm_add_epi32(
         _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(pos))),
@@ -126,9 +123,10 @@ void groupsInside(const int16_t* data, uint64_t pos, uint64_t step, uint32_t gro
             right = cubic4(rightToFloat(tap0), rightToFloat(tap1), rightToFloat(tap2), rightToFloat(tap3), tv);
         }
         __m128 g01, g23;
-        nextGains(g, ramps, g01, g23);
+        nextGains(g, g01, g23);
         addFrames(_mm_unpacklo_ps(left, right), _mm_unpackhi_ps(left, right), g01, g23, acc);
     }
+    gains = g;
 }
 
 // Eight samples at a time: where none is above the limiter's threshold each is

@@ -18,7 +18,8 @@
 namespace kplat {
 
 constexpr uint32_t SOUND_MAX_BUFFERS = 1024;
-constexpr uint32_t SOUND_MIX_BLOCK = 512;  // frames mixed at a time, at most
+constexpr uint32_t SOUND_MIX_BLOCK = 512;      // frames mixed at a time, at most
+constexpr uint32_t SOUND_MIX_RAMP_VOICES = 4;  // voices whose gain ramps are stepped together
 
 // Samples shared between a buffer and its duplicates.
 struct SoundSamples {
@@ -112,8 +113,10 @@ struct SoundDevice {
     SoundListener listener;
     bool listenerObtained = false;
 
-    // Mixing scratch, allocated once.
+    // Mixing scratch, allocated once: the block's sums, and the gain ramps of
+    // the voices mixed together (a (left, right) pair per frame each).
     std::array<float, SOUND_MIX_BLOCK * 2> mixAccumulator{};
+    std::array<float, SOUND_MIX_BLOCK * 2 * SOUND_MIX_RAMP_VOICES> mixRamps{};
 };
 
 // Mixes `frames` stereo frames into `out`; takes the device mutex itself.
