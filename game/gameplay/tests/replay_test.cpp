@@ -142,7 +142,7 @@ TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
     EXPECT_EQ(playReplay(services, recorded, other.data(), other.size()).error, ReplayError::MapChanged);
     const uint8_t junk[8] = {'S', 'P', 'M', 'A'};
     EXPECT_EQ(playReplay(services, recorded, junk, sizeof junk).error, ReplayError::MapMissing);
-    recorded.playerCount = 2;
+    recorded.playerCount = 3;
     EXPECT_EQ(playReplay(services, recorded, mapBytes.data(), mapBytes.size()).error, ReplayError::CannotPlay);
 }
 
@@ -171,7 +171,8 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     };
     const Case cases[] = {
         {"magic", 0, 'X', ReplayError::NotAReplay},
-        {"a later version", AT_VERSION, 2, ReplayError::UnknownVersion},
+        {"a later version", AT_VERSION, 3, ReplayError::UnknownVersion},
+        {"version 0", AT_VERSION, 0, ReplayError::UnknownVersion},
         {"difficulty", AT_DIFFICULTY, 3, ReplayError::BadField},
         {"no players", AT_PLAYERS, 0, ReplayError::BadField},
         {"a separator in the folder", AT_NAME + 3, '/', ReplayError::BadField},
