@@ -2,8 +2,13 @@
 //
 //   solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]
 //                [--tank-weight W] [--enemy-weight W]
-//   solver measure DATA CAMPAIGN_FOLDER
+//                [--players 1|2] [--levels N] [--solutions FOLDER]
+//   solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--levels N] [--solutions FOLDER]
 //
+// --players 2 searches two-player solutions (both tanks' keys, see
+// SearchOptions::players); --levels N takes only the campaign's first N levels;
+// --solutions names the folder the solutions are read from and written to
+// (default: CAMPAIGN_FOLDER).
 // DATA is a built game folder's Data; CAMPAIGN_FOLDER holds the campaign's level
 // sources (content/campaigns/Campaign_01), where the solutions LevelNN.rpl are
 // kept. Levels are taken in order: each starts from the program-wide state the
@@ -33,7 +38,8 @@ int usage() {
     std::fputs(
         "usage: solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]\n"
         "                    [--tank-weight W] [--enemy-weight W]\n"
-        "       solver measure DATA CAMPAIGN_FOLDER\n",
+        "                    [--players 1|2] [--levels N] [--solutions FOLDER]\n"
+        "       solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--levels N] [--solutions FOLDER]\n",
         stderr);
     return 2;
 }
@@ -58,12 +64,16 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command != "solve" && command != "measure") return usage();
     const HeadlessGame game(argv[2]);
-    const fs::path folder = argv[3];
-    const std::string campaign = folder.filename().string();
+    const fs::path campaignFolder = argv[3];
+    const std::string campaign = campaignFolder.filename().string();
+    fs::path folder = campaignFolder;
+    int levelLimit = 1 << 30;
     SearchOptions options;
     for (int i = 4; i + 1 < argc; i += 2) {
         const int value = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--tank-weight"))
+        if (!std::strcmp(argv[i], "--solutions"))
+            folder = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--tank-weight"))
             options.tankWeight = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--enemy-weight"))
             options.enemyWeight = std::atof(argv[i + 1]);
@@ -75,13 +85,17 @@ int main(int argc, char** argv) {
             options.hold = value;
         else if (!std::strcmp(argv[i], "--max-steps"))
             options.maxSteps = static_cast<uint32_t>(value);
+        else if (!std::strcmp(argv[i], "--players") && value <= 2)
+            options.players = value;
+        else if (!std::strcmp(argv[i], "--levels"))
+            levelLimit = value;
         else
             return usage();
     }
 
     MissionStartState start = programStart();
     int failures = 0;
-    for (int level = 0;; ++level) {
+    for (int level = 0; level < levelLimit; ++level) {
         std::vector<uint8_t> map;
         if (!game.readMap(campaign, level, map)) break;
         const std::string path = solutionPath(folder, level);
@@ -90,6 +104,7 @@ int main(int argc, char** argv) {
         if (readReplayFile(path, solution) == ReplayError::None) {
             const PlayedReplay played = playSolution(game, solution, map);
             wins = played.result.matches && played.result.outcome == Victory &&
+                   solution.playerCount == options.players &&
                    solution.start.gameRandom == start.gameRandom && solution.start.effectSeed == start.effectSeed &&
                    solution.start.animationCounter == start.animationCounter;
         }
