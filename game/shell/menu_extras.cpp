@@ -1,6 +1,7 @@
 #include "menu_extras.h"
 
 #include "difficulty_selector.h"
+#include "players_selector.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -157,6 +158,7 @@ void MenuExtras::Draw() {
 
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
+    installPlayersSelector(menu);
     installReplayPage(menu);
 }
 
