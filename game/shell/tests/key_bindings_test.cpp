@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +112,40 @@ TEST_F(KeyBindingsTest, APadDrivesAndFiresAlsoWithReboundKeys) {
     mission.update();
     kplat::pressPadInput(kplat::PadInput::RightShoulder, false);
     EXPECT_EQ(armed.selectedWeapon, 2);
+    kplat::setGamepadMode(kplat::PadMode::Menu);
+}
+
+TEST_F(KeyBindingsTest, TheSecondPlayersKeysAndPadDriveTheSecondTank) {
+    gSettings.players = 2;
+    ActiveMission& mission = startLevel();
+    gSettings.players = 1;
+    ASSERT_EQ(mission.playerCount, 2);
+    PlayerTank& first = mission.playerTanks[0];
+    PlayerTank& second = mission.playerTanks[1];
+    const auto turnsAfter = [&](const std::function<void(bool)>& press) {
+        first.direction = second.direction = 1;
+        press(true);
+        mission.update();
+        press(false);
+        return std::pair{first.direction, second.direction};
+    };
+    const auto key = [](int vk) { return [vk](bool down) { kplat::setKeyHeld(vk, down); }; };
+    EXPECT_EQ(turnsAfter(key('W')), std::pair(1, 0)) << "W turns the second tank up";
+    useKeys("Player2Up=I\n");
+    EXPECT_TRUE(gLogged.empty());
+    EXPECT_EQ(turnsAfter(key('I')), std::pair(1, 0));
+    EXPECT_EQ(turnsAfter(key('W')), std::pair(1, 1)) << "W is free again";
+
+    // With two players the second pad drives the second tank, the first pad the first.
+    kplat::setGamepadMode(kplat::PadMode::Mission);
+    kplat::setGamepadPlayers(2);
+    const auto pad = [](void (*input)(kplat::PadInput, bool)) {
+        return [input](bool down) { input(kplat::PadInput::StickUp, down); };
+    };
+    EXPECT_EQ(turnsAfter(pad(kplat::pressSecondPadInput)), std::pair(1, 0));
+    EXPECT_EQ(turnsAfter(pad(kplat::pressPadInput)), std::pair(0, 1));
+    kplat::setGamepadPlayers(1);
+    EXPECT_EQ(turnsAfter(pad(kplat::pressSecondPadInput)), std::pair(0, 1)) << "one player: every pad is the first";
     kplat::setGamepadMode(kplat::PadMode::Menu);
 }
 
