@@ -56,7 +56,7 @@ struct Replay {
     uint16_t version = 0;
     uint8_t difficulty = REPLAY_NORMAL;
     uint8_t playerCount = 1;
-    uint8_t rules = 0;  // REPLAY_RULE_* bits
+    uint8_t rules = 0;     // REPLAY_RULE_* bits
     std::string campaign;  // the campaign's folder name, "Campaign_01"
     int32_t levelIndex = 0;
     uint64_t mapChecksum = 0;

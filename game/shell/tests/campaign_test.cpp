@@ -16,8 +16,8 @@
 #include "kplat/testing.h"
 #include "main_menu.h"
 #include "menu_widgets.h"
-#include "players_selector.h"
 #include "mission_start.h"
+#include "players_selector.h"
 #include "recording_doubles.h"
 #include "replay_store.h"
 #include "shell_globals.h"
@@ -709,8 +709,8 @@ TEST_F(CampaignReplayTest, TwoPlayersChosenInTheSetupRowPlayTheCampaignAndTheirW
     players->Draw();
     EXPECT_STREQ(players->label, "Players: 2");
 
-    const Replay solution =
-        playTheFirstLevelsSolution(std::string(BULWARK_SOURCE_DIR) + "/tests/two_players/solutions/Campaign_01/Level00.rpl");
+    const Replay solution = playTheFirstLevelsSolution(std::string(BULWARK_SOURCE_DIR) +
+                                                       "/tests/two_players/solutions/Campaign_01/Level00.rpl");
     ASSERT_EQ(solution.playerCount, 2);
     ASSERT_EQ(gCampaign.game->playerCount, 2);
     EXPECT_EQ(gCampaign.game->playerTanks[1].active, 1);

@@ -6,9 +6,9 @@
 
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "active_mission.h"
