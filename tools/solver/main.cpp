@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
         if (readReplayFile(path, solution) == ReplayError::None) {
             const PlayedReplay played = playSolution(game, solution, map);
             wins = played.result.matches && played.result.outcome == Victory &&
-                   solution.playerCount == options.players &&
-                   solution.start.gameRandom == start.gameRandom && solution.start.effectSeed == start.effectSeed &&
+                   solution.playerCount == options.players && solution.start.gameRandom == start.gameRandom &&
+                   solution.start.effectSeed == start.effectSeed &&
                    solution.start.animationCounter == start.animationCounter;
         }
         if (command == "solve" && !wins) {

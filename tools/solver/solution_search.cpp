@@ -161,7 +161,8 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
     const PlayerTank& second = m.playerTanks[1];
     const bool two = m.playerCount == 2 && second.active;
     if (two) {
-        distance = std::min(distance, distanceToGoal(w, (second.x + 21) / TILE_SIZE, (second.y + 21) / TILE_SIZE, goal));
+        distance =
+            std::min(distance, distanceToGoal(w, (second.x + 21) / TILE_SIZE, (second.y + 21) / TILE_SIZE, goal));
         for (int32_t w = 1; w < PLAYER_WEAPON_COUNT; ++w) firepower += second.ammunition[w] * PROJECTILE_DAMAGE[w];
         hitPoints += second.hitPoints;
         shield += second.shield;
