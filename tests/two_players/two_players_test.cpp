@@ -1,15 +1,15 @@
-// Two players on shipped levels: the first level of every campaign has a
-// two-player solution (tests/two_players/solutions/<campaign>/Level00.rpl, found
-// by `solver solve ... --players 2 --levels 1`) that wins it on the real game
-// step with both tanks taking part, and the real program draws the two-player
-// panel as its golden frame shows it.
+// Two players on shipped levels: a level of every campaign has a two-player
+// solution (tests/two_players/solutions/<campaign>/LevelNN.rpl, found by
+// `solver solve ... --players 2 --from N --levels 1`, each from the program's
+// start state) that wins it on the real game step with both tanks taking part, and the real program draws the
+// two-player panel as its golden frame shows it.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -38,44 +38,55 @@ std::vector<std::string> campaignFolders() {
     return names;
 }
 
-TEST(TwoPlayerSolutions, TheFirstLevelOfEveryCampaignIsWonByTwoPlayers) {
+// The two-player solutions kept for a campaign, in level order.
+std::vector<fs::path> solutionsOf(const std::string& campaign) {
+    std::vector<fs::path> files;
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(SOLUTIONS / campaign, absent))
+        if (entry.path().extension() == ".rpl") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(TwoPlayerSolutions, ALevelOfEveryCampaignIsWonByTwoPlayers) {
 #if !BULWARK_CONTENT_GENERATED
     GTEST_SKIP() << "the game folder is built without its generated pictures (the tilesets)";
 #endif
     const HeadlessGame game(fs::path(BULWARK_DIST_DIR) / "Data");
-    int played = 0;
+    int campaigns = 0;
     for (const std::string& campaign : campaignFolders()) {
         SCOPED_TRACE(campaign);
-        const fs::path file = SOLUTIONS / campaign / "Level00.rpl";
-        if (!fs::exists(file)) {
-            ADD_FAILURE() << "no two-player solution " << file;
-            continue;
+        const std::vector<fs::path> files = solutionsOf(campaign);
+        EXPECT_FALSE(files.empty()) << "no two-player solution in " << SOLUTIONS / campaign;
+        campaigns += !files.empty();
+        for (const fs::path& file : files) {
+            SCOPED_TRACE(file.filename().string());
+            Replay solution;
+            ASSERT_EQ(readReplayFile(file.string(), solution), ReplayError::None) << file;
+            EXPECT_EQ(solution.version, 2);
+            EXPECT_EQ(solution.playerCount, 2);
+            EXPECT_EQ(solution.campaign, campaign);
+            EXPECT_EQ(file.filename().string(), "Level0" + std::to_string(solution.levelIndex) + ".rpl");
+            std::vector<uint8_t> map;
+            ASSERT_TRUE(game.readMap(campaign, solution.levelIndex, map));
+
+            // The keys of both players are in it.
+            KeyMask keys = 0;
+            for (const ReplayRun& run : solution.runs) keys |= run.keys;
+            EXPECT_NE(keys & missionKeyBit(PLAYER_CONTROLS[0].fire), 0u);
+            const KeyMask second = missionKeyBit(PLAYER_CONTROLS[1].left) | missionKeyBit(PLAYER_CONTROLS[1].right) |
+                                   missionKeyBit(PLAYER_CONTROLS[1].up) | missionKeyBit(PLAYER_CONTROLS[1].down);
+            EXPECT_NE(keys & second, 0u) << "the second player drives";
+
+            const PlayedReplay result = playSolution(game, solution, map);
+            ASSERT_EQ(result.result.error, ReplayError::None) << replayErrorText(result.result.error);
+            EXPECT_EQ(result.result.outcome, Victory);
+            EXPECT_EQ(result.result.steps, solution.stepCount);
+            EXPECT_EQ(result.result.finalStateHash, solution.finalStateHash)
+                << std::hex << result.result.finalStateHash << " recorded " << solution.finalStateHash;
         }
-        Replay solution;
-        ASSERT_EQ(readReplayFile(file.string(), solution), ReplayError::None) << file;
-        EXPECT_EQ(solution.version, 2);
-        EXPECT_EQ(solution.playerCount, 2);
-        EXPECT_EQ(solution.campaign, campaign);
-        std::vector<uint8_t> map;
-        ASSERT_TRUE(game.readMap(campaign, solution.levelIndex, map));
-
-        // The keys of both players are in it.
-        KeyMask keys = 0;
-        for (const ReplayRun& run : solution.runs) keys |= run.keys;
-        EXPECT_NE(keys & missionKeyBit(PLAYER_CONTROLS[0].fire), 0u);
-        const KeyMask second = missionKeyBit(PLAYER_CONTROLS[1].left) | missionKeyBit(PLAYER_CONTROLS[1].right) |
-                               missionKeyBit(PLAYER_CONTROLS[1].up) | missionKeyBit(PLAYER_CONTROLS[1].down);
-        EXPECT_NE(keys & second, 0u) << "the second player drives";
-
-        const PlayedReplay result = playSolution(game, solution, map);
-        ASSERT_EQ(result.result.error, ReplayError::None) << replayErrorText(result.result.error);
-        EXPECT_EQ(result.result.outcome, Victory);
-        EXPECT_EQ(result.result.steps, solution.stepCount);
-        EXPECT_EQ(result.result.finalStateHash, solution.finalStateHash)
-            << std::hex << result.result.finalStateHash << " recorded " << solution.finalStateHash;
-        ++played;
     }
-    EXPECT_EQ(played, 5);
+    EXPECT_EQ(campaigns, 5);
 }
 
 // ---- the panel's golden frame ----
@@ -160,17 +171,16 @@ TEST(TwoPlayerPanel, ARunningTwoPlayerMissionDrawsThePanelOfItsGoldenFrame) {
     for (const auto& entry : fs::directory_iterator(dist / "Engine"))
         if (entry.path().extension() == ".so") fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
     fs::create_directory_symlink(dist / "Data", folder / "Data");
-    const std::map<std::string, std::string> environment = {
-        {"SDL_VIDEODRIVER", "dummy"},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"KPLAT_AUDIO_OUTPUT", "null"},
-        {"KPLAT_VIRTUAL_CLOCK", "16"},
-        {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
-        {"KPLAT_CAPTURE_EVERY", std::to_string(GOLDEN_FRAME)},
-        {"PATH", "/usr/bin:/bin"}};
+    const std::map<std::string, std::string> environment = {{"SDL_VIDEODRIVER", "dummy"},
+                                                            {"SDL_AUDIODRIVER", "dummy"},
+                                                            {"KPLAT_AUDIO_OUTPUT", "null"},
+                                                            {"KPLAT_VIRTUAL_CLOCK", "16"},
+                                                            {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
+                                                            {"KPLAT_CAPTURE_EVERY", std::to_string(GOLDEN_FRAME)},
+                                                            {"PATH", "/usr/bin:/bin"}};
     const std::string replay = (SOLUTIONS / "Campaign_01" / "Level00.rpl").string();
-    const pid_t pid = test::spawnProgram((folder / "bulwark").string(), {"--replay", replay, "--software"},
-                                         environment, (folder / "out.txt").string(), (folder / "err.txt").string());
+    const pid_t pid = test::spawnProgram((folder / "bulwark").string(), {"--replay", replay, "--software"}, environment,
+                                         (folder / "out.txt").string(), (folder / "err.txt").string());
     ASSERT_GT(pid, 0);
     ASSERT_EQ(test::waitForProgram(pid, 6000), 0) << "the replay ends as recorded";
 

@@ -2,11 +2,12 @@
 //
 //   solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]
 //                [--tank-weight W] [--enemy-weight W]
-//                [--players 1|2] [--levels N] [--solutions FOLDER]
-//   solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--levels N] [--solutions FOLDER]
+//                [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]
+//   solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]
 //
 // --players 2 searches two-player solutions (both tanks' keys, see
-// SearchOptions::players); --levels N takes only the campaign's first N levels;
+// SearchOptions::players); --from N starts at level N (1 the first, from the
+// program's start state) and --levels N takes only N levels;
 // --solutions names the folder the solutions are read from and written to
 // (default: CAMPAIGN_FOLDER).
 // DATA is a built game folder's Data; CAMPAIGN_FOLDER holds the campaign's level
@@ -38,8 +39,9 @@ int usage() {
     std::fputs(
         "usage: solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]\n"
         "                    [--tank-weight W] [--enemy-weight W]\n"
-        "                    [--players 1|2] [--levels N] [--solutions FOLDER]\n"
-        "       solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--levels N] [--solutions FOLDER]\n",
+        "                    [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]\n"
+        "       solver measure DATA CAMPAIGN_FOLDER [--players 1|2] [--from N] [--levels N]\n"
+        "                      [--solutions FOLDER]\n",
         stderr);
     return 2;
 }
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     const std::string campaign = campaignFolder.filename().string();
     fs::path folder = campaignFolder;
     int levelLimit = 1 << 30;
+    int firstLevel = 0;
     SearchOptions options;
     for (int i = 4; i + 1 < argc; i += 2) {
         const int value = std::atoi(argv[i + 1]);
@@ -89,13 +92,15 @@ int main(int argc, char** argv) {
             options.players = value;
         else if (!std::strcmp(argv[i], "--levels"))
             levelLimit = value;
+        else if (!std::strcmp(argv[i], "--from"))
+            firstLevel = value - 1;
         else
             return usage();
     }
 
     MissionStartState start = programStart();
     int failures = 0;
-    for (int level = 0; level < levelLimit; ++level) {
+    for (int level = firstLevel; level < firstLevel + levelLimit; ++level) {
         std::vector<uint8_t> map;
         if (!game.readMap(campaign, level, map)) break;
         const std::string path = solutionPath(folder, level);
