@@ -19,6 +19,7 @@
 #include "mission_start.h"
 #include "players_selector.h"
 #include "recording_doubles.h"
+#include "replay_page.h"
 #include "replay_store.h"
 #include "shell_globals.h"
 #include "unsaved_files.h"
@@ -723,6 +724,9 @@ TEST_F(CampaignReplayTest, TwoPlayersChosenInTheSetupRowPlayTheCampaignAndTheirW
     EXPECT_EQ(replay.stepCount, solution.stepCount);
     EXPECT_EQ(replay.finalStateHash, solution.finalStateHash);
     EXPECT_EQ(gBestResults.best("Campaign_01", 0), 0u) << "best results are one player's";
+    char listed[160];
+    ReplayListPage::describe(SavedReplay{gCampaign.lastReplayPath, replay, false}, listed, sizeof listed);
+    EXPECT_NE(std::string(listed).find("   (2 players)"), std::string::npos) << listed;
     choosePlayers(1);
     EXPECT_NE(readFile("Engine/config.ini").find("Players=1"), std::string::npos);
 }
