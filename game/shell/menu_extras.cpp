@@ -1,6 +1,7 @@
 #include "menu_extras.h"
 
 #include "difficulty_selector.h"
+#include "options_page.h"
 #include "players_selector.h"
 #include "replay_page.h"
 
@@ -160,6 +161,7 @@ void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
     installPlayersSelector(menu);
     installReplayPage(menu);
+    installOptionsPage(menu);
 }
 
 }  // namespace bulwark
