@@ -23,6 +23,7 @@
 #endif
 
 #include "kmpeg/kpcmbuffer.h"
+#include "kmpeg/kvectorloops.h"
 #include "layer3_tables.h"
 #include "vector_choice.h"
 
@@ -387,3 +388,13 @@ void KSynthesisFilter::synthesizeGranule(const float* samples, KPcmBuffer& out) 
 }
 
 int16_t KSynthesisFilter::toPcm(float scaledSum) { return roundClip(scaledSum); }
+
+bool kmpegUseAvx2Loops(bool allowed) {
+#if defined(KMPEG_AVX2_BUILDS)
+    kmpeg::g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+    return kmpeg::hasAvx2();
+#else
+    (void)allowed;
+    return false;
+#endif
+}

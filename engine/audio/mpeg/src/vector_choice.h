@@ -9,15 +9,22 @@
 #define KMPEG_AVX2_BUILDS 1
 #define KMPEG_AVX2 __attribute__((target("avx2")))
 
+#include <atomic>
+
 namespace kmpeg {
 
-inline bool hasAvx2() {
+inline bool processorHasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return avx2;
 }
+
+// Cleared by kmpegUseAvx2Loops(false), for tests.
+inline std::atomic<bool> g_avx2Allowed{true};
+
+inline bool hasAvx2() { return processorHasAvx2() && g_avx2Allowed.load(std::memory_order_relaxed); }
 
 }  // namespace kmpeg
 #endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <kmpeg/klayer3decoder.h>
+#include <kmpeg/kvectorloops.h>
 
 #include "test_support.h"
 
@@ -38,10 +39,16 @@ TEST(MpegDigest, CorpusStreamsDecodeToTheRecordedSamples) {
         {"extra/l3-test45.bit", 946944, 0x2e4646e6109bc167ull},
         {"generated/music_22k_mono_64k.mp3", 6617088, 0xf556840a4a74b5f8ull},
     };
-    for (const auto& s : streams) {
-        const Decoded d = decodeFile(testdata(s.name), KMPEG_CHANNELS_BOTH, true);
-        ASSERT_TRUE(d.opened) << s.name;
-        EXPECT_EQ(d.samples.size(), s.samples) << s.name;
-        EXPECT_EQ(digestOf(d.samples), s.digest) << s.name;
+    // The widest loops the processor has, then the base ones.
+    for (const bool avx2 : {true, false}) {
+        const bool used = kmpegUseAvx2Loops(avx2);
+        SCOPED_TRACE(used ? "AVX2 loops" : "base loops");
+        for (const auto& s : streams) {
+            const Decoded d = decodeFile(testdata(s.name), KMPEG_CHANNELS_BOTH, true);
+            ASSERT_TRUE(d.opened) << s.name;
+            EXPECT_EQ(d.samples.size(), s.samples) << s.name;
+            EXPECT_EQ(digestOf(d.samples), s.digest) << s.name;
+        }
     }
+    kmpegUseAvx2Loops(true);
 }
