@@ -3,7 +3,9 @@
 // and peer (see bench/support/side_by_side.h): every decoder reads the same bytes
 // from memory into 32-bit pixels, the way a game loads its pictures. SDL2,
 // giflib and libjpeg-turbo are always there; stb_image, SDL2_image and pixman
-// where they are installed (scripts/bench.sh installs them).
+// where they are installed (scripts/bench.sh installs them). Words on the
+// command line run only the operations whose names contain one of them
+// (`image_bench JPEG stretch`).
 #include <SDL.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -27,6 +29,17 @@
 #include "transforms.h"
 
 namespace {
+
+// The words given on the command line: only operations whose names contain one
+// of them run (all of them without words).
+std::vector<std::string> gWords;
+
+bool wanted(const std::string& operation) {
+    if (gWords.empty()) return true;
+    for (const std::string& w : gWords)
+        if (operation.find(w) != std::string::npos) return true;
+    return false;
+}
 
 std::vector<uint8_t> readAll(const std::string& name) {
     std::ifstream in(std::string(BULWARK_TESTDATA) + "/images/" + name, std::ios::binary);
@@ -137,6 +150,7 @@ void libjpeg(const std::vector<uint8_t>& bytes) {
 
 void compareReaders(const char* what, const std::vector<uint8_t>& bytes, void (*oursFn)(const std::vector<uint8_t>&),
                     const char* nativePeer, void (*nativeFn)(const std::vector<uint8_t>&)) {
+    if (!wanted(what)) return;
     if (bytes.empty()) {
         std::fprintf(stderr, "%s: test file missing\n", what);
         return;
@@ -158,8 +172,9 @@ TPixelMap* pattern(int w, int h) {
 }
 
 void compareStretch(int toW, int toH) {
-    TPixelMap* image = pattern(800, 600);
     const std::string what = "stretch 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH);
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
     auto oursFn = [&] { kimage::destroyPixelMap(kimage::stretched(*image, toW, toH)); };
 
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -192,8 +207,9 @@ void compareStretch(int toW, int toH) {
 // The Mitchell resample beside pixman's separable convolution with its cubic
 // kernel (the Mitchell-Netravali filter with B = C = 1/3).
 void compareResample(int toW, int toH) {
-    TPixelMap* image = pattern(800, 600);
     const std::string what = "Mitchell 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH);
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
     std::vector<uint32_t> source(reinterpret_cast<const uint32_t*>(image->pixels),
                                  reinterpret_cast<const uint32_t*>(image->pixels) + size_t(800) * 600);
     bench::compare(
@@ -223,8 +239,9 @@ void compareResample(int toW, int toH) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     SDL_SetMainReady();
+    gWords.assign(argv + 1, argv + argc);
 #if IMAGE_BENCH_PEERS
     IMG_Init(IMG_INIT_JPG);
 #endif
