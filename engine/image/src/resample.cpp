@@ -2,6 +2,7 @@
 // Mitchell-Netravali cubic (B = C = 1/3), and nearest-pixel stretching.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -168,11 +169,30 @@ TPixelMap* stretched(const TPixelMap& image, int32_t width, int32_t height) {
     }
     // A 1-pixel destination takes the first source pixel.
     for (int32_t x = 0; x < width; ++x) columns[size_t(x)] = width == 1 ? 0 : mulDiv(x, image.width - 1, width - 1);
+    const int32_t* column = columns.data();
+    int32_t previous = -1;
     for (int32_t y = 0; y < height; ++y) {
         int32_t sy = height == 1 ? 0 : mulDiv(y, image.height - 1, height - 1);
-        const uint32_t* src = rowOf(&image, sy);
         uint32_t* dst = rowOf(result, y);
-        for (int32_t x = 0; x < width; ++x) dst[x] = src[columns[size_t(x)]];
+        // Enlarging repeats source rows: the row just made is copied whole.
+        if (sy == previous) {
+            std::memcpy(dst, rowOf(result, y - 1), size_t(width) * 4);
+            continue;
+        }
+        previous = sy;
+        const uint32_t* src = rowOf(&image, sy);
+        // Four independent loads and stores a step keep the loop's own
+        // overhead off the critical path.
+        int32_t x = 0;
+        for (; x + 4 <= width; x += 4) {
+            const uint32_t p0 = src[column[x]], p1 = src[column[x + 1]];
+            const uint32_t p2 = src[column[x + 2]], p3 = src[column[x + 3]];
+            dst[x] = p0;
+            dst[x + 1] = p1;
+            dst[x + 2] = p2;
+            dst[x + 3] = p3;
+        }
+        for (; x < width; ++x) dst[x] = src[column[x]];
     }
     return result;
 }
