@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pixel_map.h"
 #include "transforms.h"
 
@@ -72,6 +76,98 @@ void contributions(int32_t oldSize, int32_t newSize, std::vector<Contribution>& 
     }
 }
 
+#if defined(__SSE2__)
+
+// The vector loops below do per channel exactly what a scalar walk does: the
+// products and sums of single-precision lanes in tap order (no fused
+// multiply-add), then the clamp into 0..255 and truncation, so their pixels
+// are the scalar definition's bit for bit.
+
+// Four channels of a pixel as floats, red in the lowest lane.
+inline __m128 pixelLanes(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(int32_t(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// Channels clamped into 0..255 and truncated, as 32-bit lanes.
+inline __m128i channelLanes(__m128 v) {
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+inline uint32_t packLanes(__m128 v) {
+    const __m128i c = channelLanes(v);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(c, c), c)));
+}
+
+// Rows to the new width. Each source row is turned into floats once (`line`,
+// four per pixel); every destination pixel then sums its taps of it, a
+// vector of four channels per tap.
+void resampleRows(const TPixelMap& from, TPixelMap& to, const std::vector<Contribution>& spans,
+                  const std::vector<Tap>& taps, std::vector<float>& line) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t y = 0; y < from.height; ++y) {
+        const uint32_t* src = rowOf(&from, y);
+        float* f = line.data();
+        int32_t x = 0;
+        for (; x + 4 <= from.width; x += 4, f += 16) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i lo = _mm_unpacklo_epi8(four, zero), hi = _mm_unpackhi_epi8(four, zero);
+            _mm_storeu_ps(f, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(f + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(f + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(f + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+        for (; x < from.width; ++x, f += 4) _mm_storeu_ps(f, pixelLanes(src[x]));
+        uint32_t* dst = rowOf(&to, y);
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const Tap* t = taps.data() + spans[i].first;
+            __m128 sum = _mm_setzero_ps();
+            for (int32_t k = 0; k < spans[i].count; ++k)
+                sum = _mm_add_ps(
+                    sum, _mm_mul_ps(_mm_loadu_ps(line.data() + 4 * size_t(t[k].source)), _mm_set1_ps(t[k].weight)));
+            dst[i] = packLanes(sum);
+        }
+    }
+}
+
+// Columns to the new height: four destination pixels at a time keep their
+// sums in registers while the taps' rows are walked, and are stored once.
+void resampleColumns(const TPixelMap& from, TPixelMap& to, const std::vector<Contribution>& spans,
+                     const std::vector<Tap>& taps, std::vector<float>&) {
+    const __m128i zero = _mm_setzero_si128();
+    const int32_t width = from.width;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Tap* t = taps.data() + spans[i].first;
+        const int32_t count = spans[i].count;
+        uint32_t* dst = rowOf(&to, int32_t(i));
+        int32_t x = 0;
+        for (; x + 4 <= width; x += 4) {
+            __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+            for (int32_t k = 0; k < count; ++k) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowOf(&from, t[k].source) + x));
+                const __m128 w = _mm_set1_ps(t[k].weight);
+                const __m128i lo = _mm_unpacklo_epi8(four, zero), hi = _mm_unpackhi_epi8(four, zero);
+                s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), w));
+                s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), w));
+                s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), w));
+                s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), w));
+            }
+            const __m128i low = _mm_packs_epi32(channelLanes(s0), channelLanes(s1));
+            const __m128i high = _mm_packs_epi32(channelLanes(s2), channelLanes(s3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(low, high));
+        }
+        for (; x < width; ++x) {
+            __m128 sum = _mm_setzero_ps();
+            for (int32_t k = 0; k < count; ++k)
+                sum = _mm_add_ps(sum, _mm_mul_ps(pixelLanes(rowOf(&from, t[k].source)[x]), _mm_set1_ps(t[k].weight)));
+            dst[x] = packLanes(sum);
+        }
+    }
+}
+
+#else
+
 inline uint32_t clampTruncate(float v) {
     if (v <= 0.0f) return 0;
     if (v >= 255.0f) return 255;
@@ -80,7 +176,7 @@ inline uint32_t clampTruncate(float v) {
 
 // Rows to the new width: each destination pixel sums its taps of the row.
 void resampleRows(const TPixelMap& from, TPixelMap& to, const std::vector<Contribution>& spans,
-                  const std::vector<Tap>& taps) {
+                  const std::vector<Tap>& taps, std::vector<float>&) {
     for (int32_t y = 0; y < from.height; ++y) {
         const uint32_t* src = rowOf(&from, y);
         uint32_t* dst = rowOf(&to, y);
@@ -128,6 +224,8 @@ void resampleColumns(const TPixelMap& from, TPixelMap& to, const std::vector<Con
     }
 }
 
+#endif
+
 }  // namespace
 
 TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height) {
@@ -142,11 +240,12 @@ TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height) {
     try {
         std::vector<Contribution> spans;
         std::vector<Tap> taps;
-        std::vector<float> sums(size_t(width) * 4);
+        // A source row as floats for the rows, a row of sums for the columns.
+        std::vector<float> line(size_t(std::max(image.width, width)) * 4);
         contributions(image.width, width, spans, taps);
-        resampleRows(image, *across, spans, taps);
+        resampleRows(image, *across, spans, taps, line);
         contributions(image.height, height, spans, taps);
-        resampleColumns(*across, *result, spans, taps, sums);
+        resampleColumns(*across, *result, spans, taps, line);
     } catch (const std::bad_alloc&) {
         destroyPixelMap(across);
         destroyPixelMap(result);

@@ -72,7 +72,8 @@ Pixels mitchellResample(const Pixels& from, int width, int height) {
             uint32_t pixel = 0;
             for (int c = 0; c < 4; ++c) {
                 float sum = 0;
-                for (const Tap& t : horizontal[size_t(x)]) sum += float((from.at(t.source, y) >> (8 * c)) & 0xFF) * t.weight;
+                for (const Tap& t : horizontal[size_t(x)])
+                    sum += float((from.at(t.source, y) >> (8 * c)) & 0xFF) * t.weight;
                 pixel |= channel(sum) << (8 * c);
             }
             across.p[size_t(y) * width + x] = pixel;
@@ -84,7 +85,8 @@ Pixels mitchellResample(const Pixels& from, int width, int height) {
             uint32_t pixel = 0;
             for (int c = 0; c < 4; ++c) {
                 float sum = 0;
-                for (const Tap& t : vertical[size_t(y)]) sum += float((across.at(x, t.source) >> (8 * c)) & 0xFF) * t.weight;
+                for (const Tap& t : vertical[size_t(y)])
+                    sum += float((across.at(x, t.source) >> (8 * c)) & 0xFF) * t.weight;
                 pixel |= channel(sum) << (8 * c);
             }
             to.p[size_t(y) * width + x] = pixel;
@@ -151,9 +153,9 @@ struct Sizes {
 // filter's width (taps mirrored and clamped), enlarging, one side each way,
 // widths that are not a multiple of any vector's pixels.
 const Sizes SIZES[] = {
-    {1, 1, 1, 1},   {1, 1, 5, 3},    {3, 1, 1, 1},    {2, 2, 7, 5},     {5, 7, 3, 2},     {7, 5, 1, 9},
-    {13, 11, 13, 11}, {17, 9, 33, 19}, {31, 23, 9, 7},  {37, 29, 15, 61}, {64, 48, 31, 17}, {101, 67, 203, 3},
-    {9, 129, 41, 13}, {257, 3, 37, 2}, {61, 61, 30, 30}, {8, 8, 16, 16},  {100, 75, 1, 1},  {1, 40, 7, 13},
+    {1, 1, 1, 1},     {1, 1, 5, 3},    {3, 1, 1, 1},     {2, 2, 7, 5},     {5, 7, 3, 2},     {7, 5, 1, 9},
+    {13, 11, 13, 11}, {17, 9, 33, 19}, {31, 23, 9, 7},   {37, 29, 15, 61}, {64, 48, 31, 17}, {101, 67, 203, 3},
+    {9, 129, 41, 13}, {257, 3, 37, 2}, {61, 61, 30, 30}, {8, 8, 16, 16},   {100, 75, 1, 1},  {1, 40, 7, 13},
 };
 
 }  // namespace
