@@ -1,12 +1,17 @@
 // The JPEG reader: libjpeg decodes with its default settings straight into the
 // image's rows; grey pictures become grey colours and CMYK (Adobe, inverted)
 // is turned into red, green and blue.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "filers.h"
 #include "pixel_map.h"
@@ -34,12 +39,43 @@ inline uint8_t mulDiv255(int a, int b) {
     return uint8_t(((t >> 8) + t) >> 8);
 }
 
+// Rows asked of libjpeg per call: a whole row group of the usual sampling
+// factors, so its upsampler and colour conversion run over several rows per
+// call instead of one.
+constexpr int32_t BATCH_ROWS = 16;
+
+// Adobe stores inverted inks: the samples are 255 - ink.
+void inksToRgb(const uint8_t* p, uint8_t* row, int32_t width) {
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+        int k = p[3];
+        row[4 * x] = uint8_t(k - mulDiv255(255 - p[0], k));
+        row[4 * x + 1] = uint8_t(k - mulDiv255(255 - p[1], k));
+        row[4 * x + 2] = uint8_t(k - mulDiv255(255 - p[2], k));
+        row[4 * x + 3] = 0;
+    }
+}
+
+// No alpha in JPEG: the fourth byte, which libjpeg fills with 255, is 0 as
+// with the other readers. Done on rows libjpeg has just written, while they
+// are still in the cache.
+void clearFourthBytes(uint8_t* row, int32_t width) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= width; x += 4) {
+        __m128i* four = reinterpret_cast<__m128i*>(row + 4 * x);
+        _mm_storeu_si128(four, _mm_and_si128(_mm_loadu_si128(four), keep));
+    }
+#endif
+    for (; x < width; ++x) row[4 * x + 3] = 0;
+}
+
 // Everything that lives across setjmp is kept out of the function's locals.
 struct JpegDecode {
     jpeg_decompress_struct info;
     ErrorManager errors;
     TPixelMap* image = nullptr;
-    std::vector<uint8_t> cmykRow;
+    std::vector<uint8_t> cmykRows;
 };
 
 bool run(JpegDecode& j, const uint8_t* data, size_t size) {
@@ -54,34 +90,22 @@ bool run(JpegDecode& j, const uint8_t* data, size_t size) {
     int32_t width = int32_t(j.info.output_width), height = int32_t(j.info.output_height);
     j.image = createPixelMap(width, height);
     if (j.image == nullptr) return false;
-    if (cmyk) j.cmykRow.resize(size_t(width) * 4);
+    if (cmyk) j.cmykRows.resize(size_t(width) * 4 * BATCH_ROWS);
     while (j.info.output_scanline < j.info.output_height) {
-        int32_t y = int32_t(j.info.output_scanline);
-        uint8_t* row = reinterpret_cast<uint8_t*>(rowOf(j.image, height - 1 - y));
-        JSAMPROW target = cmyk ? j.cmykRow.data() : row;
-        if (jpeg_read_scanlines(&j.info, &target, 1) != 1) return false;
-        if (cmyk) {
-            // Adobe stores inverted inks: the samples are 255 - ink.
-            const uint8_t* p = j.cmykRow.data();
-            for (int32_t x = 0; x < width; ++x, p += 4) {
-                int k = p[3];
-                row[4 * x] = uint8_t(k - mulDiv255(255 - p[0], k));
-                row[4 * x + 1] = uint8_t(k - mulDiv255(255 - p[1], k));
-                row[4 * x + 2] = uint8_t(k - mulDiv255(255 - p[2], k));
-                row[4 * x + 3] = 0;
-            }
-        } else {
-            // No alpha in JPEG: the fourth byte is 0 as with the other readers.
-            // Four pixels a step, while the row is still in the cache.
-            int32_t x = 0;
-            for (; x + 4 <= width; x += 4) {
-                uint64_t pair[2];
-                std::memcpy(pair, row + 4 * x, sizeof pair);
-                pair[0] &= 0x00FFFFFF00FFFFFFull;
-                pair[1] &= 0x00FFFFFF00FFFFFFull;
-                std::memcpy(row + 4 * x, pair, sizeof pair);
-            }
-            for (; x < width; ++x) row[4 * x + 3] = 0;
+        const int32_t y = int32_t(j.info.output_scanline);
+        const int32_t want = std::min<int32_t>(BATCH_ROWS, height - y);
+        JSAMPROW targets[BATCH_ROWS];
+        for (int32_t r = 0; r < want; ++r)
+            targets[r] = cmyk ? j.cmykRows.data() + size_t(width) * 4 * size_t(r)
+                              : reinterpret_cast<uint8_t*>(rowOf(j.image, height - 1 - y - r));
+        const int32_t got = int32_t(jpeg_read_scanlines(&j.info, targets, JDIMENSION(want)));
+        if (got <= 0) return false;
+        for (int32_t r = 0; r < got; ++r) {
+            uint8_t* row = reinterpret_cast<uint8_t*>(rowOf(j.image, height - 1 - y - r));
+            if (cmyk)
+                inksToRgb(targets[r], row, width);
+            else
+                clearFourthBytes(row, width);
         }
     }
     jpeg_finish_decompress(&j.info);
