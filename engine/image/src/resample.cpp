@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -255,45 +256,81 @@ TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height) {
     return result;
 }
 
+namespace {
+
+// The source column of every destination column; a 1-pixel destination takes
+// the first source pixel.
+void stretchColumns(int32_t from, int32_t to, std::vector<int32_t>& columns) {
+    columns.resize(size_t(to));
+    for (int32_t x = 0; x < to; ++x) columns[size_t(x)] = to == 1 ? 0 : mulDiv(x, from - 1, to - 1);
+}
+
+inline int32_t stretchSourceRow(int32_t y, int32_t from, int32_t to) {
+    return to == 1 ? 0 : mulDiv(y, from - 1, to - 1);
+}
+
+// Four independent loads and stores a step keep the loop's own overhead off
+// the critical path.
+void stretchRow(const uint32_t* src, const int32_t* column, uint32_t* dst, int32_t width) {
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t p0 = src[column[x]], p1 = src[column[x + 1]];
+        const uint32_t p2 = src[column[x + 2]], p3 = src[column[x + 3]];
+        dst[x] = p0;
+        dst[x + 1] = p1;
+        dst[x + 2] = p2;
+        dst[x + 3] = p3;
+    }
+    for (; x < width; ++x) dst[x] = src[column[x]];
+}
+
+}  // namespace
+
 TPixelMap* stretched(const TPixelMap& image, int32_t width, int32_t height) {
     if (!hasPixels(&image) || width <= 0 || height <= 0) return nullptr;
     TPixelMap* result = createPixelMap(width, height);
     if (result == nullptr) return nullptr;
     std::vector<int32_t> columns;
     try {
-        columns.resize(size_t(width));
+        stretchColumns(image.width, width, columns);
     } catch (const std::bad_alloc&) {
         destroyPixelMap(result);
         return nullptr;
     }
-    // A 1-pixel destination takes the first source pixel.
-    for (int32_t x = 0; x < width; ++x) columns[size_t(x)] = width == 1 ? 0 : mulDiv(x, image.width - 1, width - 1);
-    const int32_t* column = columns.data();
     int32_t previous = -1;
     for (int32_t y = 0; y < height; ++y) {
-        int32_t sy = height == 1 ? 0 : mulDiv(y, image.height - 1, height - 1);
+        const int32_t sy = stretchSourceRow(y, image.height, height);
         uint32_t* dst = rowOf(result, y);
         // Enlarging repeats source rows: the row just made is copied whole.
-        if (sy == previous) {
+        if (sy == previous)
             std::memcpy(dst, rowOf(result, y - 1), size_t(width) * 4);
-            continue;
-        }
+        else
+            stretchRow(rowOf(&image, sy), columns.data(), dst, width);
         previous = sy;
-        const uint32_t* src = rowOf(&image, sy);
-        // Four independent loads and stores a step keep the loop's own
-        // overhead off the critical path.
-        int32_t x = 0;
-        for (; x + 4 <= width; x += 4) {
-            const uint32_t p0 = src[column[x]], p1 = src[column[x + 1]];
-            const uint32_t p2 = src[column[x + 2]], p3 = src[column[x + 3]];
-            dst[x] = p0;
-            dst[x + 1] = p1;
-            dst[x + 2] = p2;
-            dst[x + 3] = p3;
-        }
-        for (; x < width; ++x) dst[x] = src[column[x]];
     }
     return result;
+}
+
+bool stretchedRows(const TPixelMap& image, int32_t width, int32_t height,
+                   const std::function<void(int32_t, const uint32_t*)>& row) {
+    if (!hasPixels(&image) || width <= 0 || height <= 0 || !sizeAllowed(width, height)) return false;
+    std::vector<int32_t> columns;
+    std::vector<uint32_t> line;
+    try {
+        stretchColumns(image.width, width, columns);
+        line.resize(size_t(width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    int32_t previous = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t sy = stretchSourceRow(y, image.height, height);
+        // A repeated source row is handed over again as it is.
+        if (sy != previous) stretchRow(rowOf(&image, sy), columns.data(), line.data(), width);
+        previous = sy;
+        row(y, line.data());
+    }
+    return true;
 }
 
 void thumbnailSize(const TPixelMap& image, int32_t limitW, int32_t limitH, int32_t& w, int32_t& h) {

@@ -1,7 +1,9 @@
 // The Mitchell resample and the nearest-pixel stretch against plain, one pixel
 // and one channel at a time definitions of the same arithmetic: the library's
 // vector loops must give the same pixels bit for bit, at every size, edge and
-// channel (alpha included).
+// channel (alpha included). Stretches into a buffer encode their rows as they
+// are made: every output format must come out as the stretched image encoded
+// whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,10 +142,20 @@ protected:
         return p;
     }
 
+    static TPixelMap* imageOf(const Pixels& pixels) {
+        TPixelMap* image = kb.kbCreate(pixels.width, pixels.height);
+        for (int row = 0; row < pixels.height; ++row)
+            std::memcpy(image->pixels + size_t(row) * image->stride, pixels.p.data() + size_t(row) * pixels.width,
+                        size_t(pixels.width) * 4);
+        return image;
+    }
+
     static ImageLibrary kb;
+    static SmallImageLibrary kbm;
     std::unique_ptr<ValueGuard> guard;
 };
 ImageLibrary ImageResample::kb;
+SmallImageLibrary ImageResample::kbm;
 
 struct Sizes {
     int fromW, fromH, toW, toH;
@@ -190,4 +202,76 @@ TEST_F(ImageResample, StretchMatchesItsDefinitionBitForBit) {
         EXPECT_TRUE(buffer == expected.p);
         kb.kbRelease(image);
     }
+}
+
+TEST_F(ImageResample, StretchIntoEveryFormatEncodesTheStretchedImage) {
+    const Sizes sizes[] = {{7, 5, 13, 11}, {31, 23, 9, 7}, {3, 1, 5, 4}};
+    struct Layout {
+        int dither, method, align, lsbFirst, topDown;
+    };
+    // Plain and dithered (the ditherers carry errors from row to row, so the
+    // rows must come in order), aligned and packed, both bit and row orders.
+    const Layout layouts[] = {{0, 0, 4, 0, 0}, {1, 1, 1, 1, 1}, {1, 4, 8, 0, 1}};
+    for (const Sizes& s : sizes)
+        for (const Layout& l : layouts)
+            for (int format = 1; format <= KB_FORMAT_COUNT; ++format) {
+                SCOPED_TRACE(testing::Message() << s.fromW << "x" << s.fromH << " to " << s.toW << "x" << s.toH
+                                                << " format " << format << " dither " << l.dither << "/" << l.method);
+                kb.kbSetValue(13, l.dither);
+                kb.kbSetValue(14, l.method);
+                kb.kbSetValue(4, l.align);
+                kb.kbSetValue(6, l.lsbFirst);
+                kb.kbSetValue(8, l.topDown);
+                TPixelMap* image = imageOf(picture(s.fromW, s.fromH));
+                TPixelMap* whole = imageOf(nearestStretch(stored(image), s.toW, s.toH));
+                const size_t bytes = size_t(kb.kbGetBufferSize(s.toW, s.toH, format));
+                ASSERT_GT(bytes, 0u);
+                std::vector<uint8_t> expected(bytes, 0xA5), made(bytes, 0x5A);
+                ASSERT_EQ(kb.kbGet(whole, expected.data(), format), -1);
+                ASSERT_EQ(kb.kbGetStretch(image, made.data(), s.toW, s.toH, format), -1);
+                EXPECT_TRUE(made == expected);
+                kb.kbRelease(whole);
+                kb.kbRelease(image);
+            }
+}
+
+// kbitmap's two formats, blue-green-red rows padded to 4 bytes and grey bytes,
+// both top row first: each pixel of the stretched copy is the nearest pixel of
+// the unstretched one.
+TEST_F(ImageResample, SmallLibraryStretchesItsTwoFormats) {
+    ASSERT_TRUE(kbm.load());
+    const Sizes sizes[] = {{7, 5, 13, 11}, {31, 23, 9, 7}, {3, 1, 5, 4}, {5, 6, 1, 1}};
+    for (const Sizes& s : sizes)
+        for (int format : {KBM_FORMAT_BGR24, KBM_FORMAT_GREY8}) {
+            SCOPED_TRACE(testing::Message()
+                         << s.fromW << "x" << s.fromH << " to " << s.toW << "x" << s.toH << " format " << format);
+            const int bytesPerPixel = format == KBM_FORMAT_BGR24 ? 3 : 1;
+            auto rowBytes = [&](int w) { return format == KBM_FORMAT_BGR24 ? (w * 3 + 3) / 4 * 4 : w; };
+            const Pixels source = picture(s.fromW, s.fromH);
+            const int sourceRow = (s.fromW * 3 + 3) / 4 * 4;
+            std::vector<uint8_t> rows(size_t(sourceRow) * s.fromH);
+            for (int y = 0; y < s.fromH; ++y)
+                for (int x = 0; x < s.fromW; ++x)
+                    std::memcpy(&rows[size_t(y) * sourceRow + size_t(x) * 3], &source.p[size_t(y) * s.fromW + x], 3);
+            ASSERT_NE(kbm.kbSetBitmap(rows.data(), KBM_FORMAT_BGR24, s.fromW, s.fromH), 0);
+            std::vector<uint8_t> plain(size_t(rowBytes(s.fromW)) * s.fromH);
+            ASSERT_NE(kbm.kbGetBitmap(plain.data(), format), 0);
+            std::vector<uint8_t> made(size_t(kbm.kbComputeBufferSize(s.toW, s.toH, format)), 0x5A);
+            ASSERT_EQ(made.size(), size_t(rowBytes(s.toW)) * s.toH);
+            ASSERT_NE(kbm.kbGetBitmapEx(made.data(), format, s.toW, s.toH, 0), 0);
+            // Stored rows count from the bottom; these buffers start at the top.
+            std::vector<uint8_t> expected(made.size(), 0);
+            for (int top = 0; top < s.toH; ++top) {
+                const int y = s.toH - 1 - top;
+                const int sy = s.toH == 1 ? 0 : nearest(y, s.fromH - 1, s.toH - 1);
+                for (int x = 0; x < s.toW; ++x) {
+                    const int sx = s.toW == 1 ? 0 : nearest(x, s.fromW - 1, s.toW - 1);
+                    std::memcpy(&expected[size_t(top) * rowBytes(s.toW) + size_t(x) * bytesPerPixel],
+                                &plain[size_t(s.fromH - 1 - sy) * rowBytes(s.fromW) + size_t(sx) * bytesPerPixel],
+                                size_t(bytesPerPixel));
+                }
+            }
+            EXPECT_TRUE(made == expected);
+            kbm.kbFreeBitmap();
+        }
 }
