@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "buffer_codec.h"
 #include "filers.h"
+#include "format_stack.h"
 #include "pixel_map.h"
 #include "side_by_side.h"
 #include "transforms.h"
@@ -203,6 +205,49 @@ void compareStretch(int toW, int toH) {
     kimage::destroyPixelMap(image);
 }
 
+// The way the game loads a picture at another size: stretched into rows of
+// blue-green-red bytes padded to 4, the layout of its surfaces' staging.
+void compareStretchToRows(int toW, int toH) {
+    const std::string what = "stretch 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH) + " BGR24";
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
+    const kimage::TPixelDescriptor* format = kimage::formatStack().resolve(KB_FORMAT_BGR24);
+    const kimage::BufferLayout layout{4, false, true};
+    const size_t pitch = format->rowBytes(toW, 4);
+    std::vector<uint8_t> rows(pitch * size_t(toH));
+    auto oursFn = [&] {
+        kimage::BufferWriter writer;
+        writer.init(*format, toW, toH, rows.data(), layout, -1);
+        kimage::stretchedRows(*image, toW, toH, [&](int32_t y, const uint32_t* pixels) { writer.put(y, pixels); });
+    };
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::memcpy(from->pixels, image->pixels, size_t(800) * 600 * 4);
+    bench::compare(what, oursFn, "SDL2", [&] {
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, toW, toH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SoftStretch(from, nullptr, to, nullptr);
+        SDL_ConvertPixels(toW, toH, SDL_PIXELFORMAT_ARGB8888, to->pixels, to->pitch, SDL_PIXELFORMAT_RGB24, rows.data(),
+                          int(pitch));
+        SDL_FreeSurface(to);
+    });
+#if IMAGE_BENCH_PEERS
+    bench::compare(what, oursFn, "pixman", [&] {
+        pixman_image_t* src =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, static_cast<uint32_t*>(from->pixels), from->pitch);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_r8g8b8, toW, toH, reinterpret_cast<uint32_t*>(rows.data()), int(pitch));
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(800.0 / toW), pixman_double_to_fixed(600.0 / toH));
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, toW, toH);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+    });
+#endif
+    SDL_FreeSurface(from);
+    kimage::destroyPixelMap(image);
+}
+
 #if IMAGE_BENCH_PEERS
 // The Mitchell resample beside pixman's separable convolution with its cubic
 // kernel (the Mitchell-Netravali filter with B = C = 1/3).
@@ -251,6 +296,8 @@ int main(int argc, char** argv) {
                    libjpeg);
     compareStretch(1024, 768);
     compareStretch(400, 300);
+    compareStretchToRows(1024, 768);
+    compareStretchToRows(400, 300);
 #if IMAGE_BENCH_PEERS
     compareResample(1024, 768);
     compareResample(400, 300);
