@@ -201,12 +201,46 @@ void packValuesT(const uint32_t* values, uint8_t* dst, int width) {
     flush<Bits>(dst, width, acc);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Checked once, at the first 24-bit row read or written.
+bool hasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+
+// Eight 24-bit pixels a step: each lane loads twelve bytes (with 16-byte loads
+// that reach four bytes further) and one byte shuffle spreads them to four
+// pixels. At least two pixels stay for the scalar tail, so the loads never
+// pass the row.
+__attribute__((target("avx2"))) int decodeBgr24Avx2(const uint8_t* src, uint32_t* dst, int width) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1, 5, 4, 3,
+                                           -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    int x = 0;
+    for (; x + 10 <= width; x += 8, src += 24) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_shuffle_epi8(both, order));
+    }
+    return x;
+}
+#endif
+
 // The layouts nearly every true-colour file has, blue in the lowest byte: rows
-// decoded with fixed shifts, a form the compiler turns into vector code, instead
-// of the per-pixel masks of ByteColorKind (the same results).
+// decoded with fixed shifts instead of the per-pixel masks of ByteColorKind
+// (the same results).
 void decodeBgr24(const TPixelDescriptor&, const uint8_t* src, uint32_t* dst, int width) {
-    for (int x = 0; x < width; ++x, src += 3)
-        dst[x] = uint32_t(src[2]) | (uint32_t(src[1]) << 8) | (uint32_t(src[0]) << 16);
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2()) {
+        x = decodeBgr24Avx2(src, dst, width);
+        src += 3 * size_t(x);
+    }
+#endif
+    for (; x < width; ++x, src += 3) dst[x] = uint32_t(src[2]) | (uint32_t(src[1]) << 8) | (uint32_t(src[0]) << 16);
 }
 
 template <bool Alpha>
@@ -259,14 +293,6 @@ __attribute__((target("avx2"))) int encode24Avx2(const uint32_t* src, uint8_t* d
     return x;
 }
 
-// Checked once, at the first 24-bit row.
-bool hasAvx2() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
 #endif
 
 template <bool BlueFirst>

@@ -338,7 +338,7 @@ TEST_F(ImageValues, DitherMethodsTwoToSixGiveTheirKernelsExactOutput) {
 // The byte layouts with whole-byte channels have their own row loops (eight
 // pixels a step where the processor has the wide vectors, four or one
 // otherwise): every row length, every channel order and alpha or none, byte
-// for byte as the masks say.
+// for byte as the masks say, and blue-green-red rows read back.
 TEST_F(ImageValues, WholeByteLayoutsEncodeEveryRowLength) {
     ValueGuard guard(kb);
     kb.kbSetValue(13, 0);
@@ -376,6 +376,22 @@ TEST_F(ImageValues, WholeByteLayoutsEncodeEveryRowLength) {
             kb.kbRelease(image);
         }
         kb.kbReleaseFormat(format);
+    }
+    // Blue-green-red rows read back, with their own loops too.
+    kb.kbSetValue(5, 1);  // rows read without padding
+    kb.kbSetValue(9, 0);  // in stored order
+    for (int width : {1, 2, 7, 8, 9, 10, 11, 17, 18, 19, 64, 101}) {
+        SCOPED_TRACE(testing::Message() << "read, width " << width);
+        std::vector<uint8_t> bytes(size_t(width) * 2 * 3);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+        TPixelMap* image = kb.kbSet(bytes.data(), width, 2, KB_FORMAT_BGR24);
+        ASSERT_NE(image, nullptr);
+        for (size_t i = 0; i < size_t(width) * 2; ++i) {
+            const uint8_t* b = &bytes[3 * i];
+            EXPECT_EQ(reinterpret_cast<const uint32_t*>(image->pixels)[i],
+                      uint32_t(b[2]) | (uint32_t(b[1]) << 8) | (uint32_t(b[0]) << 16));
+        }
+        kb.kbRelease(image);
     }
     // The predefined byte formats take the same loops.
     std::vector<uint32_t> row = {0x44332211, 0x88776655, 0xCCBBAA99, 0x00FFEEDD, 0x01020304};
