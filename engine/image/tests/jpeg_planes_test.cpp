@@ -26,7 +26,7 @@ void onMessage(j_common_ptr, int) {}
 
 // Smooth colour ramps with noise and hard edges, so every chroma sample and
 // the clamps of the conversion are used; `h` x `w`, 4:2:0.
-std::vector<uint8_t> compress(int w, int h, int quality, bool progressive) {
+std::vector<uint8_t> compress(int w, int h, int quality, bool progressive, bool everyChroma = false) {
     std::vector<uint8_t> rgb(size_t(w) * h * 3);
     uint32_t state = uint32_t(w * 131 + h);
     for (int y = 0; y < h; ++y)
@@ -49,6 +49,18 @@ std::vector<uint8_t> compress(int w, int h, int quality, bool progressive) {
     info.image_height = JDIMENSION(h);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
+    if (everyChroma) {
+        // Samples given as YCbCr: each 2 x 2 block one (Cb, Cr) pair, every
+        // pair of values once over 512 x 512.
+        info.in_color_space = JCS_YCbCr;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+                p[0] = uint8_t(x * 7 + y * 3);
+                p[1] = uint8_t(x / 2);
+                p[2] = uint8_t(y / 2);
+            }
+    }
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 2;
@@ -101,7 +113,30 @@ bool scanlines(const std::vector<uint8_t>& file, Decoded& d) {
     return true;
 }
 
+// Compares kbLoadBuffer's pixels with libjpeg's scanlines for the file.
+void expectSameAsScanlines(ImageLibrary& kb, const std::vector<uint8_t>& bytes) {
+    Decoded expected;
+    const bool decodes = scanlines(bytes, expected);
+    TPixelMap* image = kb.kbLoadBuffer(bytes.data(), int32_t(bytes.size()), KB_FILE_JPEG);
+    ASSERT_EQ(image != nullptr, decodes);
+    if (image == nullptr) return;
+    ASSERT_EQ(image->width, expected.width);
+    ASSERT_EQ(image->height, expected.height);
+    std::vector<uint32_t> pixels(expected.pixels.size());
+    for (int row = 0; row < image->height; ++row)
+        std::memcpy(&pixels[size_t(row) * image->width], image->pixels + size_t(row) * image->stride,
+                    size_t(image->width) * 4);
+    EXPECT_TRUE(pixels == expected.pixels);
+    kb.kbRelease(image);
+}
+
 }  // namespace
+
+TEST(JpegPlanes, SameAsLibjpegScanlinesForEveryChromaPair) {
+    ImageLibrary kb;
+    ASSERT_TRUE(kb.load());
+    expectSameAsScanlines(kb, compress(512, 512, 100, false, true));
+}
 
 TEST(JpegPlanes, SameAsLibjpegScanlinesAtOddSizesAndCutShort) {
     ImageLibrary kb;
@@ -117,20 +152,7 @@ TEST(JpegPlanes, SameAsLibjpegScanlinesAtOddSizesAndCutShort) {
                     SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " quality " << quality
                                                     << (progressive ? " progressive" : " baseline") << ", " << keep
                                                     << " of " << file.size() << " bytes");
-                    const std::vector<uint8_t> bytes(file.begin(), file.begin() + std::ptrdiff_t(keep));
-                    Decoded expected;
-                    const bool decodes = scanlines(bytes, expected);
-                    TPixelMap* image = kb.kbLoadBuffer(bytes.data(), int32_t(bytes.size()), KB_FILE_JPEG);
-                    ASSERT_EQ(image != nullptr, decodes);
-                    if (image == nullptr) continue;
-                    ASSERT_EQ(image->width, expected.width);
-                    ASSERT_EQ(image->height, expected.height);
-                    std::vector<uint32_t> pixels(expected.pixels.size());
-                    for (int row = 0; row < image->height; ++row)
-                        std::memcpy(&pixels[size_t(row) * image->width], image->pixels + size_t(row) * image->stride,
-                                    size_t(image->width) * 4);
-                    EXPECT_TRUE(pixels == expected.pixels);
-                    kb.kbRelease(image);
+                    expectSameAsScanlines(kb, std::vector<uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(keep)));
                 }
             }
 }
