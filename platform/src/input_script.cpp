@@ -77,7 +77,7 @@ bool g_environmentTried = false;
 struct ActionName {
     const char* name;
     Action action;
-    int args;                  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value, 7: name
+    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value, 7: name
     int32_t pad = SCRIPT_PAD;  // pad actions: the script's first or second pad
 };
 
