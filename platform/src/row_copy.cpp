@@ -53,7 +53,8 @@ inline void copyRow16(uint8_t* d, const uint8_t* s, std::size_t n) {
     if (n > 64) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
         for (i = 16 - (reinterpret_cast<uintptr_t>(d) & 15); i + 16 < n; i += 16)
-            _mm_store_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + i),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     } else {
         for (; i + 16 < n; i += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
@@ -82,8 +83,7 @@ KPLAT_AVX2 inline void copyRow32(uint8_t* d, const uint8_t* s, std::size_t n) {
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32)));
 }
 
-KPLAT_AVX2 void copyRowsAvx2(uint8_t* d, std::ptrdiff_t dp, const uint8_t* s, std::ptrdiff_t sp, std::size_t n,
-                             int h) {
+KPLAT_AVX2 void copyRowsAvx2(uint8_t* d, std::ptrdiff_t dp, const uint8_t* s, std::ptrdiff_t sp, std::size_t n, int h) {
     for (int y = 0; y < h; ++y, d += dp, s += sp) copyRow32(d, s, n);
 }
 
