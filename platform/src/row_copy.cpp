@@ -16,6 +16,11 @@ namespace kplat {
 
 namespace {
 
+// Rows longer than this (whole frames) go to memcpy, whose unrolled loops are
+// a few per cent faster there; its call costs more than the copy of a sprite's
+// row.
+constexpr std::size_t LONG_ROW = 2048;
+
 // Rows shorter than one vector: at most two overlapping moves of the largest
 // power of two that fits (the moves read all of their bytes before writing).
 inline void copyShort(uint8_t* d, const uint8_t* s, std::size_t n) {
@@ -106,6 +111,10 @@ void copyRowsNarrow(uint8_t* d, std::ptrdiff_t dp, const uint8_t* s, std::ptrdif
 }
 
 void copyRows(uint8_t* d, std::ptrdiff_t dp, const uint8_t* s, std::ptrdiff_t sp, std::size_t n, int h) {
+    if (n > LONG_ROW) {
+        for (int y = 0; y < h; ++y, d += dp, s += sp) std::memcpy(d, s, n);
+        return;
+    }
 #if KPLAT_AVX2_COPY
     if (n >= 32 && hasAvx2()) return copyRowsAvx2(d, dp, s, sp, n, h);
 #endif

@@ -8,9 +8,9 @@ namespace kplat {
 
 // Copies h rows of rowBytes bytes (rowBytes >= 1), rows destPitch and
 // sourcePitch bytes apart. Each row's source and destination bytes must not
-// overlap. Rows are copied with vector moves inline rather than one memcpy
-// call each, which for the short rows of sprites and tiles costs more than
-// the copy; 256-bit moves where the processor has them.
+// overlap. Rows of sprites and tiles are copied with vector moves inline
+// rather than one memcpy call each, which for short rows costs more than the
+// copy; 256-bit moves where the processor has them.
 void copyRows(uint8_t* dest, std::ptrdiff_t destPitch, const uint8_t* source, std::ptrdiff_t sourcePitch,
               std::size_t rowBytes, int h);
 
