@@ -105,6 +105,7 @@ std::unique_ptr<BlendTables> buildBlendTables() {
         t->mapKeep[v] = level == 0 ? 0xFFFF : 0;
         t->mapFactors4[v][0] = t->mapDest[v] * 0x0001000100010001ull;
         t->mapFactors4[v][1] = t->mapSource[v] * 0x0001000100010001ull;
+        t->mapFactors2[v] = t->mapDest[v] | uint32_t(t->mapSource[v]) << 16;
     }
     return t;
 }

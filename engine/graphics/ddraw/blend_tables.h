@@ -41,6 +41,9 @@ struct BlendTables {
     // The keep mask needs no entry of its own: only level 0 has a zero source
     // factor (mapExact holds only then).
     alignas(16) uint64_t mapFactors4[256][2];
+    // Both factors of each level byte in one word (mapDest in the low half),
+    // for the loops that gather eight levels at once.
+    uint32_t mapFactors2[256];
     bool mapExact;
 };
 

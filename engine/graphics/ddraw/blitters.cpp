@@ -517,22 +517,35 @@ K2D_AVX2 void vectorMap32Avx2(const BlendBlock& k, const BlendTables& t, const u
     }
 }
 
-K2D_AVX2 inline __m256i sixteenFactors(const uint16_t* table, const uint8_t* a) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(eightFactors(table, a)), eightFactors(table, a + 8), 1);
+// The factors of sixteen levels, gathered eight at a time: destination factors
+// in *dest, source factors in *source, in pixel order.
+K2D_AVX2 inline void gatherFactors(const BlendTables& t, const uint8_t* a, __m256i* dest, __m256i* source) {
+    const __m128i levels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const int* table = reinterpret_cast<const int*>(t.mapFactors2);
+    const __m256i first = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(levels), 4);
+    const __m256i second = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(levels, 8)), 4);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    // The packs interleave the halves (pixels 0-3, 8-11 | 4-7, 12-15); the
+    // permutation puts them in order.
+    *dest = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(first, low), _mm256_and_si256(second, low)),
+                                     0xD8);
+    *source = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(first, 16), _mm256_srli_epi32(second, 16)),
+                                       0xD8);
 }
 
 // Sixteen 565 pixels.
 K2D_AVX2 inline __m256i map16x16(const BlendTables& t, const uint16_t* d, const uint16_t* s, const uint8_t* a) {
     const __m256i sv = load256(s);
     const __m256i dv = load256(d);
-    const __m256i df = sixteenFactors(t.mapDest, a);
-    const __m256i sf = sixteenFactors(t.mapSource, a);
+    __m256i df, sf;
+    gatherFactors(t, a, &df, &sf);
     const Channels565x16 sc = widen565x16(sv);
     const Channels565x16 dc = widen565x16(dv);
     const __m256i r = _mm256_add_epi16(_mm256_mulhi_epu16(dc.r, df), _mm256_mulhi_epu16(sc.r, sf));
     const __m256i g = _mm256_add_epi16(_mm256_mulhi_epu16(dc.g, df), _mm256_mulhi_epu16(sc.g, sf));
     const __m256i b = _mm256_add_epi16(_mm256_mulhi_epu16(dc.b, df), _mm256_mulhi_epu16(sc.b, sf));
-    return _mm256_blendv_epi8(narrow565x16(r, g, b), dv, sixteenFactors(t.mapKeep, a));
+    // A zero source factor marks level 0, which keeps the destination.
+    return _mm256_blendv_epi8(narrow565x16(r, g, b), dv, _mm256_cmpeq_epi16(sf, _mm256_setzero_si256()));
 }
 
 K2D_AVX2 void vectorMap16Avx2(const BlendBlock& k, const BlendTables& t, const uint8_t* levels, int levelPitch,
