@@ -76,7 +76,14 @@ KPLAT_AVX2 inline void copyRow32(uint8_t* d, const uint8_t* s, std::size_t n) {
     std::size_t i = 0;
     if (n > 128) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
-        for (i = 32 - (reinterpret_cast<uintptr_t>(d) & 31); i + 32 < n; i += 32)
+        i = 32 - (reinterpret_cast<uintptr_t>(d) & 31);
+        for (; i + 64 < n; i += 64) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+        }
+        for (; i + 32 < n; i += 32)
             _mm256_store_si256(reinterpret_cast<__m256i*>(d + i),
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
     } else {
