@@ -41,9 +41,10 @@ struct BlendTables {
     // The keep mask needs no entry of its own: only level 0 has a zero source
     // factor (mapExact holds only then).
     alignas(16) uint64_t mapFactors4[256][2];
-    // Both factors of each level byte in one word (mapDest in the low half),
-    // for the loops that gather eight levels at once.
-    uint32_t mapFactors2[256];
+    // The factors of levels 0 to 31 as 16-entry byte tables for vector
+    // shuffles: [0] the low bytes of levels 0-15, [1] of levels 16-31, [2] and
+    // [3] the high bytes; in each, mapDest's bytes then mapSource's.
+    alignas(32) uint8_t mapShuffle[4][32];
     bool mapExact;
 };
 

@@ -459,6 +459,25 @@ K2D_AVX2 void vectorBlend16Avx2(const BlendBlock& k, const LaneOp& op128, BlendT
     }
 }
 
+// The factors of sixteen level bytes in pixel order, looked up with byte
+// shuffles in BlendTables::mapShuffle (levels above 31 count as 31).
+K2D_AVX2 inline void shuffleFactors(const BlendTables& t, const uint8_t* a, __m256i* dest, __m256i* source) {
+    const __m128i levels = _mm_min_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), _mm_set1_epi8(31));
+    const __m256i index = _mm256_broadcastsi128_si256(levels);
+    const __m256i high = _mm256_cmpgt_epi8(index, _mm256_set1_epi8(15));
+    const __m256i* table = reinterpret_cast<const __m256i*>(t.mapShuffle);
+    // The low bytes of the destination factors in the low half, of the source
+    // factors in the high half; the same of the high bytes.
+    const __m256i lowBytes = _mm256_blendv_epi8(_mm256_shuffle_epi8(_mm256_load_si256(table), index),
+                                                _mm256_shuffle_epi8(_mm256_load_si256(table + 1), index), high);
+    const __m256i highBytes = _mm256_blendv_epi8(_mm256_shuffle_epi8(_mm256_load_si256(table + 2), index),
+                                                 _mm256_shuffle_epi8(_mm256_load_si256(table + 3), index), high);
+    const __m256i first = _mm256_unpacklo_epi8(lowBytes, highBytes);  // levels 0-7: destination | source
+    const __m256i next = _mm256_unpackhi_epi8(lowBytes, highBytes);   // levels 8-15
+    *dest = _mm256_permute2x128_si256(first, next, 0x20);
+    *source = _mm256_permute2x128_si256(first, next, 0x31);
+}
+
 // One register holds pixels x, x+1 (low half) and x+4, x+5 (high half) after
 // the byte widening, the other x+2, x+3 and x+6, x+7.
 K2D_AVX2 inline __m256i laneFactors(const BlendTables& t, uint8_t low, uint8_t high) {
@@ -517,28 +536,12 @@ K2D_AVX2 void vectorMap32Avx2(const BlendBlock& k, const BlendTables& t, const u
     }
 }
 
-// The factors of sixteen levels, gathered eight at a time: destination factors
-// in *dest, source factors in *source, in pixel order.
-K2D_AVX2 inline void gatherFactors(const BlendTables& t, const uint8_t* a, __m256i* dest, __m256i* source) {
-    const __m128i levels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const int* table = reinterpret_cast<const int*>(t.mapFactors2);
-    const __m256i first = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(levels), 4);
-    const __m256i second = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(levels, 8)), 4);
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
-    // The packs interleave the halves (pixels 0-3, 8-11 | 4-7, 12-15); the
-    // permutation puts them in order.
-    *dest = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(first, low), _mm256_and_si256(second, low)),
-                                     0xD8);
-    *source = _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(first, 16), _mm256_srli_epi32(second, 16)),
-                                       0xD8);
-}
-
 // Sixteen 565 pixels.
 K2D_AVX2 inline __m256i map16x16(const BlendTables& t, const uint16_t* d, const uint16_t* s, const uint8_t* a) {
     const __m256i sv = load256(s);
     const __m256i dv = load256(d);
     __m256i df, sf;
-    gatherFactors(t, a, &df, &sf);
+    shuffleFactors(t, a, &df, &sf);
     const Channels565x16 sc = widen565x16(sv);
     const Channels565x16 dc = widen565x16(dv);
     const __m256i r = _mm256_add_epi16(_mm256_mulhi_epu16(dc.r, df), _mm256_mulhi_epu16(sc.r, sf));

@@ -249,21 +249,22 @@ TEST_F(BlendTest, AlphaMap32MatchesTheTablesForEveryLevel) {
 // and every level byte; the pixels beside the block stay as they were.
 TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
     const BlendTables& t = *tables_;
-    const int h = 3, destPitch = 61, sourcePitch = 53, levelPitch = 59;
+    // Constant blends take 3 rows; alpha maps as many as every level byte
+    // needs at the width (257 at width 1).
+    const int rows = 257, destPitch = 61, sourcePitch = 53, levelPitch = 59;
     const uint32_t key32 = 0x00FF00FF, key16 = 0xF81F;
     std::mt19937 rng(11);
-    std::vector<uint32_t> src32(sourcePitch * h), dst32(destPitch * h);
-    std::vector<uint16_t> src16(sourcePitch * h), dst16(destPitch * h);
-    std::vector<uint8_t> levels(levelPitch * h);
-    for (int i = 0; i < sourcePitch * h; ++i) {
+    std::vector<uint32_t> src32(sourcePitch * rows), dst32(destPitch * rows);
+    std::vector<uint16_t> src16(sourcePitch * rows), dst16(destPitch * rows);
+    std::vector<uint8_t> levels(levelPitch * rows);
+    for (int i = 0; i < sourcePitch * rows; ++i) {
         src32[i] = i % 7 == 3 ? key32 : rng();
         src16[i] = static_cast<uint16_t>(i % 7 == 3 ? key16 : rng());
     }
-    for (int i = 0; i < destPitch * h; ++i) {
+    for (int i = 0; i < destPitch * rows; ++i) {
         dst32[i] = rng();
         dst16[i] = static_cast<uint16_t>(rng());
     }
-    for (size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<uint8_t>(i * 37);  // each value in turn
 
     struct Case {
         BlendMode mode;
@@ -279,6 +280,11 @@ TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
     for (const Case& c : cases)
         for (bool wide : {true, false})
             for (int w = 1; w <= 50; ++w) {
+                const int h = c.map ? (255 + w) / w + 1 : 3;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        levels[y * levelPitch + x] = static_cast<uint8_t>((y * w + x) * 37);  // each value in turn
+                bool seen[256] = {};
                 SCOPED_TRACE(testing::Message() << "kind " << int(c.mode.kind) << " level " << c.mode.level << " map "
                                                 << c.map << " keyed " << c.keyed << " wide " << wide << " width " << w);
                 std::vector<uint32_t> out32 = dst32;
@@ -311,6 +317,7 @@ TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
                             continue;
                         }
                         const uint8_t level = levels[y * levelPitch + x];
+                        seen[level] = true;
                         const BlendTable tt = c.map ? t.alpha[level > 31 ? 31 : level] : blendTable(t, c.mode);
                         const uint32_t s32 = src32[y * sourcePitch + x], s16 = src16[y * sourcePitch + x];
                         uint32_t e32 = (uint32_t(tt[(d32 >> 16) & 255][(s32 >> 16) & 255]) << 16) |
@@ -324,6 +331,7 @@ TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
                         ASSERT_EQ(out32[y * destPitch + x], e32) << "32-bit pixel " << x << "," << y;
                         ASSERT_EQ(out16[y * destPitch + x], e16) << "16-bit pixel " << x << "," << y;
                     }
+                if (c.map) EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256);
             }
 }
 
