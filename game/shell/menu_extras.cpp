@@ -1,6 +1,7 @@
 #include "menu_extras.h"
 
 #include "difficulty_selector.h"
+#include "options_page.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -158,6 +159,7 @@ void MenuExtras::Draw() {
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
     installReplayPage(menu);
+    installOptionsPage(menu);
 }
 
 }  // namespace bulwark
