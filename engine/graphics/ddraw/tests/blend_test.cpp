@@ -331,7 +331,9 @@ TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
                         ASSERT_EQ(out32[y * destPitch + x], e32) << "32-bit pixel " << x << "," << y;
                         ASSERT_EQ(out16[y * destPitch + x], e16) << "16-bit pixel " << x << "," << y;
                     }
-                if (c.map) EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256);
+                if (c.map) {
+                    EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256);
+                }
             }
 }
 
