@@ -2,6 +2,7 @@
 
 #include "difficulty_selector.h"
 #include "options_page.h"
+#include "players_selector.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -158,6 +159,7 @@ void MenuExtras::Draw() {
 
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
+    installPlayersSelector(menu);
     installReplayPage(menu);
     installOptionsPage(menu);
 }
