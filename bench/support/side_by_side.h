@@ -53,7 +53,9 @@ public:
         // Reading the thread's CPU clock is a system call of a few hundred
         // nanoseconds, as long as a small blit: later rounds read it once per
         // CLOCK_EVERY_US of work so that it adds well under 1 % to an operation.
-        batch_ = std::clamp(static_cast<int>(CLOCK_EVERY_US / perCall), 1, 1 << 20);
+        // (From the best round, so that one slow round does not bring back a
+        // clock read per call.)
+        batch_ = std::clamp(static_cast<int>(CLOCK_EVERY_US / best_), 1, 1 << 20);
     }
     double bestUs() const { return best_; }
 
