@@ -98,9 +98,10 @@ bool LevelEdit::apply(const Tool& tool, int x, int y, std::string* why) {
     mapdata::MapData after = std::move(map_);
     map_ = before;
     if (!fits) {
-        if (why) *why = map_.starts.size() >= START_POINT_LIMIT && tool.kind == ToolKind::Start
-                            ? "A level holds at most 8 start points"
-                            : "A level holds at most 144 records of a kind";
+        if (why)
+            *why = map_.starts.size() >= START_POINT_LIMIT && tool.kind == ToolKind::Start
+                       ? "A level holds at most 8 start points"
+                       : "A level holds at most 144 records of a kind";
         return false;
     }
     return edit([&] { map_ = std::move(after); });
@@ -146,8 +147,7 @@ std::vector<std::string> LevelEdit::describeCell(int x, int y) const {
     std::vector<std::string> lines;
     if (!inGrid(x, y)) return lines;
     const uint8_t tile = map_.tileAt(x, y);
-    lines.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") " +
-                    toolName({ToolKind::Tile, tile, 0}));
+    lines.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") " + toolName({ToolKind::Tile, tile, 0}));
     for (std::size_t i = 0; i < map_.starts.size(); ++i)
         if (at(map_.starts[i], x, y))
             lines.push_back("start point " + std::to_string(i + 1) + (i == 0 ? " (the player's)" : ""));

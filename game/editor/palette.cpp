@@ -10,8 +10,7 @@ constexpr const char* ITEM_NAMES[ITEM_KIND_LAST - ITEM_KIND_FIRST + 1] = {
 
 void addTiles(std::vector<Tool>& tools, uint8_t kind, int count) {
     const int shown = count < 1 ? 1 : count > TILE_VARIANT_MAX + 1 ? TILE_VARIANT_MAX + 1 : count;
-    for (int v = 0; v < shown; ++v)
-        tools.push_back({ToolKind::Tile, makeTileByte(kind, static_cast<uint8_t>(v)), 0});
+    for (int v = 0; v < shown; ++v) tools.push_back({ToolKind::Tile, makeTileByte(kind, static_cast<uint8_t>(v)), 0});
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Tool {
 // The pages of the palette, in the order of their tabs.
 enum class PalettePage : int32_t { Tiles = 0, Things = 1, Enemies = 2, Level = 3 };
 inline constexpr int32_t PALETTE_PAGES = 4;
-inline constexpr const char* PALETTE_PAGE_NAMES[PALETTE_PAGES] = {"Tiles", "Things", "Enemies", "Level"};
+inline constexpr const char* PALETTE_PAGE_NAMES[PALETTE_PAGES] = {"Tiles", "Things", "Tanks", "Level"};
 
 // How many pictures the tileset's floor, wall and object images hold side by
 // side (TILE_PICTURE_SIZE pixels each).
@@ -52,7 +52,7 @@ struct EnemyFlagName {
     const char* name;
 };
 inline constexpr EnemyFlagName ENEMY_FLAG_NAMES[] = {
-    {ENEMY_STATIONARY, "stationary"},   {ENEMY_DORMANT, "dormant"},         {ENEMY_MARKED, "marked"},
+    {ENEMY_STATIONARY, "stationary"},           {ENEMY_DORMANT, "dormant"},         {ENEMY_MARKED, "marked"},
     {ENEMY_BLOCKS_OBSTRUCT, "blocks obstruct"}, {ENEMY_TRANSLUCENT, "translucent"}, {ENEMY_STEALTH, "stealth"},
 };
 // The flags as words ("dormant marked"); empty for none.

@@ -4,6 +4,7 @@
 #include "key_bindings.h"
 
 #include "campaign.h"
+#include "editor_test_play.h"
 #include "focus_pause.h"
 #include "kplat/clock.h"
 #include "kplat/gamepad.h"
@@ -65,6 +66,10 @@ int32_t onFrame(uint32_t tick) {
     kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
     if (gReplaySession.active()) {
         gReplaySession.frame(tick);
+        return 1;
+    }
+    if (gTestPlay.active()) {
+        gTestPlay.frame(tick);
         return 1;
     }
     switch (gShell.state) {

@@ -1,5 +1,6 @@
 #include "menu_extras.h"
 
+#include "construct_page.h"
 #include "difficulty_selector.h"
 #include "replay_page.h"
 
@@ -158,6 +159,7 @@ void MenuExtras::Draw() {
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
     installReplayPage(menu);
+    installConstructPage(menu);
 }
 
 }  // namespace bulwark

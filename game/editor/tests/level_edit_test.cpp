@@ -37,8 +37,7 @@ TEST(LevelEditTest, ACellHoldsOneRecordAndTheListsKeepTheirLimits) {
     EXPECT_TRUE(level.map().items.empty());
     ASSERT_EQ(level.map().enemies.size(), 1u);
     EXPECT_EQ(level.map().enemies[0].flags, ENEMY_MARKED | ENEMY_DORMANT);
-    EXPECT_EQ(level.describeCell(3, 3),
-              (std::vector<std::string>{"(3, 3) floor 0", "enemy 20 dormant marked"}));
+    EXPECT_EQ(level.describeCell(3, 3), (std::vector<std::string>{"(3, 3) floor 0", "enemy 20 dormant marked"}));
     EXPECT_TRUE(level.apply(PORTAL, 3, 3));
     EXPECT_TRUE(level.map().enemies.empty());
     EXPECT_TRUE(level.apply(WALL, 3, 3));  // tiles leave the records alone
@@ -106,8 +105,7 @@ TEST(LevelEditTest, TheHistoryKeepsItsLastStepsOnly) {
     while (level.undo()) ++undone;
     EXPECT_EQ(undone, UNDO_LIMIT);
     EXPECT_EQ(level.map(), after[49]);
-    while (level.redo()) {
-    }
+    while (level.redo()) {}
     EXPECT_EQ(level.map(), after.back());
 }
 
