@@ -34,8 +34,11 @@ ConstructPage::ConstructPage(MainMenu& menu) : menu_(menu) {
                           entry.levels, entry.levels == 1 ? "" : "s");
         rows.push_back({RowKind::Campaign, c, 0, text});
         for (int32_t level = 0; level < entry.levels; ++level) {
+            std::snprintf(text, sizeof text, "Level %02d", level + 1);
+            // A level the editor named by its number shows the number once.
             const std::string name = levelNameIn(entry.path, level);
-            std::snprintf(text, sizeof text, "Level %02d   %s", level + 1, name.c_str());
+            if (!name.empty() && name != text)
+                std::snprintf(text, sizeof text, "Level %02d   %s", level + 1, name.c_str());
             rows.push_back({RowKind::Level, c, level, text});
         }
         if (!entry.shipped && entry.levels < CAMPAIGN_LEVEL_LIMIT)

@@ -104,7 +104,8 @@ bool readLevelFile(const std::string& path, mapdata::MapData& map, std::string& 
     const std::string name = kplat::fileNameOf(path);
     std::string bytes;
     if (!kplat::readFile(path, bytes, EDITOR_MAP_FILE_LIMIT)) {
-        why = name + (errno == EFBIG ? " is larger than any map" : " cannot be read (" + std::string(std::strerror(errno)) + ")");
+        why = name + (errno == EFBIG ? " is larger than any map"
+                                     : " cannot be read (" + std::string(std::strerror(errno)) + ")");
         return false;
     }
     std::string error;

@@ -17,6 +17,7 @@
 #include "menu_widgets.h"
 #include "mission_start.h"
 #include "shell_globals.h"
+#include "user_campaigns.h"
 
 namespace bulwark {
 
@@ -89,8 +90,10 @@ void EditorPage::refresh() {
 
     mapdata::LintOptions options;
     options.tilesets = tilesets_;
-    if (!previewError_.empty() || !preview_->world()) options.tilesets.clear();
-    else options.variants[shown_.tileset] = {variants_.floor, variants_.wall, variants_.object};
+    if (!previewError_.empty() || !preview_->world())
+        options.tilesets.clear();
+    else
+        options.variants[shown_.tileset] = {variants_.floor, variants_.wall, variants_.object};
     findings_ = mapdata::lintMap(shown_, options);
     solutionFits_ = solution_ && solution_->mapChecksum == mapChecksumOf(bytes);
 }
@@ -169,6 +172,7 @@ void EditorPage::save() {
     }
     level_.markSaved();
     saved_ = true;
+    if (levelName_.empty()) levelName_ = levelNameIn(userCampaignPath(place_.campaign), place_.level);
     char text[160];
     std::snprintf(text, sizeof text, "Saved as %s level %02d%s", place_.campaign.c_str(), place_.level + 1,
                   solution ? ", with its solution" : "");
@@ -253,7 +257,8 @@ bool EditorPage::OnKey(uint32_t message, uint32_t key) {
         case kplat::VK_BACK: paintAt(cursorX_, cursorY_, true); return true;
         case kplat::VK_TAB: {
             const int32_t step = kplat::keyHeld(kplat::VK_SHIFT) ? editor::PALETTE_PAGES - 1 : 1;
-            palettePage_ = static_cast<PalettePage>((static_cast<int32_t>(palettePage_) + step) % editor::PALETTE_PAGES);
+            palettePage_ =
+                static_cast<PalettePage>((static_cast<int32_t>(palettePage_) + step) % editor::PALETTE_PAGES);
             return true;
         }
         case kplat::VK_PRIOR:
@@ -267,11 +272,16 @@ bool EditorPage::OnKey(uint32_t message, uint32_t key) {
         }
         default: break;
     }
-    if (key == 'Z' && ctrlHeld()) runCommand(kplat::keyHeld(kplat::VK_SHIFT) ? layout::REDO : layout::UNDO);
-    else if (key == 'Y' && ctrlHeld()) runCommand(layout::REDO);
-    else if (key == 'S' && ctrlHeld()) runCommand(layout::SAVE);
-    else if (key == 'G') runCommand(layout::GRID);
-    else if (key == 'T') runCommand(layout::TEST);
+    if (key == 'Z' && ctrlHeld())
+        runCommand(kplat::keyHeld(kplat::VK_SHIFT) ? layout::REDO : layout::UNDO);
+    else if (key == 'Y' && ctrlHeld())
+        runCommand(layout::REDO);
+    else if (key == 'S' && ctrlHeld())
+        runCommand(layout::SAVE);
+    else if (key == 'G')
+        runCommand(layout::GRID);
+    else if (key == 'T')
+        runCommand(layout::TEST);
     return true;
 }
 

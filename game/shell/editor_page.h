@@ -93,5 +93,4 @@ private:
     bool escapeHeld_ = false;  // an Escape held over from the test play
 };
 
-
 }  // namespace bulwark

@@ -61,8 +61,7 @@ void EditorTestPlay::frame(uint32_t tick) {
         return;
     }
     const int32_t status = m.status;
-    if ((status == Victory || status == Failed) && !recorder_.finished())
-        recorder_.finish(status, missionStateHash(m));
+    if ((status == Victory || status == Failed) && !recorder_.finished()) recorder_.finish(status, missionStateHash(m));
     if (status != Victory && status != Failed && status != Briefing) {
         gatedStatus_ = -1;
         return;

@@ -192,8 +192,10 @@ void EditorPage::drawTexts() const {
             if (y <= last)
                 shadowed(layout::TEXT_X, y, line, issue.error ? ERROR_TEXT : WARNING_TEXT), y += layout::LINE_HEIGHT;
     std::string solution = "No solution yet: win a test play";
-    if (solutionFits_) solution = "Solution: won in " + std::to_string(solution_->stepCount) + " steps";
-    else if (solution_) solution = "The solution is out of date";
+    if (solutionFits_)
+        solution = "Solution: won in " + std::to_string(solution_->stepCount) + " steps";
+    else if (solution_)
+        solution = "The solution is out of date";
     shadowed(layout::TEXT_X, layout::FINDINGS_BOTTOM - layout::LINE_HEIGHT, solution,
              solutionFits_ ? GOOD_TEXT : HEADING_TEXT);
 }

@@ -34,11 +34,11 @@ std::string slurp(const fs::path& path) {
 // Menu: the Construct button. Construct page: its rows. Editor: the palette's
 // tabs and tools, the Level page's settings, the commands.
 constexpr const char* BUILD_AND_TEST =
-    "frame 30 click 716 513\n"   // Construct
-    "frame 40 click 400 103\n"   // row 0: a new level in a new campaign
-    "frame 50 click 619 33\n"    // Tiles
-    "frame 52 click 619 167\n"   // wall 0 (tool 8)
-    "frame 54 click 231 231\n"   // walls at (5, 5), (6, 5), (7, 5)
+    "frame 30 click 716 513\n"  // Construct
+    "frame 40 click 400 103\n"  // row 0: a new level in a new campaign
+    "frame 50 click 619 33\n"   // Tiles
+    "frame 52 click 619 167\n"  // wall 0 (tool 8)
+    "frame 54 click 231 231\n"  // walls at (5, 5), (6, 5), (7, 5)
     "frame 56 click 273 231\n"
     "frame 58 click 315 231\n"
     "frame 60 click 670 33\n"    // Things
@@ -149,8 +149,8 @@ TEST_F(EditorProgramTest, ALevelBuiltByClicksIsWonSavedReloadedCompiledAndPlayed
 
     // mapc compiles the text form beside the map to the same bytes.
     const fs::path compiled = folder / "compiled.map";
-    const std::string command = std::string(MAPC_PATH) + " compile '" + (campaign() / "Level00.txt").string() +
-                                "' '" + compiled.string() + "'";
+    const std::string command =
+        std::string(MAPC_PATH) + " compile '" + (campaign() / "Level00.txt").string() + "' '" + compiled.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(slurp(compiled), map);
 
