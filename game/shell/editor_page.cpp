@@ -174,8 +174,11 @@ void EditorPage::save() {
     saved_ = true;
     if (levelName_.empty()) levelName_ = levelNameIn(userCampaignPath(place_.campaign), place_.level);
     char text[160];
+    const bool errors = std::any_of(findings_.begin(), findings_.end(), [](const auto& f) { return f.error; });
     std::snprintf(text, sizeof text, "Saved as %s level %02d%s", place_.campaign.c_str(), place_.level + 1,
-                  solution ? ", with its solution" : "");
+                  errors     ? ", with errors still to fix"
+                  : solution ? ", with its solution"
+                             : "");
     say(text);
 }
 
