@@ -27,6 +27,11 @@ CampaignEntry describe(const std::string& folder, const std::string& path, bool 
     kplat::readIniString(ini, "Campaign", "Levels", "0", text, sizeof text);
     const int levels = std::atoi(text);
     entry.levels = levels < 0 ? 0 : levels > CAMPAIGN_LEVEL_LIMIT ? CAMPAIGN_LEVEL_LIMIT : levels;
+    // Maps put into the folder by hand count too, as far as the game plays them:
+    // up to the first one that is missing.
+    int32_t files = 0;
+    while (files < CAMPAIGN_LEVEL_LIMIT && kplat::fileExists(levelFilePath(path, files, "map"))) ++files;
+    entry.levels = std::max(entry.levels, files);
     return entry;
 }
 

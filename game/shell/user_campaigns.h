@@ -26,7 +26,7 @@ struct CampaignEntry {
     std::string folder;  // the folder's name ("Campaign_01", "Custom_01")
     std::string path;    // the folder's path
     std::string name;    // [Campaign] Name of campaign.ini, or the folder's name
-    int32_t levels = 0;  // [Campaign] Levels
+    int32_t levels = 0;  // [Campaign] Levels, or the maps from Level00.map on when more
     bool shipped = false;
 };
 

@@ -135,11 +135,17 @@ TEST_F(EditorFilesTest, ASolutionIsSavedOnlyForTheBytesItWasWonOn) {
 
 TEST_F(EditorFilesTest, MapsTheLoaderRefusesAreNamedWithTheirReasonAndNothingOpens) {
     const std::string good(reinterpret_cast<const char*>(mapBytesOf(playable()).data()), mapBytesOf(playable()).size());
-    writeFile("Data/Campaigns/Custom_01/campaign.ini", "[Campaign]\nLevels=4\n");
+    // No campaign.ini: the maps put into the folder are the levels.
     writeFile("Data/Campaigns/Custom_01/Level00.map", "SPMB");
     writeFile("Data/Campaigns/Custom_01/Level01.map", good.substr(0, good.size() - 3));
     std::filesystem::create_directories(project / "Data/Campaigns/Custom_01/Level02.map");
     writeFile("Data/Campaigns/Custom_01/Level03.map", good + "x");
+    // Without campaign.ini the maps in the folder count, up to the first missing
+    // one (a folder is no map); the ini's count stands when it says more.
+    ASSERT_EQ(listUserCampaigns().size(), 1u);
+    EXPECT_EQ(listUserCampaigns()[0].levels, 2);
+    EXPECT_EQ(listUserCampaigns()[0].name, "Custom_01");
+    writeFile("Data/Campaigns/Custom_01/campaign.ini", "[Campaign]\nLevels=4\n");
     gMainMenu.OpenPage(makeConstructPage(gMainMenu));
     ASSERT_NE(constructPage(), nullptr);
     const struct {
