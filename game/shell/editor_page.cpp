@@ -44,17 +44,23 @@ std::vector<std::string> tilesetFolders() {
 
 bool ctrlHeld() { return kplat::keyHeld(kplat::VK_CONTROL); }
 
+// A new level's tileset when the Data folder lists none.
+constexpr const char* DEFAULT_TILESET = "desert";
+
 }  // namespace
 
 EditorPage::EditorPage(MainMenu& menu, const mapdata::MapData* map, LevelPlace place, std::string levelName,
                        std::optional<Replay> solution)
     : menu_(menu),
-      level_(tilesetFolders().empty() ? std::string("desert") : tilesetFolders().front()),
+      level_(DEFAULT_TILESET),
       place_(std::move(place)),
       levelName_(std::move(levelName)),
       tilesets_(tilesetFolders()),
       solution_(std::move(solution)) {
-    if (map) level_.reset(*map);
+    if (map)
+        level_.reset(*map);
+    else if (!tilesets_.empty())
+        level_ = editor::LevelEdit(tilesets_.front());
     saved_ = map && place_.copyFrom.empty();
     tool_ = {ToolKind::Tile, makeTileByte(TILE_WALL, 0), 0};
     refresh();

@@ -43,9 +43,6 @@ public:
     const editor::LevelEdit& level() const { return level_; }
     const std::vector<mapdata::LintIssue>& findings() const { return findings_; }
     const std::string& message() const { return message_; }
-    const LevelPlace& place() const { return place_; }
-    // Whether the level has a solution replay won on the map as it is now.
-    bool hasSolution() const { return solutionFits_; }
 
     // The commands behind the buttons.
     void save();
