@@ -34,6 +34,8 @@ public:
     bool begin(const std::vector<uint8_t>& mapBytes, const std::string& campaign, int32_t level,
                const std::string& levelName, std::string& why);
     bool active() const { return mission_ != nullptr; }
+    // The mission being played, null when none.
+    const ActiveMission* mission() const { return mission_.get(); }
     // One display frame while active.
     void frame(uint32_t tick);
     // Ends at once, without a result.
