@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "difficulty_measure.h"
 #include "game_random.h"
 #include "headless_game.h"
 #include "solution_search.h"
@@ -33,8 +34,8 @@ std::vector<std::string> campaignFolders() {
 }
 
 // "Campaign_0N/LevelNN" of each level that ships without a solution.
-const std::set<std::string> UNSOLVED = {"Campaign_01/Level03", "Campaign_03/Level03", "Campaign_04/Level01",
-                                        "Campaign_04/Level03", "Campaign_05/Level02"};
+const std::set<std::string> UNSOLVED = {"Campaign_03/Level03", "Campaign_04/Level01", "Campaign_04/Level03",
+                                        "Campaign_05/Level02"};
 
 class SolutionsTest : public ::testing::TestWithParam<std::string> {};
 
@@ -76,6 +77,39 @@ TEST_P(SolutionsTest, EveryLevelIsWonByItsSolution) {
         start = played.end;
     }
     EXPECT_EQ(levels, 6);
+}
+
+// The late player of the difficulty measure follows a solution's intent: without
+// a delay it wins the first level as the solution does, and the later it
+// reacts the worse it fares.
+TEST(DifficultyMeasureTest, APromptPlayerWinsAndALatePlayerFaresWorse) {
+#if !BULWARK_CONTENT_GENERATED
+    GTEST_SKIP() << "the game folder is built without its generated pictures (the tilesets)";
+#endif
+    const HeadlessGame game(fs::path(BULWARK_DIST_DIR) / "Data");
+    std::vector<uint8_t> map;
+    ASSERT_TRUE(game.readMap("Campaign_01", 0, map));
+    Replay solution;
+    ASSERT_EQ(readReplayFile((CAMPAIGNS / "Campaign_01/Level00.rpl").string(), solution), ReplayError::None);
+    MeasureOptions prompt;
+    prompt.delays = {0};
+    prompt.jitter = 0;
+    prompt.trialsPerDelay = 2;
+    const LevelDifficulty quick = measureDifficulty(game, solution, map, prompt);
+    EXPECT_EQ(quick.trials, 2u);
+    EXPECT_EQ(quick.wins, 2u) << "the same jitter-free trial twice";
+    EXPECT_EQ(quick.killed, 0u);
+    EXPECT_GT(quick.hitPointsLeftPercent, 0);
+    EXPECT_DOUBLE_EQ(quick.survivedPercent, 100);
+
+    MeasureOptions late = prompt;
+    late.delays = {40};
+    late.jitter = 10;
+    late.trialsPerDelay = 4;
+    const LevelDifficulty slow = measureDifficulty(game, solution, map, late);
+    EXPECT_EQ(slow.trials, 4u);
+    EXPECT_GT(slow.difficulty(), quick.difficulty());
+    EXPECT_LE(slow.wins, slow.trials);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, SolutionsTest, ::testing::ValuesIn(campaignFolders()),

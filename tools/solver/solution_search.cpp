@@ -63,7 +63,9 @@ void markFiringCells(const World& w, int32_t tx, int32_t ty, bool (&goal)[TILE_C
 }
 
 // The cost of the cheapest way in cells from (sx, sy) to a goal cell: a floor
-// cell costs 1, a structure in the way 4 (it has to be shot first), walls stop.
+// cell costs 1, a structure in the way 1 more for every 50 hit points it has left
+// (it has to be shot first, and every hit on it brings the goal nearer), walls
+// stop.
 // A large number when no goal can be reached.
 int distanceToGoal(const World& w, int32_t sx, int32_t sy, const bool (&goal)[TILE_COUNT]) {
     constexpr int FAR = 1000;
@@ -84,7 +86,8 @@ int distanceToGoal(const World& w, int32_t sx, int32_t sy, const bool (&goal)[TI
             const int32_t nx = x + DIR_DX[d], ny = y + DIR_DY[d];
             if (w.wallAt(nx, ny)) continue;
             const int n = ny * GRID_SIZE + nx;
-            const int cost = dist[c] + (w.structureAt(nx, ny) ? 4 : 1);
+            const Structure* s = w.structureAt(nx, ny);
+            const int cost = dist[c] + (s ? 1 + (s->hitPoints + 49) / 50 : 1);
             if (cost < dist[n]) dist[n] = cost;
         }
     }
@@ -278,15 +281,6 @@ MissionStartState skippedLevelEnd(const HeadlessGame& game, const std::vector<ui
     ActiveMission mission(game.services());
     if (mission.loadMapData(map.data(), map.size())) mission.start();
     return captureMissionStart();
-}
-
-Replay delayedReplay(const Replay& replay, uint32_t delay) {
-    Replay late = replay;
-    late.runs.clear();
-    if (delay > 0) late.runs.push_back({0, static_cast<uint16_t>(std::min<uint32_t>(delay, UINT16_MAX))});
-    for (const ReplayRun& run : replay.runs) late.runs.push_back(run);
-    late.stepCount = replay.stepCount + std::min<uint32_t>(delay, UINT16_MAX);
-    return late;
 }
 
 SearchResult searchSolution(const HeadlessGame& game, const std::string& campaign, int32_t levelIndex,

@@ -58,8 +58,4 @@ PlayedReplay playSolution(const HeadlessGame& game, const Replay& replay, const 
 MissionStartState skippedLevelEnd(const HeadlessGame& game, const std::vector<uint8_t>& map,
                                   const MissionStartState& start);
 
-// The replay with every key `delay` steps later (a player who reacts late), and
-// as many more steps to finish in.
-Replay delayedReplay(const Replay& replay, uint32_t delay);
-
 }  // namespace bulwark
