@@ -9,7 +9,6 @@ namespace bulwark::editor {
 namespace {
 
 const Tool WALL{ToolKind::Tile, makeTileByte(TILE_WALL, 2), 0};
-const Tool FLOOR{ToolKind::Tile, makeTileByte(TILE_FLOOR, 1), 0};
 const Tool START{ToolKind::Start, 0, 0};
 const Tool CANNON{ToolKind::Item, ITEM_CANNON, 0};
 const Tool PORTAL{ToolKind::Structure, STRUCTURE_PORTAL, 0};
