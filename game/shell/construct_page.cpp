@@ -6,6 +6,7 @@
 #include "editor_page.h"
 #include "kplat/keys.h"
 #include "kplat/messages.h"
+#include "kplat/paths.h"
 #include "main_menu.h"
 #include "menu_widgets.h"
 #include "shell_globals.h"
@@ -73,18 +74,25 @@ void ConstructPage::edit(const CampaignEntry& campaign, int32_t level, bool isNe
         finished = true;
         return;
     }
+    // A shipped level is saved into the player's copy: once there, the copy's
+    // version is the one to go on with.
+    std::string folder = campaign.path;
+    if (campaign.shipped) {
+        const std::string copy = userCampaignPath(copyFolderOf(campaign.folder));
+        if (!copy.empty() && kplat::fileExists(levelFilePath(copy, level, "map"))) folder = copy;
+    }
     mapdata::MapData map;
     std::string why;
-    if (!readLevelFile(levelFilePath(campaign.path, level, "map"), map, why)) {
+    if (!readLevelFile(levelFilePath(folder, level, "map"), map, why)) {
         problem = "Cannot edit it: " + why;
         return;
     }
     std::optional<Replay> solution;
     Replay replay;
-    if (readReplayFile(levelFilePath(campaign.path, level, "rpl"), replay) == ReplayError::None) solution = replay;
+    if (readReplayFile(levelFilePath(folder, level, "rpl"), replay) == ReplayError::None) solution = replay;
     const LevelPlace place =
         campaign.shipped ? placeForShippedLevel(campaign.folder, level) : LevelPlace{campaign.folder, level, ""};
-    nextPage = std::make_unique<EditorPage>(menu_, &map, place, levelNameIn(campaign.path, level), solution);
+    nextPage = std::make_unique<EditorPage>(menu_, &map, place, levelNameIn(folder, level), solution);
     finished = true;
 }
 

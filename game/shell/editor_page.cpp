@@ -96,9 +96,8 @@ void EditorPage::refresh() {
 
     mapdata::LintOptions options;
     options.tilesets = tilesets_;
-    if (!previewError_.empty() || !preview_->world())
-        options.tilesets.clear();
-    else
+    // The variants are known from the pictures of a tileset that loaded.
+    if (previewError_.empty() && preview_->world())
         options.variants[shown_.tileset] = {variants_.floor, variants_.wall, variants_.object};
     findings_ = mapdata::lintMap(shown_, options);
     solutionFits_ = solution_ && solution_->mapChecksum == mapChecksumOf(bytes);

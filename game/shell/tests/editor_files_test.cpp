@@ -106,8 +106,14 @@ TEST_F(EditorFilesTest, AShippedLevelIsSavedIntoThePlayersCopyAndTheShippedFiles
     EXPECT_NE(readFile("Data/Campaigns/Campaign_01_Copy/Level00.map"), shipped);
     EXPECT_NE(readFile("Data/Campaigns/Campaign_01_Copy/campaign.ini").find("Name=Dune Sea (your copy)"),
               std::string::npos);
-    // Once made, the copy is edited as it is.
+    // Once made, the copy is edited as it is, also from the shipped campaign's row.
     EXPECT_TRUE(placeForShippedLevel("Campaign_01", 0).copyFrom.empty());
+    gMainMenu.OpenPage(makeConstructPage(gMainMenu));
+    ASSERT_EQ(constructPage()->rows[5].text, "Level 01");  // the shipped Dune Sea's
+    constructPage()->activate(5);
+    gMainMenu.Update();
+    ASSERT_NE(editorPage(), nullptr);
+    EXPECT_EQ(editorPage()->level().map().tankModel, 4);
     // No folder of the player's can stand for a shipped campaign.
     std::filesystem::create_directories(project / "Data/Campaigns/Campaign_02");
     for (const CampaignEntry& e : listUserCampaigns()) EXPECT_NE(e.folder, "Campaign_02");
