@@ -32,7 +32,15 @@ inline Box tool(int32_t index) {
 }
 // The enemy flags under the enemies, two to a row.
 inline Box enemyFlag(int32_t index) { return {596 + (index % 2) * 100, 296 + (index / 2) * 22, 98, 20}; }
-// The level's settings on the Level page, one to a row.
+// The level's settings on the Level page, one to a row, in this order.
+enum Setting : int32_t {
+    SETTING_LEVEL_NAME = 0,
+    SETTING_CAMPAIGN_NAME,
+    SETTING_TILESET,
+    SETTING_OBJECTIVE,
+    SETTING_EXIT,
+    SETTING_TANK,
+};
 inline Box setting(int32_t index) { return {596, 52 + index * 32, 198, 26}; }
 
 inline constexpr int32_t CURSOR_TEXT_Y = 364;

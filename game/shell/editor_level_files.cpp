@@ -120,7 +120,12 @@ std::string levelNameIn(const std::string& campaignPath, int32_t level) {
     return iniValue(campaignPath + "/campaign.ini", sectionOf(level).c_str(), "Name");
 }
 
-bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* solution, std::string& why) {
+std::string campaignNameIn(const std::string& campaignPath) {
+    return iniValue(campaignPath + "/campaign.ini", "Campaign", "Name");
+}
+
+bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* solution, const LevelNames& names,
+               std::string& why) {
     const std::string folder = userCampaignPath(place.campaign);
     if (folder.empty() || isShippedCampaign(place.campaign)) {
         why = "there is no folder for the player's campaigns";
@@ -156,16 +161,20 @@ bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* sol
 
     // campaign.ini: the campaign's name and level count, the level's name and
     // the objective line the editor writes (a line of the player's stays).
-    if (iniValue(ini, "Campaign", "Name").empty() &&
-        !writeIni(ini, "Campaign", "Name", "Custom " + place.campaign.substr(place.campaign.rfind('_') + 1), why))
-        return false;
+    std::string campaignName = names.campaign;
+    if (campaignName.empty() && iniValue(ini, "Campaign", "Name").empty())
+        campaignName = "Custom " + place.campaign.substr(place.campaign.rfind('_') + 1);
+    if (!campaignName.empty() && !writeIni(ini, "Campaign", "Name", campaignName, why)) return false;
     const int levels = std::atoi(iniValue(ini, "Campaign", "Levels").c_str());
     if (levels < place.level + 1 && !writeIni(ini, "Campaign", "Levels", std::to_string(place.level + 1), why))
         return false;
     const std::string section = sectionOf(place.level);
     char number[32];
     std::snprintf(number, sizeof number, "Level %02d", place.level + 1);
-    if (iniValue(ini, section.c_str(), "Name").empty() && !writeIni(ini, section, "Name", number, why)) return false;
+    const std::string levelName = !names.level.empty()                             ? names.level
+                                  : iniValue(ini, section.c_str(), "Name").empty() ? std::string(number)
+                                                                                   : std::string();
+    if (!levelName.empty() && !writeIni(ini, section, "Name", levelName, why)) return false;
     const std::string objective = iniValue(ini, section.c_str(), "Objective1");
     if (objective.empty() || isAutomaticObjective(objective)) {
         std::string line = map.objective <= DestroyMarkedEnemies ? editor::OBJECTIVE_NAMES[map.objective] : "";

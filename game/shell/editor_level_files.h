@@ -43,10 +43,22 @@ bool readLevelFile(const std::string& path, mapdata::MapData& map, std::string& 
 // The level's name in its campaign.ini ([Level_NN] Name), empty when none.
 std::string levelNameIn(const std::string& campaignPath, int32_t level);
 
+// The names campaign.ini gives the level and its campaign; an empty one keeps
+// the name there, or gives a new level "Level 03" and a new campaign "Custom 01".
+struct LevelNames {
+    std::string level;
+    std::string campaign;
+};
+// The longest name the editor takes.
+inline constexpr std::size_t LEVEL_NAME_MAX = 40;
+
 // Saves the map (and the solution when given and made on these bytes) at the
 // place; false with the reason when anything could not be written. `copyFrom`
 // is cleared once the copy is made.
-bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* solution, std::string& why);
+bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* solution, const LevelNames& names,
+               std::string& why);
+// The campaign's name in its campaign.ini, empty when none.
+std::string campaignNameIn(const std::string& campaignPath);
 
 // The map's bytes as saved.
 std::vector<uint8_t> mapBytesOf(const mapdata::MapData& map);

@@ -54,7 +54,7 @@ EditorPage::EditorPage(MainMenu& menu, const mapdata::MapData* map, LevelPlace p
     : menu_(menu),
       level_(DEFAULT_TILESET),
       place_(std::move(place)),
-      levelName_(std::move(levelName)),
+      names_{std::move(levelName), ""},
       tilesets_(tilesetFolders()),
       solution_(std::move(solution)) {
     if (map)
@@ -62,6 +62,18 @@ EditorPage::EditorPage(MainMenu& menu, const mapdata::MapData* map, LevelPlace p
     else if (!tilesets_.empty())
         level_ = editor::LevelEdit(tilesets_.front());
     saved_ = map && place_.copyFrom.empty();
+    // The names the level and its campaign have, or will have when first saved.
+    char number[32];
+    std::snprintf(number, sizeof number, "Level %02d", place_.level + 1);
+    if (names_.level.empty()) names_.level = number;
+    const std::string own = userCampaignPath(place_.campaign);
+    names_.campaign = own.empty() ? std::string() : campaignNameIn(own);
+    if (names_.campaign.empty() && !place_.copyFrom.empty()) {
+        char shipped[GAME_PATH_SIZE];
+        if (campaignFolderPath(shipped, place_.copyFrom.c_str())) names_.campaign = campaignNameIn(shipped);
+        names_.campaign = (names_.campaign.empty() ? place_.copyFrom : names_.campaign) + " (your copy)";
+    }
+    if (names_.campaign.empty()) names_.campaign = "Custom " + place_.campaign.substr(place_.campaign.rfind('_') + 1);
     tool_ = {ToolKind::Tile, makeTileByte(TILE_WALL, 0), 0};
     refresh();
 }
@@ -123,7 +135,12 @@ void EditorPage::paintAt(int32_t cx, int32_t cy, bool erase) {
 std::vector<std::string> EditorPage::settingTexts() const {
     static const char* const OBJECTIVES[4] = {"enemies", "buildings", "items", "marked tanks"};
     const mapdata::MapData& map = level_.map();
+    const auto named = [this](int32_t index, const std::string& name) {
+        return typing_ == index ? typed_ + "_" : name;
+    };
     return {
+        "Name: " + named(layout::SETTING_LEVEL_NAME, names_.level),
+        "Campaign: " + named(layout::SETTING_CAMPAIGN_NAME, names_.campaign),
         "Tileset: " + map.tileset,
         std::string("Objective: ") + (map.objective <= DestroyMarkedEnemies ? OBJECTIVES[map.objective] : "unknown"),
         std::string("Exit: ") + (map.exitRequired ? "required" : "optional"),
@@ -134,19 +151,55 @@ std::vector<std::string> EditorPage::settingTexts() const {
 void EditorPage::activateSetting(int32_t index) {
     const mapdata::MapData& map = level_.map();
     switch (index) {
-        case 0: {
+        case layout::SETTING_LEVEL_NAME:
+        case layout::SETTING_CAMPAIGN_NAME:
+            // A new name is typed from scratch; Enter on nothing keeps the old one.
+            typing_ = index;
+            typed_.clear();
+            return;
+        case layout::SETTING_TILESET: {
             if (tilesets_.empty()) return;
             auto at = std::find(tilesets_.begin(), tilesets_.end(), map.tileset);
             const std::size_t next = at == tilesets_.end() ? 0 : (at - tilesets_.begin() + 1) % tilesets_.size();
             level_.setTileset(tilesets_[next]);
             break;
         }
-        case 1: level_.setObjective(static_cast<uint8_t>((map.objective + 1) % (DestroyMarkedEnemies + 1))); break;
-        case 2: level_.setExitRequired(!map.exitRequired); break;
-        case 3: level_.setTankModel(static_cast<uint8_t>((map.tankModel + 1) % PLAYER_MODEL_COUNT)); break;
+        case layout::SETTING_OBJECTIVE:
+            level_.setObjective(static_cast<uint8_t>((map.objective + 1) % (DestroyMarkedEnemies + 1)));
+            break;
+        case layout::SETTING_EXIT: level_.setExitRequired(!map.exitRequired); break;
+        case layout::SETTING_TANK:
+            level_.setTankModel(static_cast<uint8_t>((map.tankModel + 1) % PLAYER_MODEL_COUNT));
+            break;
         default: return;
     }
     refresh();
+}
+
+bool EditorPage::typeKey(uint32_t key) {
+    if (typing_ < 0) return false;
+    if (key == kplat::VK_RETURN) {
+        std::string& name = typing_ == layout::SETTING_LEVEL_NAME ? names_.level : names_.campaign;
+        // A name of blanks only is no name: the old one stays.
+        if (typed_.find_first_not_of(' ') != std::string::npos && typed_ != name) {
+            name = typed_;
+            namesChanged_ = true;
+        }
+        typing_ = -1;
+    } else if (key == kplat::VK_ESCAPE) {
+        typing_ = -1;
+    } else if (key == kplat::VK_BACK) {
+        if (!typed_.empty()) typed_.pop_back();
+    } else if (typed_.size() < LEVEL_NAME_MAX) {
+        const bool shift = kplat::keyHeld(kplat::VK_SHIFT);
+        if (key >= 'A' && key <= 'Z') typed_ += static_cast<char>(shift ? key : key - 'A' + 'a');
+        if (key >= '0' && key <= '9') typed_ += static_cast<char>(key);
+        if (key == kplat::VK_SPACE) typed_ += ' ';
+        if (key == kplat::VK_OEM_MINUS) typed_ += shift ? '_' : '-';
+        if (key == kplat::VK_OEM_PERIOD) typed_ += '.';
+        if (key == kplat::VK_OEM_COMMA) typed_ += ',';
+    }
+    return true;
 }
 
 // ---- commands ----
@@ -171,13 +224,13 @@ void EditorPage::runCommand(int32_t command) {
 void EditorPage::save() {
     std::string why;
     const Replay* solution = solutionFits_ ? &*solution_ : nullptr;
-    if (!saveLevel(place_, level_.map(), solution, why)) {
+    if (!saveLevel(place_, level_.map(), solution, names_, why)) {
         say("Not saved: " + why, true);
         return;
     }
     level_.markSaved();
     saved_ = true;
-    if (levelName_.empty()) levelName_ = levelNameIn(userCampaignPath(place_.campaign), place_.level);
+    namesChanged_ = false;
     char text[160];
     const bool errors = std::any_of(findings_.begin(), findings_.end(), [](const auto& f) { return f.error; });
     std::snprintf(text, sizeof text, "Saved as %s level %02d%s", place_.campaign.c_str(), place_.level + 1,
@@ -193,8 +246,7 @@ void EditorPage::test() {
         return;
     }
     std::string why;
-    if (!gTestPlay.begin(mapBytesOf(level_.map()), place_.campaign, place_.level,
-                         levelName_.empty() ? "Test play" : levelName_, why)) {
+    if (!gTestPlay.begin(mapBytesOf(level_.map()), place_.campaign, place_.level, names_.level, why)) {
         say("Cannot test: " + why, true);
         return;
     }
@@ -204,7 +256,8 @@ void EditorPage::test() {
 }
 
 void EditorPage::back() {
-    if (!level_.modified()) {
+    typing_ = -1;
+    if (!unsaved()) {
         nextPage = makeConstructPage(menu_);
         finished = true;
         return;
@@ -212,7 +265,7 @@ void EditorPage::back() {
     menu_.Ask("Leave this level with unsaved changes?", {"Save and leave", "Leave without saving", "Cancel"},
               [this](int32_t choice) {
                   if (choice == 0) save();
-                  if ((choice == 0 && !level_.modified()) || choice == 1) {
+                  if ((choice == 0 && !unsaved()) || choice == 1) {
                       nextPage = makeConstructPage(menu_);
                       finished = true;
                   }
@@ -238,7 +291,7 @@ void EditorPage::Update() {
     char text[160];
     std::snprintf(text, sizeof text, "Won in %u steps: the level's solution", solution_->stepCount);
     // A level saved as it is takes its solution at once; else with the next save.
-    if (saved_ && !level_.modified()) {
+    if (saved_ && !unsaved()) {
         save();
     } else {
         say(std::string(text) + ", kept when you save");
@@ -249,7 +302,7 @@ void EditorPage::Update() {
 
 bool EditorPage::OnKey(uint32_t message, uint32_t key) {
     if (message != kplat::MSG_KEYDOWN) return true;
-    if (testing_) return true;
+    if (testing_ || typeKey(key)) return true;
     const std::vector<Tool> list = tools();
     switch (key) {
         case kplat::VK_ESCAPE:
@@ -295,6 +348,8 @@ bool EditorPage::OnKey(uint32_t message, uint32_t key) {
 
 void EditorPage::OnMouse(uint32_t message, uint32_t, int32_t x, int32_t y) {
     if (testing_) return;
+    // A click anywhere ends typing a name, as Enter does.
+    if (message == kplat::MSG_LBUTTONDOWN) typeKey(kplat::VK_RETURN);
     mouseX_ = x;
     mouseY_ = y;
     const bool inGrid = x >= 0 && y >= 0 && x < layout::GRID_PIXELS && y < layout::GRID_PIXELS;

@@ -8,7 +8,9 @@
 // records; the arrow keys move a cell cursor that Enter or Space paints at.
 // Ctrl+Z undoes, Ctrl+Y redoes, G shows the grid, Tab turns the palette's pages,
 // T tests, Ctrl+S saves; Escape goes back to the list of levels (asking first
-// when there are unsaved changes).
+// when there are unsaved changes). The Level page also names the level and its
+// campaign: a click on a name starts typing a new one, Enter keeps it, Escape
+// keeps the old one.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,9 @@ private:
     std::vector<editor::Tool> tools() const;
     std::vector<std::string> settingTexts() const;
     void activateSetting(int32_t index);
+    // A key while a name is typed; true when it was taken.
+    bool typeKey(uint32_t key);
+    bool unsaved() const { return level_.modified() || namesChanged_; }
     void paintAt(int32_t cx, int32_t cy, bool erase);
     void runCommand(int32_t command);
     void say(std::string text, bool problem = false);
@@ -66,7 +71,10 @@ private:
     MainMenu& menu_;
     editor::LevelEdit level_;
     LevelPlace place_;
-    std::string levelName_;
+    LevelNames names_;  // as they will be saved
+    bool namesChanged_ = false;
+    int32_t typing_ = -1;  // the name setting being typed, -1 while none
+    std::string typed_;
     std::vector<std::string> tilesets_;
     editor::TilesetVariants variants_;
     editor::PalettePage palettePage_ = editor::PalettePage::Tiles;

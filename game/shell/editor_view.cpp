@@ -137,7 +137,7 @@ void EditorPage::drawPalette() const {
         const std::vector<std::string> texts = settingTexts();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const layout::Box b = layout::setting(static_cast<int32_t>(i));
-            drawMenuPanel(b.x, b.y, b.width, b.height, texts[i].c_str(), false);
+            drawMenuPanel(b.x, b.y, b.width, b.height, texts[i].c_str(), static_cast<int32_t>(i) == typing_);
         }
         const layout::Box last = layout::setting(static_cast<int32_t>(texts.size()));
         drawToolIcon({ToolKind::Start, 0, 0}, last.x + (last.width - layout::CELL) / 2, last.y + 4);
@@ -163,8 +163,8 @@ void EditorPage::drawPalette() const {
 
 void EditorPage::drawTexts() const {
     // The level's name, and a star while it has unsaved changes.
-    std::string title = levelName_.empty() ? "New level" : levelName_;
-    if (level_.modified()) title += " *";
+    std::string title = names_.level;
+    if (unsaved()) title += " *";
     shadowed(layout::TEXT_X, 4, title, MENU_PANEL_TEXT);
 
     // Under the cursor: a tool of the palette, or a cell of the grid.

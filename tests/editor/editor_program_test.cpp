@@ -41,14 +41,19 @@ constexpr const char* BUILD_AND_TEST =
     "frame 54 click 231 231\n"  // walls at (5, 5), (6, 5), (7, 5)
     "frame 56 click 273 231\n"
     "frame 58 click 315 231\n"
-    "frame 60 click 670 33\n"    // Things
-    "frame 62 click 763 119\n"   // crystal (tool 7)
-    "frame 64 click 147 63\n"    // at (3, 1), two cells right of the start
-    "frame 66 click 771 33\n"    // Level
-    "frame 68 click 695 97\n"    // objective: buildings
-    "frame 70 click 695 97\n"    // objective: items
-    "frame 72 click 695 161\n"   // tank model 2
-    "frame 80 click 627 581\n"   // Test
+    "frame 60 click 670 33\n"   // Things
+    "frame 62 click 763 119\n"  // crystal (tool 7)
+    "frame 64 click 147 63\n"   // at (3, 1), two cells right of the start
+    "frame 66 click 771 33\n"   // Level
+    "frame 68 click 695 161\n"  // objective: buildings
+    "frame 70 click 695 161\n"  // objective: items
+    "frame 72 click 695 225\n"  // tank model 2
+    "frame 74 click 695 65\n"   // the level's name: typed, Shift for capitals
+    "frame 75 keydown SHIFT\n"
+    "frame 76 key D\n"
+    "frame 77 keyup SHIFT\n"
+    "frame 78 key U\nframe 79 key N\nframe 80 key E\nframe 81 key RETURN\n"
+    "frame 90 click 627 581\n"   // Test
     "frame 300 keydown SPACE\n"  // the briefing
     "frame 310 keyup SPACE\n"
     "frame 330 keydown RIGHT\n"  // drive over the crystal: won
@@ -136,6 +141,7 @@ TEST_F(EditorProgramTest, ALevelBuiltByClicksIsWonSavedReloadedCompiledAndPlayed
     const std::string ini = slurp(campaign() / "campaign.ini");
     EXPECT_NE(ini.find("Levels=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Objective1=Collect every item"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Name=Dune\n"), std::string::npos) << ini;
 
     // The won test play is the level's solution, and plays back to its end.
     Replay solution;

@@ -54,10 +54,10 @@ TEST_F(EditorFilesTest, LevelsGoIntoANewCampaignOfThePlayersWithTheirTextAndIni)
     LevelPlace place{folder, 0, ""};
     std::string why;
     mapdata::MapData map = playable();
-    ASSERT_TRUE(saveLevel(place, map, nullptr, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, nullptr, {}, why)) << why;
     map.objective = DestroyMarkedEnemies;
     place.level = 1;
-    ASSERT_TRUE(saveLevel(place, map, nullptr, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, nullptr, {"Dunes of Doom", "My Tanks"}, why)) << why;
 
     const std::string base = "Data/Campaigns/Custom_01/";
     const std::string bytes = readFile(base + "Level01.map");
@@ -67,14 +67,14 @@ TEST_F(EditorFilesTest, LevelsGoIntoANewCampaignOfThePlayersWithTheirTextAndIni)
     ASSERT_TRUE(mapdata::parseMapText(readFile(base + "Level01.txt"), fromText, errors));
     EXPECT_EQ(fromText, map);
     EXPECT_EQ(readFile(base + "campaign.ini"),
-              "[Campaign]\nName=Custom 01\nLevels=2\n[Level_01]\nName=Level 01\nObjective1=Destroy all enemy "
-              "tanks\n[Level_02]\nName=Level 02\nObjective1=Destroy the marked tanks\n");
+              "[Campaign]\nName=My Tanks\nLevels=2\n[Level_01]\nName=Level 01\nObjective1=Destroy all enemy "
+              "tanks\n[Level_02]\nName=Dunes of Doom\nObjective1=Destroy the marked tanks\n");
 
     // The campaign is listed and found by name, as a shipped one.
     EXPECT_EQ(newUserCampaignFolder(), "Custom_02");
     const std::vector<CampaignEntry> own = listUserCampaigns();
     ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0].name, "Custom 01");
+    EXPECT_EQ(own[0].name, "My Tanks");
     EXPECT_EQ(own[0].levels, 2);
     char path[GAME_PATH_SIZE];
     ASSERT_TRUE(campaignFolderPath(path, "Custom_01"));
@@ -84,7 +84,7 @@ TEST_F(EditorFilesTest, LevelsGoIntoANewCampaignOfThePlayersWithTheirTextAndIni)
     // A line of the player's stays; the editor's own line follows the objective.
     kplat::writeIniString((project / base / "campaign.ini").string(), "Level_02", "Objective1", "Hunt them down");
     map.objective = CollectAllItems;
-    ASSERT_TRUE(saveLevel(place, map, nullptr, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, nullptr, {}, why)) << why;
     EXPECT_NE(readFile(base + "campaign.ini").find("Objective1=Hunt them down"), std::string::npos);
 }
 
@@ -99,7 +99,7 @@ TEST_F(EditorFilesTest, AShippedLevelIsSavedIntoThePlayersCopyAndTheShippedFiles
     mapdata::MapData map;
     ASSERT_TRUE(readLevelFile((project / "Data/Maps/Campaign_01/Level00.map").string(), map, why)) << why;
     map.tankModel = 4;
-    ASSERT_TRUE(saveLevel(place, map, nullptr, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, nullptr, {}, why)) << why;
     EXPECT_TRUE(place.copyFrom.empty());
 
     EXPECT_EQ(readFile("Data/Maps/Campaign_01/Level00.map"), shipped);
@@ -130,10 +130,10 @@ TEST_F(EditorFilesTest, ASolutionIsSavedOnlyForTheBytesItWasWonOn) {
     solution.start.gameRandom = 1;
     solution.mapChecksum = mapChecksumOf(mapBytesOf(map)) ^ 1;  // won on other bytes
     std::string why;
-    ASSERT_TRUE(saveLevel(place, map, &solution, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, &solution, {}, why)) << why;
     EXPECT_TRUE(readFile("Data/Campaigns/Custom_01/Level00.rpl").empty());
     solution.mapChecksum ^= 1;
-    ASSERT_TRUE(saveLevel(place, map, &solution, why)) << why;
+    ASSERT_TRUE(saveLevel(place, map, &solution, {}, why)) << why;
     Replay back;
     EXPECT_EQ(readReplayFile((project / "Data/Campaigns/Custom_01/Level00.rpl").string(), back), ReplayError::None);
     EXPECT_EQ(back.mapChecksum, solution.mapChecksum);
