@@ -59,6 +59,14 @@ std::vector<std::string> wrap(const std::string& text, int32_t width) {
     return lines;
 }
 
+// The text cut (with "...") to fit `width` pixels.
+std::string fitted(const std::string& text, int32_t width) {
+    if (kplat::systemFontTextExtent(text.c_str()).width <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && kplat::systemFontTextExtent((cut + "...").c_str()).width > width) cut.pop_back();
+    return cut + "...";
+}
+
 }  // namespace
 
 void EditorPage::drawToolIcon(const Tool& tool, int32_t x, int32_t y) const {
@@ -137,7 +145,8 @@ void EditorPage::drawPalette() const {
         const std::vector<std::string> texts = settingTexts();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const layout::Box b = layout::setting(static_cast<int32_t>(i));
-            drawMenuPanel(b.x, b.y, b.width, b.height, texts[i].c_str(), static_cast<int32_t>(i) == typing_);
+            drawMenuPanel(b.x, b.y, b.width, b.height, fitted(texts[i], b.width - 8).c_str(),
+                          static_cast<int32_t>(i) == typing_);
         }
         const layout::Box last = layout::setting(static_cast<int32_t>(texts.size()));
         drawToolIcon({ToolKind::Start, 0, 0}, last.x + (last.width - layout::CELL) / 2, last.y + 4);
