@@ -1,5 +1,6 @@
 #include "editor_level_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +121,14 @@ std::string levelNameIn(const std::string& campaignPath, int32_t level) {
     return iniValue(campaignPath + "/campaign.ini", sectionOf(level).c_str(), "Name");
 }
 
+std::string newCampaignName(const std::string& folder) {
+    std::string name = folder;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+std::string copyCampaignName(const std::string& shippedName) { return shippedName + " (your copy)"; }
+
 std::string campaignNameIn(const std::string& campaignPath) {
     return iniValue(campaignPath + "/campaign.ini", "Campaign", "Name");
 }
@@ -140,7 +149,7 @@ bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* sol
         char shipped[GAME_PATH_SIZE];
         if (!campaignFolderPath(shipped, place.copyFrom.c_str()) || !copyCampaign(shipped, folder, why)) return false;
         const std::string name = iniValue(ini, "Campaign", "Name");
-        if (!writeIni(ini, "Campaign", "Name", (name.empty() ? place.copyFrom : name) + " (your copy)", why))
+        if (!writeIni(ini, "Campaign", "Name", copyCampaignName(name.empty() ? place.copyFrom : name), why))
             return false;
         place.copyFrom.clear();
     }
@@ -163,7 +172,7 @@ bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* sol
     // the objective line the editor writes (a line of the player's stays).
     std::string campaignName = names.campaign;
     if (campaignName.empty() && iniValue(ini, "Campaign", "Name").empty())
-        campaignName = "Custom " + place.campaign.substr(place.campaign.rfind('_') + 1);
+        campaignName = newCampaignName(place.campaign);
     if (!campaignName.empty() && !writeIni(ini, "Campaign", "Name", campaignName, why)) return false;
     const int levels = std::atoi(iniValue(ini, "Campaign", "Levels").c_str());
     if (levels < place.level + 1 && !writeIni(ini, "Campaign", "Levels", std::to_string(place.level + 1), why))

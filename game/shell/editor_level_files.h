@@ -59,6 +59,10 @@ bool saveLevel(LevelPlace& place, const mapdata::MapData& map, const Replay* sol
                std::string& why);
 // The campaign's name in its campaign.ini, empty when none.
 std::string campaignNameIn(const std::string& campaignPath);
+// The name a new campaign of the player's gets ("Custom 01" for Custom_01), and
+// the name of the player's copy of a shipped campaign ("Dune Sea (your copy)").
+std::string newCampaignName(const std::string& folder);
+std::string copyCampaignName(const std::string& shippedName);
 
 // The map's bytes as saved.
 std::vector<uint8_t> mapBytesOf(const mapdata::MapData& map);

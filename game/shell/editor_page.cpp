@@ -71,9 +71,9 @@ EditorPage::EditorPage(MainMenu& menu, const mapdata::MapData* map, LevelPlace p
     if (names_.campaign.empty() && !place_.copyFrom.empty()) {
         char shipped[GAME_PATH_SIZE];
         if (campaignFolderPath(shipped, place_.copyFrom.c_str())) names_.campaign = campaignNameIn(shipped);
-        names_.campaign = (names_.campaign.empty() ? place_.copyFrom : names_.campaign) + " (your copy)";
+        names_.campaign = copyCampaignName(names_.campaign.empty() ? place_.copyFrom : names_.campaign);
     }
-    if (names_.campaign.empty()) names_.campaign = "Custom " + place_.campaign.substr(place_.campaign.rfind('_') + 1);
+    if (names_.campaign.empty()) names_.campaign = newCampaignName(place_.campaign);
     tool_ = {ToolKind::Tile, makeTileByte(TILE_WALL, 0), 0};
     refresh();
 }
