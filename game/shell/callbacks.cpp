@@ -84,7 +84,7 @@ int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
-        if (key == kplat::VK_F9) takeScreenshot();
+        if (screenshotKey(key)) takeScreenshot();
     }
     // A key ends a demo (and is used up by it); a replay on the screen takes no
     // keys, and Escape ends one watched from the menu.

@@ -47,6 +47,7 @@ inline constexpr KeyAction KEY_ACTIONS[] = {
     {"SkipLevel", 'L', "L"},
     {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
     {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
+    {"Screenshot", kplat::VK_F9, "F9"},  // read by the shell, in every screen (screenshotKey)
 };
 
 class KeyBindings {
@@ -64,14 +65,28 @@ public:
     // no action's stays itself.
     int32_t keyFor(int32_t gameKey) const;
 
+    // Binds the action of gameKey to key (1..255). An action that had key
+    // before swaps: it takes gameKey's old key, so no key drives two actions
+    // and none is left without one. Returns that action's game key, 0 when no
+    // other action had key, -1 (nothing changed) for a gameKey that is no
+    // action or a key out of range.
+    int32_t bind(int32_t gameKey, int32_t key);
+
 private:
     std::array<uint8_t, 256> keys_{};
 };
+
+// The action of a game key (KEY_ACTIONS' entry), or null.
+const KeyAction* keyActionOf(int32_t gameKey);
 
 // The bindings the program's missions use (read at start-up).
 extern KeyBindings gKeyBindings;
 
 // The mission's key seam: whether the key bound to gameKey is held now.
 bool boundKeyDown(int32_t gameKey);
+
+// Whether a key message's key takes a screenshot: the key bound to Screenshot,
+// or F9 pressed by a pad button bound to it.
+bool screenshotKey(uint32_t key);
 
 }  // namespace bulwark

@@ -2,6 +2,7 @@
 
 #include "construct_page.h"
 #include "difficulty_selector.h"
+#include "options_page.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -159,6 +160,7 @@ void MenuExtras::Draw() {
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
     installReplayPage(menu);
+    installOptionsPage(menu);
     installConstructPage(menu);
 }
 

@@ -113,6 +113,28 @@ TEST_F(KeyBindingsTest, APadDrivesAndFiresAlsoWithReboundKeys) {
     kplat::setGamepadMode(kplat::PadMode::Menu);
 }
 
+TEST_F(KeyBindingsTest, APadPressIsNoKeyboardPressOfTheSameKey) {
+    // Fire on the keyboard's Up arrow: the pad's Up presses that arrow too,
+    // which must drive, not fire.
+    useKeys("Up=W\nFire=UP\n");
+    kplat::setGamepadMode(kplat::PadMode::Mission);
+    kplat::pressPadInput(kplat::PadInput::DpadUp, true);
+    EXPECT_TRUE(boundKeyDown(kplat::VK_UP));
+    EXPECT_FALSE(boundKeyDown(kplat::VK_SPACE));
+    kplat::pressPadInput(kplat::PadInput::DpadUp, false);
+    kplat::setKeyHeld(kplat::VK_UP, true);
+    EXPECT_TRUE(boundKeyDown(kplat::VK_SPACE)) << "the keyboard's arrow fires";
+    EXPECT_FALSE(boundKeyDown(kplat::VK_UP));
+    kplat::setGamepadMode(kplat::PadMode::Menu);
+}
+
+TEST_F(KeyBindingsTest, TheScreenshotKeyFollowsItsBinding) {
+    EXPECT_TRUE(screenshotKey(kplat::VK_F9));
+    useKeys("Screenshot=P\n");
+    EXPECT_TRUE(screenshotKey('P'));
+    EXPECT_FALSE(screenshotKey(kplat::VK_F9));
+}
+
 TEST_F(KeyBindingsTest, BadEntriesKeepTheDefaultWithALogLine) {
     useKeys("Up=W\nFire=BANANA\nLeft=\nRight=0x1FF\nUnknownAction=SPACE\n");
     EXPECT_EQ(gKeyBindings.keyFor(kplat::VK_UP), 'W');

@@ -54,6 +54,8 @@ KPLAT_API void setMessageBoxHook(std::function<int(const MessageBoxCall&)> hook)
 // Presses or lets go of an input of the input script's pad, as a pad event
 // would (kplat/gamepad.h), without a window's event loop.
 KPLAT_API void pressPadInput(PadInput input, bool down);
+// Moves an axis of the input script's pad to value (-32768 to 32767).
+KPLAT_API void movePadAxis(PadAxis axis, int value);
 
 // ---- display, surfaces and frame capture ----
 
