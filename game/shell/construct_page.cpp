@@ -166,6 +166,19 @@ void ConstructPage::OnMouse(uint32_t message, uint32_t, int32_t x, int32_t y) {
 
 std::unique_ptr<MenuPage> makeConstructPage(MainMenu& menu) { return std::make_unique<ConstructPage>(menu); }
 
+void openEditorAtStart(MainMenu& menu, const char* path) {
+    mapdata::MapData map;
+    std::string why;
+    if (!readLevelFile(path, map, why)) {
+        std::fprintf(stderr, "bulwark: cannot edit %s: %s\n", path, why.c_str());
+        auto page = std::make_unique<ConstructPage>(menu);
+        page->problem = "Cannot edit it: " + why;
+        menu.OpenPage(std::move(page));
+        return;
+    }
+    menu.OpenPage(std::make_unique<EditorPage>(menu, &map, LevelPlace{newUserCampaignFolder(), 0, ""}, ""));
+}
+
 void installConstructPage(MainMenu& menu) {
     auto* button = new TextButton;
     button->Place(COMMAND_ROW_X + COMMAND_SLOT_CONSTRUCT * COMMAND_ITEM_STEP, COMMAND_ROW_Y, COMMAND_ITEM_WIDTH,

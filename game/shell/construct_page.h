@@ -54,6 +54,11 @@ private:
 // A new Construct page (for the editor's way back).
 std::unique_ptr<MenuPage> makeConstructPage(MainMenu& menu);
 
+// `bulwark --edit FILE`: the map file opened in the editor, to be saved as the
+// first level of a new campaign of the player's; a file that cannot be edited
+// leaves the Construct page open with the reason (also on standard error).
+void openEditorAtStart(MainMenu& menu, const char* path);
+
 // Puts the "Construct" button into the menu's command row.
 void installConstructPage(MainMenu& menu);
 

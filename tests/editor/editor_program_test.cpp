@@ -174,4 +174,23 @@ TEST_F(EditorProgramTest, ALevelBuiltByClicksIsWonSavedReloadedCompiledAndPlayed
     EXPECT_TRUE(replayed) << "no replay of the won mission of the player's campaign";
 }
 
+TEST_F(EditorProgramTest, EditOpensAMapFromAnywhereOrNamesWhyItCannot) {
+    const std::string shipped = slurp(fs::path(BULWARK_DIST_DIR) / "Data/Maps/Campaign_01/Level00.map");
+    ASSERT_GT(shipped.size(), 100u);
+    std::ofstream(folder / "cut.map", std::ios::binary) << shipped.substr(0, 100);
+    EXPECT_EQ(run("frame 30 key F12\n", {"--no-dialog", "--software", "--edit", (folder / "cut.map").string()}), 0);
+    EXPECT_NE(log().find("cannot edit " + (folder / "cut.map").string() + ": cut.map: file ends inside the tile grid"),
+              std::string::npos)
+        << log();
+    EXPECT_FALSE(fs::exists(campaign()));
+
+    // A good one is saved, byte for byte, as the first level of a new campaign.
+    std::ofstream(folder / "good.map", std::ios::binary) << shipped;
+    EXPECT_EQ(run("frame 30 click 696 581\nframe 40 key F12\n",
+                  {"--no-dialog", "--software", "--edit", (folder / "good.map").string()}),
+              0)
+        << log();
+    EXPECT_EQ(slurp(campaign() / "Level00.map"), shipped);
+}
+
 }  // namespace
