@@ -104,7 +104,7 @@ uint64_t mapChecksumOf(const std::vector<uint8_t>& bytes) {
 bool readLevelFile(const std::string& path, mapdata::MapData& map, std::string& why) {
     const std::string name = kplat::fileNameOf(path);
     std::string bytes;
-    if (!kplat::readFile(path, bytes, EDITOR_MAP_FILE_LIMIT)) {
+    if (!kplat::readFile(path, bytes, MAP_FILE_LIMIT)) {
         why = name + (errno == EFBIG ? " is larger than any map"
                                      : " cannot be read (" + std::string(std::strerror(errno)) + ")");
         return false;

@@ -18,9 +18,6 @@
 
 namespace bulwark {
 
-// The largest map file the editor reads (the game's loader reads no more either).
-inline constexpr std::size_t EDITOR_MAP_FILE_LIMIT = 64 * 1024;
-
 // Where a level being edited is saved: a campaign folder of the player's and the
 // level's number. `copyFrom` names the shipped campaign folder to copy first
 // (empty when the campaign is the player's own already).
