@@ -59,12 +59,15 @@ std::vector<std::string> wrap(const std::string& text, int32_t width) {
     return lines;
 }
 
-// The text cut (with "...") to fit `width` pixels.
-std::string fitted(const std::string& text, int32_t width) {
+// The text cut (with "...") to fit `width` pixels: its end cut off, or its
+// start when the end is what matters (a name being typed).
+std::string fitted(const std::string& text, int32_t width, bool keepEnd = false) {
     if (kplat::systemFontTextExtent(text.c_str()).width <= width) return text;
     std::string cut = text;
-    while (!cut.empty() && kplat::systemFontTextExtent((cut + "...").c_str()).width > width) cut.pop_back();
-    return cut + "...";
+    const auto shown = [&cut, keepEnd] { return keepEnd ? "..." + cut : cut + "..."; };
+    while (!cut.empty() && kplat::systemFontTextExtent(shown().c_str()).width > width)
+        cut.erase(keepEnd ? cut.begin() : cut.end() - 1);
+    return shown();
 }
 
 }  // namespace
@@ -145,8 +148,8 @@ void EditorPage::drawPalette() const {
         const std::vector<std::string> texts = settingTexts();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const layout::Box b = layout::setting(static_cast<int32_t>(i));
-            drawMenuPanel(b.x, b.y, b.width, b.height, fitted(texts[i], b.width - 8).c_str(),
-                          static_cast<int32_t>(i) == typing_);
+            const bool typing = static_cast<int32_t>(i) == typing_;
+            drawMenuPanel(b.x, b.y, b.width, b.height, fitted(texts[i], b.width - 8, typing).c_str(), typing);
         }
         const layout::Box last = layout::setting(static_cast<int32_t>(texts.size()));
         drawToolIcon({ToolKind::Start, 0, 0}, last.x + (last.width - layout::CELL) / 2, last.y + 4);
