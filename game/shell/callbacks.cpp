@@ -1,5 +1,6 @@
 #include "callbacks.h"
 
+#include "active_mission.h"
 #include "attract_mode.h"
 #include "key_bindings.h"
 
@@ -64,6 +65,8 @@ int32_t onFrame(uint32_t tick) {
     }
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
     kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
+    // With two players in the campaign, the second pad drives the second tank.
+    kplat::setGamepadPlayers(gCampaign.game ? gCampaign.game->playerCount : 1);
     if (gReplaySession.active()) {
         gReplaySession.frame(tick);
         return 1;

@@ -1,7 +1,9 @@
 // key_bindings.h - the keys the player chose for the mission's actions.
 //
 // The mission reads its keys by their default codes (the arrows, Space, 1 to 5,
-// Page Down and Page Up, F1, Escape, L) through the key seam of GameServices. The shell's seam,
+// Page Down and Page Up, F1, Escape, L, and the second player's W, A, S, D, Left
+// Ctrl, Tab, F4 to F8, E and Q, player_controls.h) through the key seam of
+// GameServices. The shell's seam,
 // boundKeyDown, looks up the key the player bound to that action in the [Keys]
 // section of config.ini and reads that key instead:
 //
@@ -20,6 +22,7 @@
 #include <cstdint>
 
 #include "kplat/keys.h"
+#include "player_controls.h"
 
 namespace bulwark {
 
@@ -48,6 +51,20 @@ inline constexpr KeyAction KEY_ACTIONS[] = {
     {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
     {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
     {"Screenshot", kplat::VK_F9, "F9"},  // read by the shell, in every screen (screenshotKey)
+    // The second player's tank (read only in a two-player mission).
+    {"Player2Up", PLAYER_CONTROLS[1].up, "W"},
+    {"Player2Down", PLAYER_CONTROLS[1].down, "S"},
+    {"Player2Left", PLAYER_CONTROLS[1].left, "A"},
+    {"Player2Right", PLAYER_CONTROLS[1].right, "D"},
+    {"Player2Fire", PLAYER_CONTROLS[1].fire, "LCONTROL"},
+    {"Player2FireAlternative", PLAYER_CONTROLS[1].fireAlternative, "TAB"},
+    {"Player2Weapon1", PLAYER_CONTROLS[1].weapons[0], "F4"},
+    {"Player2Weapon2", PLAYER_CONTROLS[1].weapons[1], "F5"},
+    {"Player2Weapon3", PLAYER_CONTROLS[1].weapons[2], "F6"},
+    {"Player2Weapon4", PLAYER_CONTROLS[1].weapons[3], "F7"},
+    {"Player2Weapon5", PLAYER_CONTROLS[1].weapons[4], "F8"},
+    {"Player2NextWeapon", PLAYER_CONTROLS[1].nextWeapon, "E"},
+    {"Player2PreviousWeapon", PLAYER_CONTROLS[1].previousWeapon, "Q"},
 };
 
 class KeyBindings {

@@ -3,6 +3,7 @@
 #include "construct_page.h"
 #include "difficulty_selector.h"
 #include "options_page.h"
+#include "players_selector.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -159,6 +160,7 @@ void MenuExtras::Draw() {
 
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
+    installPlayersSelector(menu);
     installReplayPage(menu);
     installOptionsPage(menu);
     installConstructPage(menu);

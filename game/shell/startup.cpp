@@ -212,13 +212,15 @@ int playGame(const DisplayOptions& options, const Replay* replay, const char* ed
         gCampaign.progress.load(savePath);
     }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once. The difficulty waits for the next campaign start.
+    // at once. The difficulty and the players wait for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
     char difficulty[16] = {};
     gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
     gSettings.difficulty = difficultyFromName(difficulty);
+    gSettings.players = gConfig.ReadInt("Game", "Players", 1) == 2 ? 2 : 1;
+    gSettings.respawnPlayers = gConfig.ReadBool("Game", "Respawn", true);
     const int32_t gamma = gammaOffset(gSettings.gammaLevel);
     g.klSetGamma(gamma, gamma, gamma);
     gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });

@@ -43,6 +43,26 @@ constexpr PadKeys DEFAULT_PAD_KEYS[PAD_INPUT_COUNT] = {
     {VK_RIGHT, VK_RIGHT},    // StickRight
 };
 
+// The second player's pad in the mission, indexed by PadInput.
+constexpr int SECOND_PLAYER_KEYS[PAD_INPUT_COUNT] = {
+    VK_LCONTROL,  // A
+    0,            // B
+    0,            // X
+    0,            // Y
+    VK_F1,        // Back
+    VK_ESCAPE,    // Start
+    'Q',          // LeftShoulder
+    'E',          // RightShoulder
+    'W',          // DpadUp
+    'S',          // DpadDown
+    'A',          // DpadLeft
+    'D',          // DpadRight
+    'W',          // StickUp
+    'S',          // StickDown
+    'A',          // StickLeft
+    'D',          // StickRight
+};
+
 struct InputName {
     const char* name;
     PadInput input;
@@ -84,6 +104,7 @@ std::array<PadKeys, PAD_INPUT_COUNT> makeDefaultTable() {
 // Touched on the window thread only (events and the script play there).
 std::vector<Pad> g_pads;
 std::atomic<PadMode> g_mode{PadMode::Menu};
+std::atomic<int> g_players{1};
 std::array<std::atomic<uint8_t>, 256> g_padHolds{};  // pad inputs holding each key
 bool g_started = false;
 std::array<PadKeys, PAD_INPUT_COUNT> g_padKeys = makeDefaultTable();
@@ -98,11 +119,28 @@ Pad& padFor(int32_t id) {
     return g_pads.back();
 }
 
+// Whether the pad is the second player's: the script's second pad, or the
+// second pad plugged in (in the order they came), while two players play.
+bool servesSecondPlayer(const Pad& pad) {
+    if (g_players.load() != 2) return false;
+    if (pad.id == SCRIPT_SECOND_PAD) return true;
+    if (pad.controller == nullptr) return false;
+    int order = 0;
+    for (const Pad& p : g_pads) {
+        if (p.controller == nullptr) continue;
+        if (&p == &pad) return order == 1;
+        ++order;
+    }
+    return false;
+}
+
 void press(Pad& pad, PadInput input, bool down) {
     uint8_t& held = pad.heldKey[static_cast<std::size_t>(input)];
     if (down && held == 0) {
         g_lastPress.store(static_cast<int>(input));
-        const int key = gamepadKey(g_mode.load(), input);
+        const PadMode mode = g_mode.load();
+        const int key = mode == PadMode::Mission && servesSecondPlayer(pad) ? gamepadSecondPlayerKey(input)
+                                                                            : gamepadKey(mode, input);
         if (key == 0) return;
         held = static_cast<uint8_t>(key);
         if (g_padHolds[held].fetch_add(1) == 0) deliverKey(primaryWindow(), key, true, false);
@@ -185,6 +223,13 @@ const char* padInputName(PadInput input) {
     for (const InputName& n : INPUT_NAMES)
         if (n.input == input) return n.name;
     return "";
+}
+
+void setGamepadPlayers(int players) { g_players.store(players == 2 ? 2 : 1); }
+
+int gamepadSecondPlayerKey(PadInput input) {
+    const auto i = static_cast<std::size_t>(input);
+    return i < static_cast<std::size_t>(PAD_INPUT_COUNT) ? SECOND_PLAYER_KEYS[i] : 0;
 }
 
 bool gamepadHoldsKey(int vk) { return vk > 0 && vk < 256 && g_padHolds[static_cast<std::size_t>(vk)].load() != 0; }
@@ -287,6 +332,8 @@ void deliverPadAxis(int32_t pad, PadAxis axis, int value) {
 void pressPadInput(PadInput input, bool down) { deliverPadInput(SCRIPT_PAD, input, down); }
 
 void movePadAxis(PadAxis axis, int value) { deliverPadAxis(SCRIPT_PAD, axis, value); }
+
+void pressSecondPadInput(PadInput input, bool down) { deliverPadInput(SCRIPT_SECOND_PAD, input, down); }
 
 void releasePad(int32_t pad) {
     for (Pad& p : g_pads) {

@@ -202,6 +202,38 @@ TEST_F(Gamepad, TheStickFeelsAsSetAndByDefaultAsItAlwaysDid) {
     EXPECT_EQ(asyncKeyState(VK_RIGHT), 0);
 }
 
+TEST_F(Gamepad, WithTwoPlayersTheScriptsSecondPadPressesTheSecondPlayersKeys) {
+    setGamepadPlayers(2);
+    ASSERT_EQ(loadInputScriptText("frame 0 pad2axis leftx -20000\n"
+                                  "frame 0 pad2down a\n"
+                                  "frame 0 pad2down rightshoulder\n"
+                                  "frame 0 paddown a\n"
+                                  "frame 1 pad2up a\n"
+                                  "frame 1 pad2up rightshoulder\n"
+                                  "frame 1 pad2axis leftx 0\n"
+                                  "frame 1 padup a\n"),
+              0);
+    Message m;
+    while (peekMessage(&m)) takeMessage(&m);
+    EXPECT_EQ(asyncKeyState('A'), 0x8000) << "the stick left is the second player's A";
+    EXPECT_EQ(asyncKeyState(VK_LCONTROL), 0x8000) << "the second player fires";
+    EXPECT_EQ(asyncKeyState('E'), 0x8000) << "and steps to the next weapon";
+    EXPECT_EQ(asyncKeyState(VK_SPACE), 0x8000) << "the first pad still presses the first player's keys";
+    EXPECT_EQ(asyncKeyState(VK_LEFT), 0);
+    while (peekMessage(&m)) takeMessage(&m);
+    for (int vk : {int('A'), int(VK_LCONTROL), int('E'), int(VK_SPACE)}) EXPECT_EQ(asyncKeyState(vk), 0) << vk;
+    // In the menu and with one player the second pad is a pad like the first.
+    setGamepadMode(PadMode::Menu);
+    pressSecondPadInput(PadInput::A, true);
+    EXPECT_EQ(asyncKeyState(VK_RETURN), 0x8000);
+    pressSecondPadInput(PadInput::A, false);
+    setGamepadMode(PadMode::Mission);
+    setGamepadPlayers(1);
+    pressSecondPadInput(PadInput::A, true);
+    EXPECT_EQ(asyncKeyState(VK_SPACE), 0x8000);
+    pressSecondPadInput(PadInput::A, false);
+}
+
 TEST_F(Gamepad, BadPadLinesAreReported) {
     EXPECT_EQ(loadInputScriptText("frame 1 pad z\n"
                                   "frame 1 paddown\n"

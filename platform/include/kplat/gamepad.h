@@ -24,6 +24,12 @@
 // bindings). A held input keeps the key it pressed until it is let go, also
 // across a change of mode or of that table. The input script plays pad events too (paddown, padup, pad,
 // padaxis), as pad number 0 whether or not a pad is plugged in.
+//
+// Two players (setGamepadPlayers(2)): in the mission, the second pad plugged in
+// (and the input script's second pad: pad2down, pad2up, pad2, pad2axis) presses
+// the second player's keys instead: d-pad and stick W, A, S, D, A Left Ctrl
+// (fire), the shoulders Q and E (weapon back, on), Start ESCAPE and Back F1. The
+// first pad, and any pad past the second, press the first player's keys.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +101,13 @@ KPLAT_API bool takeGamepadPress(PadInput* input);
 // The stick's feel from the next axis movement on (deadZone held to 0..32767).
 KPLAT_API void setStickFeel(StickFeel feel);
 KPLAT_API StickFeel stickFeel();
+
+// How many players the pads serve: 1 (every pad presses the first player's
+// keys, at start) or 2. Changes only new presses, like the mode.
+KPLAT_API void setGamepadPlayers(int players);
+
+// The key an input of the second player's pad presses in the mission; 0 for none.
+KPLAT_API int gamepadSecondPlayerKey(PadInput input);
 
 // True while some pad input holds the key (for seams that map keys of their
 // own, such as the game's key bindings: a pad keeps driving with them).

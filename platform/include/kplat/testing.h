@@ -56,6 +56,8 @@ KPLAT_API void setMessageBoxHook(std::function<int(const MessageBoxCall&)> hook)
 KPLAT_API void pressPadInput(PadInput input, bool down);
 // Moves an axis of the input script's pad to value (-32768 to 32767).
 KPLAT_API void movePadAxis(PadAxis axis, int value);
+// The same for the input script's second pad (the second player's, with two).
+KPLAT_API void pressSecondPadInput(PadInput input, bool down);
 
 // ---- display, surfaces and frame capture ----
 
