@@ -98,4 +98,10 @@ constexpr uint32_t SOUND_FAIL_LISTENER = 0x08;
 constexpr uint32_t SOUND_FAIL_SET_FORMAT = 0x10;
 KPLAT_API void soundSetFailures(uint32_t failures);
 
+// The mixer's inner loops in use ("portable", "sse2" or "avx2"), and a choice
+// of them, so that tests can hold every set to the same samples: true when the
+// processor has the named set; a null name goes back to the widest it has.
+KPLAT_API const char* soundMixerLoops();
+KPLAT_API bool soundUseMixerLoops(const char* name);
+
 }  // namespace kplat
