@@ -35,6 +35,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             } else {
                 line.missionReplays = argv[++i];
             }
+        } else if (!std::strcmp(arg, "--edit")) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                line.error = "--edit needs a map file";
+            } else {
+                line.editPath = argv[++i];
+            }
         } else {
             line.error = std::string("unknown option '") + arg + "'";
         }
@@ -56,6 +62,8 @@ const char* commandLineHelp() {
            "  --mission-replays FOLDER\n"
            "                  steer each campaign mission by FOLDER/<campaign>/LevelNN.rpl\n"
            "                  (e.g. content/campaigns or Data/Maps); the screens between stay on the keys\n"
+           "  --edit FILE     open a map file (.map) in the level editor; it is saved\n"
+           "                  into a new campaign of your own\n"
            "  --version       print the version and exit\n"
            "  -h, --help      print this help and exit\n"
            "\n"

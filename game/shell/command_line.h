@@ -14,6 +14,7 @@ struct CommandLine {
     std::optional<bool> openGl;      // --opengl / --software
     std::string replayPath;          // --replay FILE: play that replay and exit
     std::string missionReplays;      // --mission-replays FOLDER: campaign missions steered by its replays
+    std::string editPath;            // --edit FILE: open that map in the level editor
     std::string error;               // set when an argument is not understood
 };
 

@@ -2,8 +2,8 @@
 // the context itself, presenting with frame capture, and the gamma ramp.
 //
 // kplat does not link the GL library: SDL loads it for the window, and the
-// few GL calls needed here (reading and rewriting the back buffer for gamma
-// and capture) are looked up through SDL.
+// few GL calls needed here (reading the back buffer for gamma and capture,
+// showing it through the ramp or scaled) are looked up through SDL.
 #include "kplat/gl_context.h"
 
 #include <GL/gl.h>
@@ -31,7 +31,6 @@ namespace {
 struct GlCalls {
     const GLubyte* (*getString)(GLenum) = nullptr;
     void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
-    void (*drawPixels)(GLsizei, GLsizei, GLenum, GLenum, const void*) = nullptr;
     void (*pushAttrib)(GLbitfield) = nullptr;
     void (*popAttrib)() = nullptr;
     void (*disable)(GLenum) = nullptr;
@@ -39,7 +38,6 @@ struct GlCalls {
     void (*pushMatrix)() = nullptr;
     void (*popMatrix)() = nullptr;
     void (*loadIdentity)() = nullptr;
-    void (*rasterPos2f)(GLfloat, GLfloat) = nullptr;
     void (*viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
     void (*pixelStorei)(GLenum, GLint) = nullptr;
     void (*colorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = nullptr;
@@ -60,12 +58,15 @@ struct GlCalls {
     void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*clear)(GLbitfield) = nullptr;
+    void (*texSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) = nullptr;
+    void (*pushClientAttrib)(GLbitfield) = nullptr;
+    void (*popClientAttrib)() = nullptr;
+    void (*scissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
 
     bool load() {
         auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
         getString = reinterpret_cast<decltype(getString)>(get("glGetString"));
         readPixels = reinterpret_cast<decltype(readPixels)>(get("glReadPixels"));
-        drawPixels = reinterpret_cast<decltype(drawPixels)>(get("glDrawPixels"));
         pushAttrib = reinterpret_cast<decltype(pushAttrib)>(get("glPushAttrib"));
         popAttrib = reinterpret_cast<decltype(popAttrib)>(get("glPopAttrib"));
         disable = reinterpret_cast<decltype(disable)>(get("glDisable"));
@@ -73,7 +74,6 @@ struct GlCalls {
         pushMatrix = reinterpret_cast<decltype(pushMatrix)>(get("glPushMatrix"));
         popMatrix = reinterpret_cast<decltype(popMatrix)>(get("glPopMatrix"));
         loadIdentity = reinterpret_cast<decltype(loadIdentity)>(get("glLoadIdentity"));
-        rasterPos2f = reinterpret_cast<decltype(rasterPos2f)>(get("glRasterPos2f"));
         viewport = reinterpret_cast<decltype(viewport)>(get("glViewport"));
         pixelStorei = reinterpret_cast<decltype(pixelStorei)>(get("glPixelStorei"));
         colorMask = reinterpret_cast<decltype(colorMask)>(get("glColorMask"));
@@ -94,11 +94,15 @@ struct GlCalls {
         color4f = reinterpret_cast<decltype(color4f)>(get("glColor4f"));
         clearColor = reinterpret_cast<decltype(clearColor)>(get("glClearColor"));
         clear = reinterpret_cast<decltype(clear)>(get("glClear"));
-        return getString && readPixels && drawPixels && pushAttrib && popAttrib && disable && matrixMode &&
-               pushMatrix && popMatrix && loadIdentity && rasterPos2f && viewport && pixelStorei && colorMask &&
-               flush && getIntegerv && genTextures && deleteTextures && bindTexture && texImage2D && texParameteri &&
-               texEnvi && copyTexSubImage2D && enable && begin && end && texCoord2f && vertex2f && color4f &&
-               clearColor && clear;
+        texSubImage2D = reinterpret_cast<decltype(texSubImage2D)>(get("glTexSubImage2D"));
+        pushClientAttrib = reinterpret_cast<decltype(pushClientAttrib)>(get("glPushClientAttrib"));
+        popClientAttrib = reinterpret_cast<decltype(popClientAttrib)>(get("glPopClientAttrib"));
+        scissor = reinterpret_cast<decltype(scissor)>(get("glScissor"));
+        return getString && readPixels && pushAttrib && popAttrib && disable && matrixMode && pushMatrix && popMatrix &&
+               loadIdentity && viewport && pixelStorei && colorMask && flush && getIntegerv && genTextures &&
+               deleteTextures && bindTexture && texImage2D && texParameteri && texEnvi && copyTexSubImage2D && enable &&
+               begin && end && texCoord2f && vertex2f && color4f && clearColor && clear && texSubImage2D &&
+               pushClientAttrib && popClientAttrib && scissor;
     }
 };
 
@@ -134,8 +138,6 @@ bool isSoftwareRenderer(const char* renderer) {
     return false;
 }
 
-uint8_t rampByte(const uint16_t ramp[256], uint8_t v) { return static_cast<uint8_t>(ramp[v] >> 8); }
-
 }  // namespace
 
 struct GlContext {
@@ -143,15 +145,16 @@ struct GlContext {
     SDL_GLContext sdl = nullptr;
     GlCalls gl;
     uint16_t ramp[3][256];
+    uint8_t rampBytes[3][256];  // the ramp's high bytes: what each 8-bit channel becomes
     bool identityRamp = true;
     bool softwareGamma = false;
-    std::vector<uint8_t> pixels;    // the frame read back, rows bottom-up, bytes B G R A
+    std::vector<uint32_t> pixels;   // the frame read back, rows bottom-up, a8r8g8b8 words
     std::vector<uint32_t> topDown;  // the frame for capture
-    // The last presented frame, copied at each swap: fullscreen shows it scaled
-    // from here, and an expose shows it again (keptW x keptH, 0 before the first).
-    GLuint scaleTexture = 0;
-    int scaleTextureW = 0;
-    int scaleTextureH = 0;
+    GLuint frameTexture = 0;        // the frame on its way to the window: through the ramp, or scaled
+    int frameTextureW = 0;
+    int frameTextureH = 0;
+    // The frame texture also keeps the last presented frame (keptW x keptH, 0
+    // before the first), which an expose shows again.
     int keptW = 0;
     int keptH = 0;
 };
@@ -196,7 +199,10 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     }
     SDL_GL_SetSwapInterval(0);
     for (int ch = 0; ch < 3; ++ch)
-        for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
+        for (int i = 0; i < 256; ++i) {
+            c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
+            c->rampBytes[ch][i] = static_cast<uint8_t>(i);
+        }
     c->softwareGamma = true;
     // Without a compositor the desktop asks for the window again when it is
     // uncovered, also while the game draws nothing (inactive, paused).
@@ -225,8 +231,8 @@ void destroyGlContext(GlContext* context) {
     if (context == nullptr) return;
     setWindowExposeHandler(context->window, nullptr, nullptr);
     SDL_Window* sdl = sdlWindow(context->window);
-    if (sdl != nullptr && context->scaleTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
-        context->gl.deleteTextures(1, &context->scaleTexture);
+    if (sdl != nullptr && context->frameTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
+        context->gl.deleteTextures(1, &context->frameTexture);
     if (sdl != nullptr) SDL_GL_MakeCurrent(sdl, nullptr);
     SDL_GL_DeleteContext(context->sdl);
     delete context;
@@ -262,38 +268,14 @@ GlViewport glFrameViewport(GlContext* context) {
 
 namespace {
 
-// Rewrites the frame's pixels through the ramp and draws them back into the
-// back buffer, leaving every piece of the caller's GL state as it was.
-void applyGammaToBackBuffer(GlContext* c, const GlViewport& vp) {
-    const GlCalls& gl = c->gl;
-    uint8_t* p = c->pixels.data();
-    const std::size_t count = static_cast<std::size_t>(vp.width) * vp.height;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        p[0] = rampByte(c->ramp[2], p[0]);
-        p[1] = rampByte(c->ramp[1], p[1]);
-        p[2] = rampByte(c->ramp[0], p[2]);
-    }
-    gl.pushAttrib(GL_ALL_ATTRIB_BITS);
-    GLint mode = GL_MODELVIEW;
-    gl.getIntegerv(GL_MATRIX_MODE, &mode);
-    gl.matrixMode(GL_PROJECTION);
-    gl.pushMatrix();
-    gl.loadIdentity();
-    gl.matrixMode(GL_MODELVIEW);
-    gl.pushMatrix();
-    gl.loadIdentity();
-    for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST})
-        gl.disable(cap);
-    gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.viewport(vp.x, vp.y, vp.width, vp.height);
-    gl.rasterPos2f(-1.0f, -1.0f);
-    gl.drawPixels(vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
-    gl.matrixMode(GL_MODELVIEW);
-    gl.popMatrix();
-    gl.matrixMode(GL_PROJECTION);
-    gl.popMatrix();
-    gl.matrixMode(static_cast<GLenum>(mode));
-    gl.popAttrib();
+// The read-back frame through the ramp, in place.
+void applyRamp(GlContext* c) {
+    const uint8_t* red = c->rampBytes[0];
+    const uint8_t* green = c->rampBytes[1];
+    const uint8_t* blue = c->rampBytes[2];
+    for (uint32_t& p : c->pixels)
+        p = (p & 0xFF000000u) | (uint32_t(red[(p >> 16) & 0xFF]) << 16) | (uint32_t(green[(p >> 8) & 0xFF]) << 8) |
+            blue[p & 0xFF];
 }
 
 // The read-back pixels, top row first, as x8r8g8b8 words in c->topDown.
@@ -301,9 +283,9 @@ void turnReadPixels(GlContext* c, const GlViewport& vp) {
     const std::size_t w = static_cast<std::size_t>(vp.width);
     c->topDown.resize(w * vp.height);
     for (int y = 0; y < vp.height; ++y) {
-        const uint8_t* in = c->pixels.data() + (static_cast<std::size_t>(vp.height - 1 - y) * w * 4);
+        const uint32_t* in = c->pixels.data() + static_cast<std::size_t>(vp.height - 1 - y) * w;
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
-        for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+        for (std::size_t x = 0; x < w; ++x) out[x] = in[x] & 0x00FFFFFFu;
     }
 }
 
@@ -323,54 +305,91 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
-// Copies the frame at the drawable's corner into the texture of the kept
-// frame, keeping the caller's state (a GPU copy: nothing is read back).
-void keepFrame(GlContext* c, const GlViewport& frame) {
+// Black over the parts of the drawable outside the letterbox (GL rows count
+// from the bottom): the frame, drawn 1:1 at the corner, and the caller's clear
+// may have left anything there. The box itself is drawn over whole.
+void clearOutside(const GlCalls& gl, const Letterbox& box, int drawableW, int drawableH) {
+    const int top = drawableH - box.y - box.h;  // the box's first GL row
+    const GlViewport bars[] = {{0, 0, drawableW, top},
+                               {0, top + box.h, drawableW, drawableH - top - box.h},
+                               {0, top, box.x, box.h},
+                               {box.x + box.w, top, drawableW - box.x - box.w, box.h}};
+    gl.enable(GL_SCISSOR_TEST);
+    gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const GlViewport& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        gl.scissor(bar.x, bar.y, bar.width, bar.height);
+        gl.clear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.disable(GL_SCISSOR_TEST);
+}
+
+// Where the frame texture's picture comes from: the ramped pixels read back,
+// the back buffer's own frame copied on the GL side, or the kept frame as it is.
+enum class FrameSource { Pixels, BackBuffer, Kept };
+
+// Puts the frame into the frame texture, bound; the caller keeps its state.
+void uploadFrame(GlContext* c, const GlViewport& frame, FrameSource source) {
     const GlCalls& gl = c->gl;
-    gl.pushAttrib(GL_TEXTURE_BIT);
-    if (c->scaleTexture == 0) gl.genTextures(1, &c->scaleTexture);
-    gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
+    if (c->frameTexture == 0) gl.genTextures(1, &c->frameTexture);
+    gl.bindTexture(GL_TEXTURE_2D, c->frameTexture);
     const int tw = powerOfTwoAtLeast(frame.width);
     const int th = powerOfTwoAtLeast(frame.height);
-    if (tw != c->scaleTextureW || th != c->scaleTextureH) {
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        c->scaleTextureW = tw;
-        c->scaleTextureH = th;
+    if (tw != c->frameTextureW || th != c->frameTextureH) {
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        c->frameTextureW = tw;
+        c->frameTextureH = th;
     }
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
-    gl.popAttrib();
     c->keptW = frame.width;
     c->keptH = frame.height;
+    if (source == FrameSource::Pixels) {
+        gl.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.pixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl.pixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gl.pixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        gl.pixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        gl.pixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                         c->pixels.data());
+    } else {
+        gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
+    }
 }
 
-// The window's letterbox as a GL viewport (origin bottom-left).
-GlViewport letterboxViewport(GlContext* c, int drawableH) {
-    const Letterbox box = windowLetterbox(c->window);
-    return {box.x, drawableH - box.y - box.h, box.w, box.h};
+// Only keeps the back buffer's frame for an expose: a GPU copy, nothing drawn.
+void keepFrame(GlContext* c, const GlViewport& frame) {
+    c->gl.pushAttrib(GL_TEXTURE_BIT);
+    uploadFrame(c, frame, FrameSource::BackBuffer);
+    c->gl.popAttrib();
 }
 
-// Draws the kept frame into the GL viewport `to` of the drawable, sharp
-// (nearest texel), after clearing the whole drawable to black when asked (the
-// bars), keeping the caller's state.
-void drawKeptFrame(GlContext* c, int drawableW, int drawableH, const GlViewport& to, bool clearFirst) {
+// Puts the frame into the frame texture (unless it is the kept one) and draws
+// it over the frame's place 1:1 or, scaled, over the letterbox with black
+// bars, sharp (nearest texel), in one pass. The caller's GL state is kept.
+void showFrame(GlContext* c, const GlViewport& frame, FrameSource source, bool scaled, int drawableW, int drawableH) {
     const GlCalls& gl = c->gl;
     gl.pushAttrib(GL_ALL_ATTRIB_BITS);
+    gl.pushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     GLint mode = GL_MODELVIEW;
     gl.getIntegerv(GL_MATRIX_MODE, &mode);
-    gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
-    const GlViewport frame{0, 0, c->keptW, c->keptH};
-    const int tw = c->scaleTextureW;
-    const int th = c->scaleTextureH;
+    if (source == FrameSource::Kept) {
+        gl.bindTexture(GL_TEXTURE_2D, c->frameTexture);
+    } else {
+        uploadFrame(c, frame, source);
+    }
+    const int tw = c->frameTextureW;
+    const int th = c->frameTextureH;
     for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST}) gl.disable(cap);
     gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (clearFirst) {
-        gl.viewport(0, 0, drawableW, drawableH);
-        gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        gl.clear(GL_COLOR_BUFFER_BIT);
+    if (scaled) {
+        const Letterbox box = windowLetterbox(c->window);
+        clearOutside(gl, box, drawableW, drawableH);
+        gl.viewport(box.x, drawableH - box.y - box.h, box.w, box.h);
+    } else {
+        gl.viewport(frame.x, frame.y, frame.width, frame.height);
     }
-    gl.viewport(to.x, to.y, to.width, to.height);
     gl.matrixMode(GL_PROJECTION);
     gl.pushMatrix();
     gl.loadIdentity();
@@ -397,7 +416,23 @@ void drawKeptFrame(GlContext* c, int drawableW, int drawableH, const GlViewport&
     gl.matrixMode(GL_PROJECTION);
     gl.popMatrix();
     gl.matrixMode(static_cast<GLenum>(mode));
+    gl.popClientAttrib();
     gl.popAttrib();
+}
+
+// Reads the frame back into c->pixels (rows of 4-byte pixels are whole at any
+// alignment up to 4; the caller's pixel-store state is put back).
+void readFrame(GlContext* c, const GlViewport& vp) {
+    const GlCalls& gl = c->gl;
+    c->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height);
+    gl.pushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.pixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.pixelStorei(GL_PACK_SKIP_ROWS, 0);
+    gl.pixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    gl.pixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    gl.readPixels(vp.x, vp.y, vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
+    gl.popClientAttrib();
 }
 
 // An expose: the kept frame shown once more as it was presented (after a swap
@@ -414,24 +449,23 @@ void representKeptFrame(void* user) {
     const bool capture = captureWantsNextFrame();
     if (!capture) skipCapturedFrame();
     // 1:1 at the corner: the picture of a window, and what capture reads back.
-    if (!scaled || capture) drawKeptFrame(c, pw, ph, corner, !scaled);
+    if (!scaled || capture) showFrame(c, corner, FrameSource::Kept, false, pw, ph);
     if (capture) {
-        c->pixels.resize(static_cast<std::size_t>(corner.width) * corner.height * 4);
-        GLint pack = 4;
-        c->gl.getIntegerv(GL_PACK_ALIGNMENT, &pack);
-        c->gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
-        c->gl.readPixels(0, 0, corner.width, corner.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
-        c->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
+        readFrame(c, corner);
         turnReadPixels(c, corner);
         captureReadPixels(c, corner);
     }
-    if (scaled) drawKeptFrame(c, pw, ph, letterboxViewport(c, ph), true);
+    if (scaled) showFrame(c, corner, FrameSource::Kept, true, pw, ph);
     c->gl.flush();
     SDL_GL_SwapWindow(sdl);
 }
 
 }  // namespace
 
+// One pass to the window: the frame is read back only where the ramp must be
+// applied here or capture or a screenshot wants it; the ramped pixels go
+// straight into the texture that shows them, scaled or not, and a frame that
+// needs neither ramp nor scaling is swapped as it is.
 void swapGlBuffers(GlContext* context) {
     if (context == nullptr) return;
     SDL_Window* sdl = sdlWindow(context->window);
@@ -441,44 +475,29 @@ void swapGlBuffers(GlContext* context) {
     const bool capture = captureWantsNextFrame();
     if (!capture) skipCapturedFrame();
     const bool screenshot = screenshotPending();
-    if (gammaHere || capture || screenshot) {
-        const GlViewport vp = glFrameViewport(context);
-        if (vp.width > 0 && vp.height > 0) {
-            context->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height * 4);
-            // Rows of 4-byte pixels are whole at any alignment up to 4; the
-            // caller's own alignments are put back afterwards.
-            GLint pack = 4, unpack = 4;
-            context->gl.getIntegerv(GL_PACK_ALIGNMENT, &pack);
-            context->gl.getIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-            context->gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
-            context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            context->gl.readPixels(vp.x, vp.y, vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, context->pixels.data());
-            // Capture shows what the player sees: the frame through the ramp,
-            // whether the desktop or kplat applies it.
-            if (!context->identityRamp) {
-                if (gammaHere) {
-                    applyGammaToBackBuffer(context, vp);
-                } else {
-                    uint8_t* p = context->pixels.data();
-                    for (std::size_t i = 0; i < context->pixels.size(); i += 4) {
-                        p[i] = rampByte(context->ramp[2], p[i]);
-                        p[i + 1] = rampByte(context->ramp[1], p[i + 1]);
-                        p[i + 2] = rampByte(context->ramp[0], p[i + 2]);
-                    }
-                }
-            }
-            context->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
-            context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
-            if (capture || screenshot) turnReadPixels(context, vp);
-            if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
-            if (capture) captureReadPixels(context, vp);
-        }
-    }
     int pw = 0, ph = 0, lw = 0, lh = 0;
     SDL_GL_GetDrawableSize(sdl, &pw, &ph);
     const bool scaled = scalesAtPresent(context, pw, ph, &lw, &lh);
-    keepFrame(context, scaled ? GlViewport{0, 0, lw, lh} : GlViewport{0, 0, pw, ph});
-    if (scaled) drawKeptFrame(context, pw, ph, letterboxViewport(context, ph), true);
+    const GlViewport vp = scaled ? GlViewport{0, 0, lw, lh} : GlViewport{0, 0, pw, ph};
+    const bool framed = vp.width > 0 && vp.height > 0;
+    bool ramped = false;
+    if (framed && (gammaHere || capture || screenshot)) {
+        readFrame(context, vp);
+        // Capture shows what the player sees: the frame through the ramp,
+        // whether the desktop or kplat applies it.
+        if (!context->identityRamp) {
+            applyRamp(context);
+            ramped = true;
+        }
+        if (capture || screenshot) turnReadPixels(context, vp);
+        if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
+        if (capture) captureReadPixels(context, vp);
+    }
+    if (framed && ((gammaHere && ramped) || scaled)) {
+        showFrame(context, vp, gammaHere && ramped ? FrameSource::Pixels : FrameSource::BackBuffer, scaled, pw, ph);
+    } else if (framed) {
+        keepFrame(context, vp);
+    }
     context->gl.flush();
     SDL_GL_SwapWindow(sdl);
 }
@@ -494,12 +513,11 @@ bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t 
     std::memcpy(context->ramp[1], green, sizeof context->ramp[1]);
     std::memcpy(context->ramp[2], blue, sizeof context->ramp[2]);
     context->identityRamp = true;
-    for (int ch = 0; ch < 3 && context->identityRamp; ++ch)
-        for (int i = 0; i < 256; ++i)
-            if ((context->ramp[ch][i] >> 8) != i) {
-                context->identityRamp = false;
-                break;
-            }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 256; ++i) {
+            context->rampBytes[ch][i] = static_cast<uint8_t>(context->ramp[ch][i] >> 8);
+            if (context->rampBytes[ch][i] != i) context->identityRamp = false;
+        }
     // The ramp is applied to each presented frame here, never handed to the
     // desktop: a desktop ramp changes the whole monitor and stays changed when
     // the program dies.
