@@ -1,7 +1,6 @@
 #include "difficulty_measure.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 
@@ -269,8 +268,8 @@ LevelDifficulty measureDifficulty(const HeadlessGame& game, const Replay& soluti
                              trial.won ? "won" : "lost", trial.steps, trial.lowestHitPoints);
             hitPoints += trial.lowestHitPoints > 0 ? trial.lowestHitPoints : 0;
             out.killed += trial.killed;
-            survived += trial.killed ? std::min(1.0, static_cast<double>(trial.steps) / std::max(1u, solution.stepCount))
-                                     : 1.0;
+            survived +=
+                trial.killed ? std::min(1.0, static_cast<double>(trial.steps) / std::max(1u, solution.stepCount)) : 1.0;
             if (trial.won) {
                 ++out.wins;
                 steps += trial.steps;

@@ -21,7 +21,7 @@ namespace bulwark {
 struct MeasureOptions {
     // The reaction delays tried, in game steps (a game step is 26 ms).
     std::vector<uint32_t> delays{2, 4, 6, 8};
-    uint32_t jitter = 2;        // up to this many more steps, drawn anew for every run
+    uint32_t jitter = 2;          // up to this many more steps, drawn anew for every run
     uint32_t trialsPerDelay = 5;  // each with its own jitter draws
 };
 

@@ -117,6 +117,13 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
         if (m.objective == DestroyAllEnemies || (m.objective == DestroyMarkedEnemies && e->marked))
             target((e->x + 21) / TILE_SIZE, (e->y + 21) / TILE_SIZE, e->hitPoints, true);
     }
+    // Blocks are shot through on the way: every hit on one is a little progress,
+    // and candidates that differ only in it are told apart.
+    int blockHitPoints = 0;
+    for (ListNode* n = w.structures.head; n; n = n->next) {
+        auto* s = static_cast<const Structure*>(n);
+        if (s->kind == STRUCTURE_BLOCK && s->intact) blockHitPoints += s->hitPoints > 0 ? s->hitPoints : 0;
+    }
     if (m.objective == DestroyAllStructures) {
         for (ListNode* n = w.structures.head; n; n = n->next) {
             auto* s = static_cast<const Structure*>(n);
@@ -143,9 +150,11 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
     double firepower = 0;
     for (int32_t w = 1; w < PLAYER_WEAPON_COUNT; ++w) firepower += tank.ammunition[w] * PROJECTILE_DAMAGE[w];
     j.score = -4000.0 * remaining - 4.0 * targetHitPoints - options.enemyWeight * enemyHitPoints - 40.0 * distance +
-              options.tankWeight * tank.hitPoints + 2.0 * tank.shield + 0.3 * firepower;
+              options.tankWeight * tank.hitPoints + 2.0 * tank.shield + 0.3 * firepower -
+              options.blockWeight * blockHitPoints;
     if (m.teleportOut < 31) j.score += 1e6;
-    j.key = {tank.x / 6, tank.y / 6, tank.direction, remaining, (targetHitPoints + enemyHitPoints) / 25};
+    j.key = {tank.x / 6, tank.y / 6, tank.direction, remaining,
+             (targetHitPoints + enemyHitPoints + blockHitPoints) / 25};
     return j;
 }
 

@@ -26,6 +26,8 @@ struct SearchOptions {
     // enemy tanks left (a low tank weight makes the search fight more).
     double tankWeight = 6.0;
     double enemyWeight = 2.5;
+    // Per hit point of the blocks left (shooting through them is progress).
+    double blockWeight = 1.0;
 };
 
 struct SearchResult {
