@@ -363,13 +363,12 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
         if (std::getenv("SOLVER_TRACE") && round % 25 == 0 && !next.empty())
             std::fprintf(stderr, "round %zu: %zu candidates, best score %.0f\n", round, next.size(),
                          next.front().score);
-        if (round - bestRound > PATIENCE) {
-            if (std::getenv("SOLVER_TRACE") && !next.empty())
-                describeEnd(game, level, map, next.front().actions, options.hold);
-            break;
-        }
         beam = std::move(next);
+        if (round - bestRound > PATIENCE) break;
     }
+    // Where a lost search ended, out of patience or of steps.
+    if (!result.won && std::getenv("SOLVER_TRACE") && !beam.empty())
+        describeEnd(game, level, map, beam.front().actions, options.hold);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return result;
 }
