@@ -117,8 +117,9 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
         if (m.objective == DestroyAllEnemies || (m.objective == DestroyMarkedEnemies && e->marked))
             target((e->x + 21) / TILE_SIZE, (e->y + 21) / TILE_SIZE, e->hitPoints, true);
     }
-    // Blocks are shot through on the way: every hit on one is a little progress,
-    // and candidates that differ only in it are told apart.
+    // Candidates that differ only in the blocks they have shot at are told apart
+    // (the beam keeps one per key), so a block half shot away on the way to a
+    // target is not lost to a candidate that waited.
     int blockHitPoints = 0;
     for (ListNode* n = w.structures.head; n; n = n->next) {
         auto* s = static_cast<const Structure*>(n);

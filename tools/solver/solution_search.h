@@ -26,8 +26,10 @@ struct SearchOptions {
     // enemy tanks left (a low tank weight makes the search fight more).
     double tankWeight = 6.0;
     double enemyWeight = 2.5;
-    // Per hit point of the blocks left (shooting through them is progress).
-    double blockWeight = 1.0;
+    // Per hit point of all blocks left. The way to a target already counts the
+    // blocks on it; on a level full of crates a weight here makes the search
+    // shoot crates, so it is 0 unless asked for.
+    double blockWeight = 0;
 };
 
 struct SearchResult {
