@@ -53,12 +53,16 @@ std::vector<ReplayRun> runsOf(const std::vector<uint8_t>& actions, int hold, uin
 }
 
 // Cells of the grid from which a shot flies to the target cell: along its row
-// and column until a wall (structures on the way can be shot away).
+// and column until a wall or a structure. The structure's own cell counts (the
+// way there shoots it away, and every hit on it brings the goal nearer); the
+// cells behind it do not, where a shot would only hit the structure.
 void markFiringCells(const World& w, int32_t tx, int32_t ty, bool (&goal)[TILE_COUNT]) {
     goal[ty * GRID_SIZE + tx] = true;
     for (int d = 0; d < 4; ++d) {
-        for (int32_t x = tx + DIR_DX[d], y = ty + DIR_DY[d]; !w.wallAt(x, y); x += DIR_DX[d], y += DIR_DY[d])
+        for (int32_t x = tx + DIR_DX[d], y = ty + DIR_DY[d]; !w.wallAt(x, y); x += DIR_DX[d], y += DIR_DY[d]) {
             goal[y * GRID_SIZE + x] = true;
+            if (w.structureAt(x, y)) break;
+        }
     }
 }
 
