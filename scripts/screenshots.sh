@@ -44,13 +44,16 @@ hold() {  # hold KEY from frame A to frame B
   printf 'frame %d keydown %s\nframe %d keyup %s\n' "$2" "$1" "$3" "$1"
 }
 
-# Runs the game once: NAME, the input script, how often a frame is kept.
-# Every run has a copy of the game folder of its own, so that its settings,
-# logs and saves stay out of the player's.
+# Runs the game once: NAME, the input script, how often a frame is kept, and
+# optionally the lines its config.ini starts with. Every run has a copy of the
+# game folder of its own, so that its settings, logs and saves stay out of the
+# player's.
 run() {
   local name="$1" script="$2" every="$3" dir="$work/$1"
   mkdir -p "$dir/home"
   cp -r "$game" "$dir/game"
+  rm -f "$dir/game/Engine/config.ini"
+  [[ -n "${4:-}" ]] && printf '%s' "$4" >"$dir/game/Engine/config.ini"
   printf '%s' "$script" >"$dir/script.txt"
   if ! env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_DATA_HOME="$dir/home/data" \
     XDG_STATE_HOME="$dir/home/state" SDL_VIDEODRIVER=dummy KPLAT_AUDIO_OUTPUT=null KPLAT_VIRTUAL_CLOCK=16 \
@@ -78,7 +81,12 @@ picture() {
 menu="$(printf 'frame 40 click %s\nframe 44 mousemove 700 575\nframe 60 quit\n' "$frostline")"  # the first click only selects
 briefing="$(open_campaign "$dune_sea" briefing; printf 'frame 120 quit\n')"
 desert="$(open_campaign "$dune_sea"; hold DOWN 200 330; hold RIGHT 332 430; hold SPACE 432 440; printf 'frame 452 quit\n')"
+options="$(printf 'frame 40 key TAB\nframe 42 key TAB\nframe 44 key RETURN\nframe 46 mousemove 780 590\nframe 60 quit\n')"
 foundry_run="$(open_campaign "$foundry"; hold DOWN 200 300; hold RIGHT 302 400; hold SPACE 402 410; printf 'frame 420 quit\n')"
+# Two players: the first drives down, the second (W, A, S, D) right and fires.
+two_players="$(open_campaign "$dune_sea"  # script lines play in file order: both keys down, then both up
+  printf 'frame 200 keydown DOWN\nframe 200 keydown D\nframe 330 keyup DOWN\nframe 330 keyup D\n'
+  hold LCONTROL 332 340; printf 'frame 350 quit\n')"
 
 # The runs are independent: all at once.
 pids=()
@@ -86,6 +94,8 @@ run menu "$menu" 4 & pids+=($!)
 run briefing "$briefing" 4 & pids+=($!)
 run mission-desert "$desert" 4 & pids+=($!)
 run mission-foundry "$foundry_run" 4 & pids+=($!)
+run options "$options" 4 & pids+=($!)
+run mission-two-players "$two_players" 4 $'[Game]\nPlayers=2\n' & pids+=($!)
 if ((animation)); then
   animated="$(open_campaign "$foundry"; hold DOWN 200 300; hold RIGHT 302 400; hold SPACE 402 410
     hold DOWN 440 520; hold SPACE 522 530; printf 'frame 560 quit\n')"
@@ -95,7 +105,7 @@ failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 ((failed == 0)) || exit 1
 
-for name in menu briefing mission-desert mission-foundry; do picture "$name"; done
+for name in menu briefing mission-desert mission-foundry options mission-two-players; do picture "$name"; done
 if ((animation)); then
   # About three seconds of play after the briefing, at half size, every third
   # frame shown for 50 ms (about the pace it was played at).

@@ -1,11 +1,16 @@
-// The mixer beside OpenAL Soft's, one row per scene (see
-// bench/support/side_by_side.h): 32, 64 and 128 looping mono voices of one second,
-// panned, mixed into 512 frames of 16-bit stereo at 44.1 kHz, at the device's own
-// rate and resampled from four other rates. Ours runs on kplat's manual output;
-// OpenAL Soft, where installed (scripts/bench.sh installs it), renders through its
-// loopback device with its default resampler. Without it the rows compare the
-// resampled scenes with the same-rate one, ours against ours.
+// The mixer beside OpenAL Soft's and SDL2_mixer's, one row per scene and peer
+// (see bench/support/side_by_side.h): 32, 64 and 128 looping mono voices of one
+// second, panned, mixed into 512 frames of 16-bit stereo at 44.1 kHz, at the
+// device's own rate and resampled from four other rates. Ours runs on kplat's
+// manual output; OpenAL Soft, where installed (scripts/bench.sh installs it),
+// renders through its loopback device with its default resampler; SDL2_mixer
+// mixes in its callback, called here directly (sdl_mixer_peer.h). SDL2_mixer
+// converts a sound to the device's rate when it loads it, so in the resampled
+// scenes it mixes samples already at 44.1 kHz while ours and OpenAL Soft's
+// resample as they mix. Without either peer the rows compare the resampled
+// scenes with the same-rate one, ours against ours.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +24,9 @@
 
 #include "kplat/sound.h"
 #include "side_by_side.h"
+#if KAUDIO_BENCH_SDL_MIXER
+#include "sdl_mixer_peer.h"
+#endif
 
 using namespace kplat;
 
@@ -29,6 +37,7 @@ constexpr uint32_t OUTPUT_RATE = 44100;
 const uint32_t OTHER_RATES[] = {22050, 32000, 48000, 11025};
 
 uint32_t rateOf(int voice, bool resample) { return resample ? OTHER_RATES[voice % 4] : OUTPUT_RATE; }
+int32_t panOf(int voice) { return (voice % 5 - 2) * 1000; }  // hundredths of a decibel
 
 std::vector<int16_t> tone(int voice, uint32_t frames) {
     std::vector<int16_t> s(frames);
@@ -52,7 +61,7 @@ struct Ours {
             const std::vector<int16_t> samples = tone(v, rate);
             std::copy(samples.begin(), samples.end(), static_cast<int16_t*>(p));
             soundUnlock(b, p, n, nullptr, 0);
-            soundSetPan(b, (v % 5 - 2) * 1000);
+            soundSetPan(b, panOf(v));
             soundPlay(b, SOUND_PLAY_LOOPING);
         }
     }
@@ -105,6 +114,19 @@ struct OpenAl {
 };
 #endif
 
+#if KAUDIO_BENCH_SDL_MIXER
+// The same voices for SDL2_mixer: the pan as the gains ours gives it.
+std::vector<bench::PeerVoice> peerVoices(int voices, bool resample) {
+    std::vector<bench::PeerVoice> list;
+    for (int v = 0; v < voices; ++v) {
+        const uint32_t rate = rateOf(v, resample);
+        const float attenuated = std::pow(10.0f, -std::abs(float(panOf(v))) / 2000.0f);
+        list.push_back({tone(v, rate), rate, panOf(v) > 0 ? attenuated : 1.0f, panOf(v) < 0 ? attenuated : 1.0f});
+    }
+    return list;
+}
+#endif
+
 }  // namespace
 
 int main() {
@@ -115,7 +137,15 @@ int main() {
 #if KAUDIO_BENCH_OPENAL
             OpenAl peer(voices, resample);
             if (peer.context) bench::compare(what, std::ref(ours), "OpenAL Soft", std::ref(peer));
-#else
+#endif
+#if KAUDIO_BENCH_SDL_MIXER
+            bench::SdlMixerPeer sdl(peerVoices(voices, resample), OUTPUT_RATE, BLOCK);
+            if (sdl.ok())
+                bench::compare(what, std::ref(ours), "SDL2_mixer", std::ref(sdl));
+            else
+                std::fprintf(stderr, "%s: SDL2_mixer could not be set up\n", what.c_str());
+#endif
+#if !KAUDIO_BENCH_OPENAL && !KAUDIO_BENCH_SDL_MIXER
             if (resample) {
                 Ours sameRate(voices, false);
                 bench::compare(what, std::ref(ours), "ours same rate", std::ref(sameRate));

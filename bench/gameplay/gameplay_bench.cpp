@@ -1,6 +1,6 @@
 // Cost of one game step and one mission frame in a busy world: 20 enemy tanks,
 // 50 shots in flight and full particle and explosion pools, drawn into the
-// recording graphics double. The pools are restored before every iteration; the
+// recording graphics double; with one player tank and with two. The pools are restored before every iteration; the
 // restore alone is measured as the baseline.
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ uint32_t zeroTime() { return 0; }
 
 class BusyMission : public RecordingMissionHost {
 public:
-    BusyMission() {
+    explicit BusyMission(int32_t players = 1) {
         services.keyDown = noKeys;
         services.sleep = noSleep;
         services.idle = noSleep;
@@ -27,17 +27,18 @@ public:
 
         resetGameRandomToProgramStart();
         MapBuilder map;
-        map.start(6, 6).structure(2, 3, 9).structure(33, 9, 3).item(ITEM_SHIELD, 2, 11);
+        map.start(6, 6).start(7, 8).structure(2, 3, 9).structure(33, 9, 3).item(ITEM_SHIELD, 2, 11);
         for (int i = 0; i < 20; ++i)
             map.enemy(14 + i % 19, 1 + (i % 5) * 2, 1 + (i / 5) * 3, i % 3 == 0 ? ENEMY_STATIONARY : 0);
         const auto bytes = map.bytes();
         mission = std::make_unique<ActiveMission>(services);
         mission->loadMapData(bytes.data(), bytes.size());
+        mission->playerCount = players;
         mission->start();
         mission->status = Playing;
         for (int i = 0; i < TELEPORT_STEPS; ++i) mission->update();
         World& w = *mission->world();
-        mission->playerTanks[0].hitPoints = 1 << 30;
+        for (PlayerTank& tank : mission->playerTanks) tank.hitPoints = 1 << 30;
         for (ListNode* n = w.enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->hitPoints = 1 << 30;
 
         int32_t state = 12345;
@@ -109,6 +110,15 @@ void BM_GameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GameStep);
 
+void BM_GameStepTwoPlayers(benchmark::State& state) {
+    BusyMission busy(2);
+    for (auto _ : state) {
+        busy.restorePools();
+        benchmark::DoNotOptimize(busy.mission->update());
+    }
+}
+BENCHMARK(BM_GameStepTwoPlayers);
+
 void BM_MissionFrame(benchmark::State& state) {
     BusyMission busy;
     uint32_t tick = 1000;
@@ -120,6 +130,18 @@ void BM_MissionFrame(benchmark::State& state) {
     state.counters["draw calls"] = static_cast<double>(busy.gfx.calls.size());
 }
 BENCHMARK(BM_MissionFrame);
+
+void BM_MissionFrameTwoPlayers(benchmark::State& state) {
+    BusyMission busy(2);
+    uint32_t tick = 1000;
+    for (auto _ : state) {
+        busy.restorePools();
+        tick += 26;
+        benchmark::DoNotOptimize(busy.mission->frame(tick));
+    }
+    state.counters["draw calls"] = static_cast<double>(busy.gfx.calls.size());
+}
+BENCHMARK(BM_MissionFrameTwoPlayers);
 
 }  // namespace
 }  // namespace bulwark::test

@@ -3,7 +3,9 @@
 // and peer (see bench/support/side_by_side.h): every decoder reads the same bytes
 // from memory into 32-bit pixels, the way a game loads its pictures. SDL2,
 // giflib and libjpeg-turbo are always there; stb_image, SDL2_image and pixman
-// where they are installed (scripts/bench.sh installs them).
+// where they are installed (scripts/bench.sh installs them). Words on the
+// command line run only the operations whose names contain one of them
+// (`image_bench JPEG stretch`).
 #include <SDL.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -21,12 +23,25 @@
 #include <string>
 #include <vector>
 
+#include "buffer_codec.h"
 #include "filers.h"
+#include "format_stack.h"
 #include "pixel_map.h"
 #include "side_by_side.h"
 #include "transforms.h"
 
 namespace {
+
+// The words given on the command line: only operations whose names contain one
+// of them run (all of them without words).
+std::vector<std::string> gWords;
+
+bool wanted(const std::string& operation) {
+    if (gWords.empty()) return true;
+    for (const std::string& w : gWords)
+        if (operation.find(w) != std::string::npos) return true;
+    return false;
+}
 
 std::vector<uint8_t> readAll(const std::string& name) {
     std::ifstream in(std::string(BULWARK_TESTDATA) + "/images/" + name, std::ios::binary);
@@ -137,6 +152,7 @@ void libjpeg(const std::vector<uint8_t>& bytes) {
 
 void compareReaders(const char* what, const std::vector<uint8_t>& bytes, void (*oursFn)(const std::vector<uint8_t>&),
                     const char* nativePeer, void (*nativeFn)(const std::vector<uint8_t>&)) {
+    if (!wanted(what)) return;
     if (bytes.empty()) {
         std::fprintf(stderr, "%s: test file missing\n", what);
         return;
@@ -158,8 +174,9 @@ TPixelMap* pattern(int w, int h) {
 }
 
 void compareStretch(int toW, int toH) {
-    TPixelMap* image = pattern(800, 600);
     const std::string what = "stretch 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH);
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
     auto oursFn = [&] { kimage::destroyPixelMap(kimage::stretched(*image, toW, toH)); };
 
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -188,12 +205,56 @@ void compareStretch(int toW, int toH) {
     kimage::destroyPixelMap(image);
 }
 
+// The way the game loads a picture at another size: stretched into rows of
+// blue-green-red bytes padded to 4, the layout of its surfaces' staging.
+void compareStretchToRows(int toW, int toH) {
+    const std::string what = "stretch 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH) + " BGR24";
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
+    const kimage::TPixelDescriptor* format = kimage::formatStack().resolve(KB_FORMAT_BGR24);
+    const kimage::BufferLayout layout{4, false, true};
+    const size_t pitch = format->rowBytes(toW, 4);
+    std::vector<uint8_t> rows(pitch * size_t(toH));
+    auto oursFn = [&] {
+        kimage::BufferWriter writer;
+        writer.init(*format, toW, toH, rows.data(), layout, -1);
+        kimage::stretchedRows(*image, toW, toH, [&](int32_t y, const uint32_t* pixels) { writer.put(y, pixels); });
+    };
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::memcpy(from->pixels, image->pixels, size_t(800) * 600 * 4);
+    bench::compare(what, oursFn, "SDL2", [&] {
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, toW, toH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SoftStretch(from, nullptr, to, nullptr);
+        SDL_ConvertPixels(toW, toH, SDL_PIXELFORMAT_ARGB8888, to->pixels, to->pitch, SDL_PIXELFORMAT_RGB24, rows.data(),
+                          int(pitch));
+        SDL_FreeSurface(to);
+    });
+#if IMAGE_BENCH_PEERS
+    bench::compare(what, oursFn, "pixman", [&] {
+        pixman_image_t* src =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, static_cast<uint32_t*>(from->pixels), from->pitch);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_r8g8b8, toW, toH, reinterpret_cast<uint32_t*>(rows.data()), int(pitch));
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(800.0 / toW), pixman_double_to_fixed(600.0 / toH));
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, toW, toH);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+    });
+#endif
+    SDL_FreeSurface(from);
+    kimage::destroyPixelMap(image);
+}
+
 #if IMAGE_BENCH_PEERS
 // The Mitchell resample beside pixman's separable convolution with its cubic
 // kernel (the Mitchell-Netravali filter with B = C = 1/3).
 void compareResample(int toW, int toH) {
-    TPixelMap* image = pattern(800, 600);
     const std::string what = "Mitchell 800x600 to " + std::to_string(toW) + "x" + std::to_string(toH);
+    if (!wanted(what)) return;
+    TPixelMap* image = pattern(800, 600);
     std::vector<uint32_t> source(reinterpret_cast<const uint32_t*>(image->pixels),
                                  reinterpret_cast<const uint32_t*>(image->pixels) + size_t(800) * 600);
     bench::compare(
@@ -223,8 +284,9 @@ void compareResample(int toW, int toH) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     SDL_SetMainReady();
+    gWords.assign(argv + 1, argv + argc);
 #if IMAGE_BENCH_PEERS
     IMG_Init(IMG_INIT_JPG);
 #endif
@@ -234,6 +296,8 @@ int main() {
                    libjpeg);
     compareStretch(1024, 768);
     compareStretch(400, 300);
+    compareStretchToRows(1024, 768);
+    compareStretchToRows(400, 300);
 #if IMAGE_BENCH_PEERS
     compareResample(1024, 768);
     compareResample(400, 300);

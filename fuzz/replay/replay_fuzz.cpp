@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harness.gfx.log.clear();
     replay.mapChecksum = harness.checksum;
     replay.difficulty = bulwark::REPLAY_NORMAL;
-    replay.playerCount = 1;
     const bulwark::ReplayResult result =
         bulwark::playReplay(harness.services, replay, harness.map.data(), harness.map.size());
     if (result.error != bulwark::ReplayError::None || result.steps > replay.stepCount) std::abort();

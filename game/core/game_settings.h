@@ -21,6 +21,10 @@ struct GameSettings {
     int32_t showFps = 0;       // nonzero: the frame rate is drawn (F11 toggles it)
     // The difficulty the next campaign starts with ([Game] Difficulty of config.ini).
     Difficulty difficulty = Difficulty::Normal;
+    // The tanks the next campaign starts with, 1 or 2 ([Game] Players), and
+    // whether a destroyed tank of two comes back ([Game] Respawn).
+    int32_t players = 1;
+    bool respawnPlayers = true;
 };
 
 // The graphics library's gamma offset (percent of full brightness added to every

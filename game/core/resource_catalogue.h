@@ -67,6 +67,9 @@ struct ResourceCatalogue {
     KlBitmap* enemyBuilding01 = nullptr;
     KlBitmap* enemyTank[ENEMY_TANK_BITMAPS] = {};  // enemy_tank01 .. enemy_tank19
     KlBitmap* teleportFx = nullptr;
+    // The second player's tanks, tinted apart (player2_tank01 .. player2_tank05);
+    // a missing one is drawn with the first player's picture.
+    KlBitmap* secondPlayerTank[PLAYER_TANK_BITMAPS] = {};
 
     // ---- sound buffers, in load order ----
     KaBufferHandle button = 0;

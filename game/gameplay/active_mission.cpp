@@ -82,6 +82,27 @@ void ActiveMission::start() {
     tank.direction = gameRandom() & 3;
     tank.hitPoints = tank.maxHitPoints();
     tank.createWeaponSounds();
+    tank.startCellX = tank.cellX;
+    tank.startCellY = tank.cellY;
+    if (playerCount == 2) {
+        // The second tank: the same model, facing as the first, no random draw.
+        PlayerTank& second = playerTanks[1];
+        const StartPoint& wanted = w->startPoints[w->startPointCount >= 2 ? 1 : 0];
+        int32_t cx = 0;
+        int32_t cy = 0;
+        if (!freeCellNear(wanted.x, wanted.y, cx, cy)) playerCount = 1;  // no room for a second tank
+        if (playerCount == 2) {
+            second.world = w;
+            second.model = tankModel;
+            second.unitId = 1;
+            second.player = 1;
+            second.keyboardControl = 1;
+            second.placeNew(cx, cy, tank.direction);
+            second.startCellX = cx;
+            second.startCellY = cy;
+            second.createWeaponSounds();
+        }
+    }
     objectiveTotal = objectiveLeft();
     for (ListNode* n = w->enemies.head; n; n = n->next) static_cast<EnemyTank*>(n)->createWeaponSounds();
 }
@@ -162,6 +183,7 @@ MissionStatus ActiveMission::update() {
             tank.update();
             tankWasActive = true;
         }
+        if (playerCount == 2 && tankWasActive) stepRespawns();
         if (!objectiveMet()) return tankWasActive ? Playing : Failed;
         teleportOut = TELEPORT_STEPS - 1;  // the departure's first step
         return Playing;
@@ -179,6 +201,71 @@ MissionStatus ActiveMission::update() {
         if (tank.active) tank.alpha = teleportIn;
     }
     return Playing;
+}
+
+void ActiveMission::stepRespawns() {
+    World* w = world();
+    // A tank that came back fades in as it did on arrival.
+    for (PlayerTank& tank : playerTanks)
+        if (tank.active && tank.alpha < KL_ALPHA_OPAQUE) ++tank.alpha;
+    for (int32_t i = 0; i < 2; ++i) {
+        PlayerTank& tank = playerTanks[i];
+        const PlayerTank& other = playerTanks[1 - i];
+        if (tank.active || !respawnPlayers) continue;
+        if (!other.active || other.state == Dying) continue;  // comes back only beside a living tank
+        if (tank.respawnCountdown == 0) {
+            tank.respawnCountdown = RESPAWN_STEPS;
+            continue;
+        }
+        if (--tank.respawnCountdown > 0) continue;
+        int32_t cx = tank.startCellX;
+        int32_t cy = tank.startCellY;
+        if (!freeCellNear(cx, cy, cx, cy)) {
+            tank.respawnCountdown = 1;  // try again next step
+            continue;
+        }
+        tank.world = w;
+        tank.placeNew(cx, cy, tank.direction);
+    }
+}
+
+bool ActiveMission::freeCellNear(int32_t cx, int32_t cy, int32_t& outX, int32_t& outY) const {
+    const World* w = world();
+    if (!w || !World::insideGrid(cx, cy)) return false;
+    const auto open = [w](int32_t x, int32_t y) { return !w->wallAt(x, y) && !w->structureAt(x, y); };
+    const auto taken = [this, w](int32_t x, int32_t y) {
+        if (w->itemAt(x, y)) return true;
+        for (ListNode* n = w->enemies.head; n; n = n->next)
+            if (static_cast<const EnemyTank*>(n)->occupies(x, y)) return true;
+        for (const PlayerTank& t : playerTanks)
+            if (t.active && t.world == w && t.occupies(x, y)) return true;
+        return false;
+    };
+    // Breadth first over open cells from the wanted one, neighbours in direction order.
+    bool seen[TILE_COUNT] = {};
+    int32_t queue[TILE_COUNT];
+    int32_t head = 0;
+    int32_t tail = 0;
+    queue[tail++] = cy * GRID_SIZE + cx;
+    seen[cy * GRID_SIZE + cx] = true;
+    while (head < tail) {
+        const int32_t c = queue[head++];
+        const int32_t x = c % GRID_SIZE;
+        const int32_t y = c / GRID_SIZE;
+        if (open(x, y) && !taken(x, y)) {
+            outX = x;
+            outY = y;
+            return true;
+        }
+        for (int32_t d = 0; d < 4; ++d) {
+            const int32_t nx = x + DIR_DX[d];
+            const int32_t ny = y + DIR_DY[d];
+            if (!World::insideGrid(nx, ny) || seen[ny * GRID_SIZE + nx] || !open(nx, ny)) continue;
+            seen[ny * GRID_SIZE + nx] = true;
+            queue[tail++] = ny * GRID_SIZE + nx;
+        }
+    }
+    return false;
 }
 
 int32_t ActiveMission::objectiveLeft() const {

@@ -31,6 +31,9 @@ inline constexpr uint32_t GAME_STEP_MS = 25;
 // arrival is over); teleportOut stays at it until the objective is met, then
 // counts down to 0 (the mission is won).
 inline constexpr int32_t TELEPORT_STEPS = KL_ALPHA_OPAQUE;
+// With two players, a destroyed tank comes back after 3 seconds of game steps
+// while the other one takes part.
+inline constexpr int32_t RESPAWN_STEPS = 3000 / (GAME_STEP_MS + 1);
 
 class ActiveMission {
 public:
@@ -45,7 +48,9 @@ public:
     int32_t loadMapData(const uint8_t* data, std::size_t size);
     // The log line of the last load that failed; null after one that worked.
     const char* loadError() const { return loadError_; }
-    // Places the player tank on the first start point; after a successful loadMap.
+    // Places the player tank on the first start point (with two players, the
+    // second tank on the second start point, or the free cell nearest the first);
+    // after a successful loadMap, with playerCount set.
     void start();
     // One display frame at the given tick (ms); SKIP_MISSION after L, else 1.
     int32_t frame(uint32_t tick);
@@ -59,6 +64,10 @@ public:
     // items or marked enemies); -1 for an objective the game does not know.
     int32_t objectiveLeft() const;
     int32_t exitReached() const;
+    // The floor cell nearest (cx, cy) that a tank can appear on: reachable over
+    // floor, no structure, item, enemy or active player tank on it. False when
+    // there is none.
+    bool freeCellNear(int32_t cx, int32_t cy, int32_t& outX, int32_t& outY) const;
     // Resets and destroys the world and releases the player tanks.
     void release();
 
@@ -97,6 +106,11 @@ public:
     int32_t status = Briefing;  // MissionStatus
     // The rules of this run: the player's shots and the damage it takes.
     Difficulty difficulty = Difficulty::Normal;
+    // 1 or 2 tanks take part (set before start). With two, a destroyed tank comes
+    // back at its start point while the other one lives, unless respawnPlayers is
+    // false; the mission is lost once both are gone.
+    int32_t playerCount = 1;
+    bool respawnPlayers = true;
     int32_t swallowedKey = 0;  // a virtual key held since it closed a screen, or 0
     // FNV-1a of the map file's bytes as loadMap read them (replays name their map by it).
     uint64_t mapChecksum = 0;
@@ -112,7 +126,13 @@ private:
     void drawPanel() const;
     // The level's name, what the objective has left and the gauges' values.
     void drawPanelTexts() const;
+    // The level's name and what the objective has left, under the gauges.
+    void drawLevelTexts() const;
     void drawTeleportEffect() const;
+    // The second tank's respawn countdown and return, one game step.
+    void stepRespawns();
+    // Two players: both tanks' gauges and ammunition in the panel.
+    void drawTwoPlayerPanel() const;
     void drawHelp() const;
     void drawOverlay() const;
     void drawFrameRate();

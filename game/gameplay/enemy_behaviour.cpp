@@ -24,16 +24,30 @@ EnemyTank::Sight EnemyTank::sightAt(int32_t cx, int32_t cy) const {
 }
 
 int32_t EnemyTank::look() const {
-    // Rays in the order right, left, up, down.
+    // Rays in the order right, left, up, down. One tank is seen along one ray at
+    // most (or along all of them from the tank's own cell, where the first ray
+    // wins), so the first ray that sees a player gives its direction. With two
+    // tanks in play the ray to the nearer one wins, equal distances in ray order.
     static constexpr int32_t rays[4] = {1, 3, 0, 2};
+    const bool nearestOfTwo = world->playerTank(0) && world->playerTank(1);
+    int32_t best = -1;
+    int32_t bestDistance = 0;
     for (int32_t d : rays) {
-        for (int32_t cx = cellX, cy = cellY; !world->wallAt(cx, cy); cx += DIR_DX[d], cy += DIR_DY[d]) {
+        int32_t distance = 0;
+        for (int32_t cx = cellX, cy = cellY; !world->wallAt(cx, cy); cx += DIR_DX[d], cy += DIR_DY[d], ++distance) {
             const Sight sight = sightAt(cx, cy);
-            if (sight == Sight::Seen) return d;
+            if (sight == Sight::Seen) {
+                if (!nearestOfTwo) return d;
+                if (best == -1 || distance < bestDistance) {
+                    best = d;
+                    bestDistance = distance;
+                }
+                break;
+            }
             if (sight == Sight::Blocked) break;
         }
     }
-    return -1;
+    return best;
 }
 
 int32_t EnemyTank::lineOfFire() const {

@@ -45,6 +45,9 @@ inline constexpr int32_t EXPLOSION_POOL = 80;
 // ---- tanks ----
 inline constexpr int32_t PLAYER_HIT_POINTS[PLAYER_MODEL_COUNT] = {300, 400, 500, 650, 800};
 inline constexpr int32_t PLAYER_WEAPON_COUNT = 5;
+// Unit ids: the player tanks are 0 and 1, enemy tanks 100 and up (shots remember
+// their owner's).
+inline constexpr int32_t ENEMY_UNIT_ID_FIRST = 100;
 
 inline constexpr int32_t ENEMY_HIT_POINTS[ENEMY_KIND_COUNT] = {150, 200, 250, 300, 400, 100, 250, 500, 200, 300,
                                                                600, 300, 350, 700, 250, 450, 800, 200, 300};

@@ -132,7 +132,7 @@ int32_t ActiveMission::loadMapData(const uint8_t* data, std::size_t size) {
         tank->blocksObstruct = (r.flags & ENEMY_BLOCKS_OBSTRUCT) != 0;
         tank->translucent = (r.flags & ENEMY_TRANSLUCENT) != 0;
         tank->stealth = (r.flags & ENEMY_STEALTH) != 0;
-        tank->unitId = 100 + i;
+        tank->unitId = ENEMY_UNIT_ID_FIRST + i;
         tank->active = 1;
         tank->hitPoints = ENEMY_HIT_POINTS[r.kind - ENEMY_KIND_FIRST] * (tank->marked ? 2 : 1);
         tank->direction = gameRandom() & 3;

@@ -53,16 +53,26 @@ void ActiveMission::drawScene() const {
 
 void ActiveMission::drawTeleportEffect() const {
     const GraphicsBinding& g = *services_.graphics;
-    const PlayerTank& tank = playerTanks[0];
+    const auto effect = [&](const PlayerTank& tank, int32_t srcX) {
+        g.klDrawBitmap(tank.x - TELEPORT_FX_OFFSET, tank.y - TELEPORT_FX_OFFSET, services_.catalogue->teleportFx, srcX,
+                       0, TELEPORT_FX_SIZE, TELEPORT_FX_SIZE, KL_BLEND_ADD, 1, nullptr);
+    };
     int32_t srcX = -1;
     if (teleportIn >= 1 && teleportIn <= TELEPORT_FX_ARRIVAL_STEPS) {
         srcX = (teleportIn - 1) * TELEPORT_FX_SIZE;
     } else if (teleportOut >= 1 && teleportOut <= TELEPORT_FX_DEPARTURE_STEPS) {
         srcX = teleportOut * TELEPORT_FX_SIZE;
     }
-    if (srcX < 0) return;
-    g.klDrawBitmap(tank.x - TELEPORT_FX_OFFSET, tank.y - TELEPORT_FX_OFFSET, services_.catalogue->teleportFx, srcX, 0,
-                   TELEPORT_FX_SIZE, TELEPORT_FX_SIZE, KL_BLEND_ADD, 1, nullptr);
+    if (srcX >= 0) effect(playerTanks[0], srcX);
+    if (playerCount != 2) return;
+    const PlayerTank& second = playerTanks[1];
+    if (srcX >= 0 && second.active) effect(second, srcX);
+    // A tank coming back in the middle of the mission has an arrival of its own.
+    if (teleportIn != TELEPORT_STEPS || teleportOut != TELEPORT_STEPS) return;
+    for (const PlayerTank& tank : playerTanks) {
+        if (tank.active && tank.alpha >= 1 && tank.alpha <= TELEPORT_FX_ARRIVAL_STEPS)
+            effect(tank, (tank.alpha - 1) * TELEPORT_FX_SIZE);
+    }
 }
 
 void ActiveMission::drawHelp() const {

@@ -36,6 +36,10 @@ constexpr const char* OBJECTIVE_NOUNS[] = {"Enemies", "Targets", "Items", "Marke
 }  // namespace
 
 void ActiveMission::drawPanel() const {
+    if (playerCount == 2) {
+        drawTwoPlayerPanel();
+        return;
+    }
     const GraphicsBinding& g = *services_.graphics;
     const ResourceCatalogue& res = *services_.catalogue;
     const PlayerTank& tank = playerTanks[0];
@@ -67,7 +71,11 @@ void ActiveMission::drawPanelTexts() const {
     shadowedText(GAUGE_VALUE_X, SHIELD_VALUE_Y, text, VALUE_COLOR);
     std::snprintf(text, sizeof text, "%d", tank.hitPoints > 0 ? tank.hitPoints : 0);
     shadowedText(GAUGE_VALUE_X, ARMOUR_VALUE_Y, text, VALUE_COLOR);
+    drawLevelTexts();
+}
 
+void ActiveMission::drawLevelTexts() const {
+    char text[MISSION_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%.*s", NAME_CHARACTERS, name);
     if (text[0]) shadowedText(PANEL_TEXT_X, NAME_Y, text, NAME_COLOR);
 

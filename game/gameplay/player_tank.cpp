@@ -2,6 +2,7 @@
 // assistance, pick-ups, shots, shield and death.
 #include "active_mission.h"
 #include "kplat/keys.h"
+#include "player_controls.h"
 #include "step_input.h"
 #include "units.h"
 
@@ -80,17 +81,18 @@ int32_t PlayerTank::steer(int32_t d) {
 void PlayerTank::readKeyboard() {
     const GameServices& s = *world->services;
     if (!s.keyDown && !s.stepInput) return;
-    const auto keyDown = [&s](int32_t vk) { return missionKeyDown(s, vk); };
-    if (keyDown(kplat::VK_LEFT)) steer(3);
-    if (keyDown(kplat::VK_RIGHT)) steer(1);
-    if (keyDown(kplat::VK_UP)) steer(0);
-    if (keyDown(kplat::VK_DOWN)) steer(2);
+    const auto keyDown = [&s](int32_t vk) { return vk != 0 && missionKeyDown(s, vk); };
+    const PlayerControls& keys = PLAYER_CONTROLS[player == 1 ? 1 : 0];
+    if (keyDown(keys.left)) steer(3);
+    if (keyDown(keys.right)) steer(1);
+    if (keyDown(keys.up)) steer(0);
+    if (keyDown(keys.down)) steer(2);
     for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) {
-        if (keyDown('1' + w) && ammunition[w] != 0) selectedWeapon = w;
+        if (keyDown(keys.weapons[w]) && ammunition[w] != 0) selectedWeapon = w;
     }
     // Page Down and Page Up (a pad's shoulder buttons) step to the next or the
     // previous weapon with ammunition, once per press.
-    const int32_t step = keyDown(kplat::VK_NEXT) ? 1 : keyDown(kplat::VK_PRIOR) ? -1 : 0;
+    const int32_t step = keyDown(keys.nextWeapon) ? 1 : keyDown(keys.previousWeapon) ? -1 : 0;
     if (step != 0 && !weaponStepHeld) {
         for (int32_t n = 1; n < PLAYER_WEAPON_COUNT; ++n) {
             const int32_t w = (selectedWeapon + step * n + PLAYER_WEAPON_COUNT) % PLAYER_WEAPON_COUNT;
@@ -102,7 +104,32 @@ void PlayerTank::readKeyboard() {
     }
     weaponStepHeld = step != 0;
     // Space still held from closing a screen does not fire.
-    if (keyDown(kplat::VK_SPACE) && !(world->mission && world->mission->swallowed(kplat::VK_SPACE))) fire();
+    const bool fireHeld = (keyDown(keys.fire) && !(world->mission && world->mission->swallowed(keys.fire))) ||
+                          keyDown(keys.fireAlternative);
+    if (fireHeld) fire();
+}
+
+void PlayerTank::placeNew(int32_t cx, int32_t cy, int32_t facing) {
+    cellX = cx;
+    cellY = cy;
+    x = cx * TILE_SIZE;
+    y = cy * TILE_SIZE;
+    direction = nextDirection = facing & 3;
+    state = Idle;
+    stepCounter = 0;
+    trackFrame = 0;
+    reloadTimer = 0;
+    hitPoints = maxHitPoints();
+    lastProbeResult = 0;
+    for (int32_t w = 0; w < PLAYER_WEAPON_COUNT; ++w) ammunition[w] = w == 0 ? -1 : 0;
+    selectedWeapon = 0;
+    alpha = 0;
+    shieldFrame = 0;
+    shield = 0;
+    assistCooldown = 0;
+    weaponStepHeld = false;
+    respawnCountdown = 0;
+    active = 1;
 }
 
 int32_t PlayerTank::update() {
@@ -233,7 +260,9 @@ void PlayerTank::drawPlaceholder() const {
 void PlayerTank::draw() const {
     const GraphicsBinding& g = world->gfx();
     const ResourceCatalogue& res = world->catalogue();
-    KlBitmap* bitmap = res.playerTank[model >= 0 && model < PLAYER_TANK_BITMAPS ? model : 0];
+    const int32_t picture = model >= 0 && model < PLAYER_TANK_BITMAPS ? model : 0;
+    KlBitmap* bitmap = res.playerTank[picture];
+    if (player == 1 && res.secondPlayerTank[picture]) bitmap = res.secondPlayerTank[picture];
     if (!bitmap) {
         drawPlaceholder();
         return;

@@ -50,7 +50,8 @@ void World::stepProjectile(Projectile& shot) {
         }
     }
 
-    if (!impact) {
+    // A player's shot flies through the other player's tank without harm.
+    if (!impact && shot.ownerId >= ENEMY_UNIT_ID_FIRST) {
         for (int32_t i = 0; i < 2 && !impact; ++i) {
             PlayerTank* player = playerTank(i);
             if (!player || player->unitId == shot.ownerId || !squareContains(*player, nx, ny)) continue;

@@ -96,12 +96,22 @@ bool replayCampaignNameIsSafe(const std::string& name) {
     return true;
 }
 
+uint16_t replayVersionFor(const Replay& r) {
+    uint16_t needed = 1;
+    if (r.playerCount != 1 || r.rules != 0) needed = 2;
+    for (const ReplayRun& run : r.runs)
+        if ((run.keys & ~MISSION_KEY_BITS_V1) != 0) needed = 2;
+    return r.version > needed && r.version <= REPLAY_VERSION ? r.version : needed;
+}
+
 std::vector<uint8_t> encodeReplay(const Replay& r) {
     Writer w;
+    const uint16_t version = replayVersionFor(r);
     for (uint8_t b : MAGIC) w.u8(b);
-    w.u16(REPLAY_VERSION);
+    w.u16(version);
     w.u8(r.difficulty);
     w.u8(r.playerCount);
+    if (version >= 2) w.u8(r.rules);
     const std::size_t nameLength =
         r.campaign.size() < REPLAY_CAMPAIGN_NAME_MAX ? r.campaign.size() : REPLAY_CAMPAIGN_NAME_MAX;
     w.u8(static_cast<uint32_t>(nameLength));
@@ -117,7 +127,10 @@ std::vector<uint8_t> encodeReplay(const Replay& r) {
     w.u64(r.finalStateHash);
     w.u32(static_cast<uint32_t>(r.runs.size()));
     for (const ReplayRun& run : r.runs) {
-        w.u16(run.keys);
+        if (version >= 2)
+            w.u32(run.keys);
+        else
+            w.u16(run.keys);
         w.u16(run.steps);
     }
     return std::move(w.bytes);
@@ -133,10 +146,12 @@ ReplayError decodeReplay(const uint8_t* data, std::size_t size, Replay& r) {
         if (magic[i] != MAGIC[i]) return ReplayError::NotAReplay;
     const uint32_t version = in.u16();
     if (!in.ok()) return ReplayError::Truncated;
-    if (version != REPLAY_VERSION) return ReplayError::UnknownVersion;
+    if (version < 1 || version > REPLAY_VERSION) return ReplayError::UnknownVersion;
+    r.version = static_cast<uint16_t>(version);
 
     r.difficulty = static_cast<uint8_t>(in.u8());
     r.playerCount = static_cast<uint8_t>(in.u8());
+    r.rules = version >= 2 ? static_cast<uint8_t>(in.u8()) : 0;
     const uint32_t nameLength = in.u8();
     const uint8_t* name = in.bytes(nameLength);
     r.campaign.assign(name ? reinterpret_cast<const char*>(name) : "", name ? nameLength : 0);
@@ -157,19 +172,22 @@ ReplayError decodeReplay(const uint8_t* data, std::size_t size, Replay& r) {
                              replayCampaignNameIsSafe(r.campaign) && r.start.gameRandom >= 1 &&
                              r.start.gameRandom <= 2147483646 && r.start.animationCounter <= 2 &&
                              outcomeIsKnown(r.outcome) && r.stepCount <= REPLAY_MAX_STEPS &&
-                             runCount <= REPLAY_MAX_RUNS;
+                             (r.rules & ~REPLAY_RULE_NO_RESPAWN) == 0 && runCount <= REPLAY_MAX_RUNS;
     if (!fieldsValid) return ReplayError::BadField;
-    if (in.left() < std::size_t{runCount} * 4) return ReplayError::Truncated;
-    if (in.left() != std::size_t{runCount} * 4) return ReplayError::BadRuns;
+    // Version 1 keeps one player's keys in 16 bits a run, version 2 every key in 32.
+    const std::size_t runSize = version >= 2 ? 6 : 4;
+    const KeyMask keyBits = version >= 2 ? MISSION_KEY_BITS : MISSION_KEY_BITS_V1;
+    if (in.left() < std::size_t{runCount} * runSize) return ReplayError::Truncated;
+    if (in.left() != std::size_t{runCount} * runSize) return ReplayError::BadRuns;
 
     r.runs.clear();
     r.runs.reserve(runCount);
     uint64_t steps = 0;
     for (uint32_t i = 0; i < runCount; ++i) {
         ReplayRun run;
-        run.keys = static_cast<KeyMask>(in.u16());
+        run.keys = static_cast<KeyMask>(version >= 2 ? in.u32() : in.u16());
         run.steps = static_cast<uint16_t>(in.u16());
-        if ((run.keys & ~MISSION_KEY_BITS) != 0) return ReplayError::BadField;
+        if ((run.keys & ~keyBits) != 0) return ReplayError::BadField;
         if (run.steps == 0) return ReplayError::BadRuns;
         steps += run.steps;
         r.runs.push_back(run);

@@ -10,7 +10,14 @@
 //   checksum, i32 GameRandom, u32 EffectSeed, u8 animation counter, i64 recording
 //   time (seconds since 1970, UTC), u8 outcome (1 Victory, 2 Failed), u32 steps,
 //   u64 final state hash, u32 run count, then per run u16 key mask (bits in the
-//   order of MISSION_KEYS) and u16 length in steps (1 or more).
+//   order of MISSION_KEYS, the first 13 keys only) and u16 length in steps (1 or
+//   more).
+//
+// Version 2 holds two players: after the player count comes u8 rules (bit 0: a
+// player whose tank is destroyed stays out instead of coming back), and each run
+// is a u32 key mask (every key of MISSION_KEYS) and a u16 length. A replay is
+// written in version 1 whenever that holds it (one player, none of the later
+// keys), so a one-player recording reads as it always did.
 //
 // The runs' lengths add up to the step count, and nothing follows the last run.
 // A file is outside input: decodeReplay checks every field before it is used.
@@ -26,12 +33,15 @@
 
 namespace bulwark {
 
-inline constexpr uint16_t REPLAY_VERSION = 1;
+// The newest format version; files of every version from 1 up to it are read.
+inline constexpr uint16_t REPLAY_VERSION = 2;
+// Rules bits of a version 2 replay.
+inline constexpr uint8_t REPLAY_RULE_NO_RESPAWN = 1;
 inline constexpr std::size_t REPLAY_CAMPAIGN_NAME_MAX = 63;
 // Longer missions than this (about 12 hours of play) are not replays we keep.
 inline constexpr uint32_t REPLAY_MAX_STEPS = 1u << 24;
 inline constexpr uint32_t REPLAY_MAX_RUNS = 1u << 20;
-inline constexpr std::size_t REPLAY_FILE_LIMIT = 64 + REPLAY_CAMPAIGN_NAME_MAX + 4 * std::size_t{REPLAY_MAX_RUNS};
+inline constexpr std::size_t REPLAY_FILE_LIMIT = 64 + REPLAY_CAMPAIGN_NAME_MAX + 6 * std::size_t{REPLAY_MAX_RUNS};
 
 enum ReplayDifficulty : uint8_t { REPLAY_EASY = 0, REPLAY_NORMAL = 1, REPLAY_HARD = 2 };
 
@@ -41,8 +51,12 @@ struct ReplayRun {
 };
 
 struct Replay {
+    // The format version it was read in; 0 for a new replay. encodeReplay writes
+    // this version, or the oldest that holds the replay when that is later.
+    uint16_t version = 0;
     uint8_t difficulty = REPLAY_NORMAL;
     uint8_t playerCount = 1;
+    uint8_t rules = 0;     // REPLAY_RULE_* bits
     std::string campaign;  // the campaign's folder name, "Campaign_01"
     int32_t levelIndex = 0;
     uint64_t mapChecksum = 0;
@@ -75,6 +89,8 @@ const char* replayErrorText(ReplayError error);
 // and '-' (so no separators and no "..").
 bool replayCampaignNameIsSafe(const std::string& name);
 
+// The format version encodeReplay writes the replay in (see Replay::version).
+uint16_t replayVersionFor(const Replay& replay);
 // The file's bytes; replay must be valid (runs adding up to the step count).
 std::vector<uint8_t> encodeReplay(const Replay& replay);
 // Reads a replay from bytes; on failure replay is left in an unspecified state.

@@ -18,7 +18,8 @@ void ReplayPlayback::beginStep(int32_t) {
 }
 
 ReplayError replayIsPlayable(const Replay& replay) {
-    return replay.difficulty <= REPLAY_HARD && replay.playerCount == 1 ? ReplayError::None : ReplayError::CannotPlay;
+    const bool players = replay.playerCount >= 1 && replay.playerCount <= MAX_PLAYERS;
+    return replay.difficulty <= REPLAY_HARD && players ? ReplayError::None : ReplayError::CannotPlay;
 }
 
 namespace {
@@ -30,6 +31,8 @@ ReplayError beginWith(ActiveMission& mission, const Replay& replay, LoadMap load
     if (!loadMap()) return ReplayError::MapMissing;
     if (mission.mapChecksum != replay.mapChecksum) return ReplayError::MapChanged;
     mission.difficulty = static_cast<Difficulty>(replay.difficulty);
+    mission.playerCount = replay.playerCount;
+    mission.respawnPlayers = (replay.rules & REPLAY_RULE_NO_RESPAWN) == 0;
     mission.start();
     mission.levelIndex = replay.levelIndex;
     // As in a campaign: Space closed the briefing, and while it stays held it

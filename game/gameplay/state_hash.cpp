@@ -24,6 +24,11 @@ uint64_t missionStateHash(const ActiveMission& m) {
         }
         for (int32_t a : t.ammunition) h.add(a);
     }
+    // What only two players have; a one-player hash stays what it always was.
+    if (m.playerCount == 2) {
+        h.add(m.playerCount);
+        for (const PlayerTank& t : m.playerTanks) h.add(t.respawnCountdown);
+    }
     const World& w = *world;
     for (ListNode* n = w.enemies.head; n; n = n->next) {
         auto* e = static_cast<const EnemyTank*>(n);

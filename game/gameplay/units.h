@@ -80,6 +80,9 @@ public:
     int32_t maxHitPoints() const;
     // The difficulty of the mission the tank drives in.
     Difficulty difficulty() const;
+    // Places the tank whole and new on a cell, facing direction, invisible (alpha
+    // 0); it keeps its player, model and world.
+    void placeNew(int32_t cx, int32_t cy, int32_t facing);
 
     int32_t model = 0;
     int32_t ammunition[PLAYER_WEAPON_COUNT] = {-1, 0, 0, 0, 0};
@@ -90,6 +93,14 @@ public:
     int32_t shield = 0;
     int32_t assistCooldown = 0;
     bool weaponStepHeld = false;  // Page Down or Page Up was held the step before
+    // Which player steers the tank: 0 the first, 1 the second (its keys,
+    // PLAYER_CONTROLS).
+    int32_t player = 0;
+    // Two players: the cell the tank comes back to, and the game steps left until
+    // it does (0 while it is not waiting).
+    int32_t startCellX = 0;
+    int32_t startCellY = 0;
+    int32_t respawnCountdown = 0;
 
 private:
     bool clearForSteering(int32_t cx, int32_t cy) const;

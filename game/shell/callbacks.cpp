@@ -1,5 +1,6 @@
 #include "callbacks.h"
 
+#include "active_mission.h"
 #include "attract_mode.h"
 #include "key_bindings.h"
 
@@ -63,6 +64,8 @@ int32_t onFrame(uint32_t tick) {
     }
     // A pad plays the mission's keys in a mission and the menu's keys elsewhere.
     kplat::setGamepadMode(gShell.state == ShellState::Mission ? kplat::PadMode::Mission : kplat::PadMode::Menu);
+    // With two players in the campaign, the second pad drives the second tank.
+    kplat::setGamepadPlayers(gCampaign.game ? gCampaign.game->playerCount : 1);
     if (gReplaySession.active()) {
         gReplaySession.frame(tick);
         return 1;
@@ -79,7 +82,7 @@ int32_t onKey(uint32_t message, uint32_t key) {
     if (message == kplat::MSG_KEYDOWN) {
         if (key == kplat::VK_F12) kplat::postQuitMessage(0);
         if (key == kplat::VK_F11) gSettings.showFps = !gSettings.showFps;
-        if (key == kplat::VK_F9) takeScreenshot();
+        if (screenshotKey(key)) takeScreenshot();
     }
     // A key ends a demo (and is used up by it); a replay on the screen takes no
     // keys, and Escape ends one watched from the menu.

@@ -93,6 +93,8 @@ int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     campaignIndex = index;
     levelIndex = 0;
     difficulty = gSettings.difficulty;
+    players = gSettings.players == 2 ? 2 : 1;
+    respawnPlayers = gSettings.respawnPlayers;
     char line[256];
     std::snprintf(line, sizeof line, "Create New Campaign :\tPlayer : '%s'\tName : '%s'\tLevels : %d", playerName,
                   campaignName, levelCount);
@@ -125,6 +127,8 @@ int32_t Campaign::LoadLevel() {
     lastReplayPath.clear();
     game = new ActiveMission(services);
     game->difficulty = difficulty;
+    game->playerCount = players;
+    game->respawnPlayers = respawnPlayers;
     char mapPath[GAME_PATH_SIZE];
     // An empty folder (a path too long to hold) or a map path too long fails like a
     // missing map.
@@ -198,9 +202,12 @@ void Campaign::noteOutcome() {
     replay.campaign = campaignName;
     replay.levelIndex = levelIndex;
     replay.difficulty = static_cast<uint8_t>(game->difficulty);
+    replay.playerCount = static_cast<uint8_t>(game->playerCount);
+    replay.rules = game->playerCount == 2 && !game->respawnPlayers ? REPLAY_RULE_NO_RESPAWN : 0;
     replay.mapChecksum = game->mapChecksum;
     replay.recordedAt = static_cast<int64_t>(std::time(nullptr));
-    gBestResults.record(campaignName, levelIndex, replay.stepCount);
+    // Best results are one player's: two tanks win faster.
+    if (replay.playerCount == 1) gBestResults.record(campaignName, levelIndex, replay.stepCount);
     lastReplayPath = saveReplay(replay);
     if (!lastReplayPath.empty()) game->setResultNote(KEEP_REPLAY_NOTE);
 }

@@ -57,6 +57,9 @@ public:
     int32_t campaignIndex = 0;
     // The rules every level of this campaign is played with (the setting at Open).
     Difficulty difficulty = Difficulty::Normal;
+    // The tanks every level of this campaign is played with (the settings at Open).
+    int32_t players = 1;
+    bool respawnPlayers = true;
     ActiveMission* game = nullptr;
     uint32_t lastKeyPoll = 0;
     // The screen (briefing, victory, failure) Space closes, and its gate.

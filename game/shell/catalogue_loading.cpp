@@ -113,6 +113,10 @@ int32_t LoadBitmaps(ResourceCatalogue& catalogue, const GraphicsBinding* graphic
         catalogue.enemyTank[i] = load(path, MAGENTA, 0);
     }
     catalogue.teleportFx = load("\\teleport_fx.jpg", 0, 0);
+    for (int32_t i = 0; i < PLAYER_TANK_BITMAPS; ++i) {
+        std::snprintf(path, sizeof path, "\\player2_tank%02d.bmp", i + 1);
+        catalogue.secondPlayerTank[i] = load(path, MAGENTA, 0);
+    }
     return 1;
 }
 

@@ -69,6 +69,14 @@ int32_t IniFile::WriteString(const char* section, const char* key, const char* t
     return 0;
 }
 
+int32_t IniFile::WriteStrings(const char* section, const kplat::IniEntry* entries, std::size_t count) const {
+    if (path[0] == '\0') return 0;
+    if (kplat::writeIniStrings(path, section, entries, count)) return 1;
+    const int error = errno;
+    reportUnsaved(kplat::fileNameOf(path).c_str(), error);
+    return 0;
+}
+
 int32_t IniFile::WriteInt(const char* section, const char* key, int32_t number) const {
     char text[16];
     std::snprintf(text, sizeof text, "%d", number);

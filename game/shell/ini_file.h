@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kplat/ini.h"
 #include "tagged_object.h"
 
 namespace bulwark {
@@ -49,6 +50,10 @@ public:
 
     // Writes "%d" of number.
     int32_t WriteInt(const char* section, const char* key, int32_t number) const;
+
+    // Writes several keys of one section in one atomic replacement of the file
+    // (all of them or none); 0 when skipped or failed.
+    int32_t WriteStrings(const char* section, const kplat::IniEntry* entries, std::size_t count) const;
 
     char path[INI_PATH_SIZE] = {};
     char value[INI_VALUE_SIZE] = {};  // scratch of ReadInt and ReadBool

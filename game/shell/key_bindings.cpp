@@ -39,9 +39,38 @@ int32_t KeyBindings::keyFor(int32_t gameKey) const {
     return keys_[static_cast<std::size_t>(gameKey)];
 }
 
-// A pad presses the game's own keys, so it drives whatever the keyboard's keys are.
+const KeyAction* keyActionOf(int32_t gameKey) {
+    for (const KeyAction& action : KEY_ACTIONS)
+        if (action.gameKey == gameKey) return &action;
+    return nullptr;
+}
+
+int32_t KeyBindings::bind(int32_t gameKey, int32_t key) {
+    if (!keyActionOf(gameKey) || key < 1 || key > 255) return -1;
+    const uint8_t old = keys_[static_cast<std::size_t>(gameKey)];
+    int32_t other = 0;
+    for (const KeyAction& action : KEY_ACTIONS) {
+        if (action.gameKey == gameKey || keys_[static_cast<std::size_t>(action.gameKey)] != key) continue;
+        keys_[static_cast<std::size_t>(action.gameKey)] = old;
+        other = action.gameKey;
+        break;
+    }
+    keys_[static_cast<std::size_t>(gameKey)] = static_cast<uint8_t>(key);
+    return other;
+}
+
+// A pad presses the game's own keys, so it drives whatever the keyboard's keys
+// are. The key state it sets is its own press, not the keyboard's: with Fire
+// bound to Up's arrow, the pad's Up must not also fire.
 bool boundKeyDown(int32_t gameKey) {
-    return platformKeyDown(gKeyBindings.keyFor(gameKey)) || kplat::gamepadHoldsKey(gameKey);
+    const int32_t key = gKeyBindings.keyFor(gameKey);
+    return (platformKeyDown(key) && !kplat::gamepadHoldsKey(key)) || kplat::gamepadHoldsKey(gameKey);
+}
+
+bool screenshotKey(uint32_t key) {
+    const auto bound = static_cast<uint32_t>(gKeyBindings.keyFor(kplat::VK_F9));
+    return (key == bound && !kplat::gamepadHoldsKey(static_cast<int>(bound))) ||
+           (key == kplat::VK_F9 && kplat::gamepadHoldsKey(kplat::VK_F9));
 }
 
 }  // namespace bulwark

@@ -1,7 +1,9 @@
 // key_bindings.h - the keys the player chose for the mission's actions.
 //
 // The mission reads its keys by their default codes (the arrows, Space, 1 to 5,
-// Page Down and Page Up, F1, Escape, L) through the key seam of GameServices. The shell's seam,
+// Page Down and Page Up, F1, Escape, L, and the second player's W, A, S, D, Left
+// Ctrl, Tab, F4 to F8, E and Q, player_controls.h) through the key seam of
+// GameServices. The shell's seam,
 // boundKeyDown, looks up the key the player bound to that action in the [Keys]
 // section of config.ini and reads that key instead:
 //
@@ -20,6 +22,7 @@
 #include <cstdint>
 
 #include "kplat/keys.h"
+#include "player_controls.h"
 
 namespace bulwark {
 
@@ -47,6 +50,21 @@ inline constexpr KeyAction KEY_ACTIONS[] = {
     {"SkipLevel", 'L', "L"},
     {"NextWeapon", kplat::VK_NEXT, "PAGEDOWN"},
     {"PreviousWeapon", kplat::VK_PRIOR, "PAGEUP"},
+    {"Screenshot", kplat::VK_F9, "F9"},  // read by the shell, in every screen (screenshotKey)
+    // The second player's tank (read only in a two-player mission).
+    {"Player2Up", PLAYER_CONTROLS[1].up, "W"},
+    {"Player2Down", PLAYER_CONTROLS[1].down, "S"},
+    {"Player2Left", PLAYER_CONTROLS[1].left, "A"},
+    {"Player2Right", PLAYER_CONTROLS[1].right, "D"},
+    {"Player2Fire", PLAYER_CONTROLS[1].fire, "LCONTROL"},
+    {"Player2FireAlternative", PLAYER_CONTROLS[1].fireAlternative, "TAB"},
+    {"Player2Weapon1", PLAYER_CONTROLS[1].weapons[0], "F4"},
+    {"Player2Weapon2", PLAYER_CONTROLS[1].weapons[1], "F5"},
+    {"Player2Weapon3", PLAYER_CONTROLS[1].weapons[2], "F6"},
+    {"Player2Weapon4", PLAYER_CONTROLS[1].weapons[3], "F7"},
+    {"Player2Weapon5", PLAYER_CONTROLS[1].weapons[4], "F8"},
+    {"Player2NextWeapon", PLAYER_CONTROLS[1].nextWeapon, "E"},
+    {"Player2PreviousWeapon", PLAYER_CONTROLS[1].previousWeapon, "Q"},
 };
 
 class KeyBindings {
@@ -64,14 +82,28 @@ public:
     // no action's stays itself.
     int32_t keyFor(int32_t gameKey) const;
 
+    // Binds the action of gameKey to key (1..255). An action that had key
+    // before swaps: it takes gameKey's old key, so no key drives two actions
+    // and none is left without one. Returns that action's game key, 0 when no
+    // other action had key, -1 (nothing changed) for a gameKey that is no
+    // action or a key out of range.
+    int32_t bind(int32_t gameKey, int32_t key);
+
 private:
     std::array<uint8_t, 256> keys_{};
 };
+
+// The action of a game key (KEY_ACTIONS' entry), or null.
+const KeyAction* keyActionOf(int32_t gameKey);
 
 // The bindings the program's missions use (read at start-up).
 extern KeyBindings gKeyBindings;
 
 // The mission's key seam: whether the key bound to gameKey is held now.
 bool boundKeyDown(int32_t gameKey);
+
+// Whether a key message's key takes a screenshot: the key bound to Screenshot,
+// or F9 pressed by a pad button bound to it.
+bool screenshotKey(uint32_t key);
 
 }  // namespace bulwark

@@ -1,6 +1,8 @@
 #include "menu_extras.h"
 
 #include "difficulty_selector.h"
+#include "options_page.h"
+#include "players_selector.h"
 #include "replay_page.h"
 
 #include "kplat/keys.h"
@@ -157,7 +159,9 @@ void MenuExtras::Draw() {
 
 void installMenuExtras(MainMenu& menu) {
     installDifficultySelector(menu);
+    installPlayersSelector(menu);
     installReplayPage(menu);
+    installOptionsPage(menu);
 }
 
 }  // namespace bulwark

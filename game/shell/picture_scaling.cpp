@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "ini_file.h"
-#include "kplat/window.h"
 
 namespace bulwark {
 
@@ -13,11 +12,13 @@ void applyPictureScaling(IniFile& config, void (*log)(const char* line)) {
     kplat::PictureScaling scaling = kplat::PictureScaling::Fit;
     char value[INI_VALUE_SIZE];
     if (config.ReadString("Display", "Scaling", value, sizeof value)) {
-        if (strcasecmp(value, "integer") == 0) {
-            scaling = kplat::PictureScaling::Integer;
-        } else if (strcasecmp(value, "stretch") == 0) {
-            scaling = kplat::PictureScaling::Stretch;
-        } else if (strcasecmp(value, "fit") != 0 && log) {
+        bool known = false;
+        for (int i = 0; i < PICTURE_SCALING_COUNT; ++i) {
+            if (strcasecmp(value, PICTURE_SCALING_NAMES[i]) != 0) continue;
+            scaling = PICTURE_SCALINGS[i];
+            known = true;
+        }
+        if (!known && log) {
             char line[INI_VALUE_SIZE + 80];
             std::snprintf(line, sizeof line, "Display : Scaling = '%s' is not fit, integer or stretch; fit is used",
                           value);
@@ -25,6 +26,17 @@ void applyPictureScaling(IniFile& config, void (*log)(const char* line)) {
         }
     }
     kplat::setPictureScaling(scaling);
+}
+
+const char* pictureScalingName(kplat::PictureScaling scaling) {
+    for (int i = 0; i < PICTURE_SCALING_COUNT; ++i)
+        if (PICTURE_SCALINGS[i] == scaling) return PICTURE_SCALING_NAMES[i];
+    return PICTURE_SCALING_NAMES[0];
+}
+
+void choosePictureScaling(const IniFile& config, kplat::PictureScaling scaling) {
+    kplat::setPictureScaling(scaling);
+    config.WriteString("Display", "Scaling", pictureScalingName(scaling));
 }
 
 }  // namespace bulwark

@@ -31,8 +31,9 @@ void ReplayListPage::describe(const SavedReplay& saved, char* text, std::size_t 
     const uint32_t best = gBestResults.best(saved.replay.campaign, saved.replay.levelIndex);
     char bestText[32] = "";
     if (best) std::snprintf(bestText, sizeof bestText, "   (best %u)", best);
-    std::snprintf(text, size, "%s   Level %.2d   %s   %u steps%s%s", saved.replay.campaign.c_str(),
-                  saved.replay.levelIndex + 1, date, saved.replay.stepCount, bestText, saved.kept ? "   (kept)" : "");
+    std::snprintf(text, size, "%s   Level %.2d   %s   %u steps%s%s%s", saved.replay.campaign.c_str(),
+                  saved.replay.levelIndex + 1, date, saved.replay.stepCount, bestText,
+                  saved.replay.playerCount == 2 ? "   (2 players)" : "", saved.kept ? "   (kept)" : "");
 }
 
 void ReplayListPage::Draw() {

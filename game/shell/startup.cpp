@@ -15,6 +15,8 @@
 #include "kplat/paths.h"
 #include "library_binding.h"
 #include "main_menu.h"
+#include "options_page.h"
+#include "pad_bindings.h"
 #include "picture_scaling.h"
 #include "replay_session.h"
 #include "shell_globals.h"
@@ -166,7 +168,11 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     callbacks.software = options.disableHardware ? 1 : 0;
     applyPictureScaling(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     bool opened = openDisplay(options, callbacks);
-    if (!opened && options.openGl && fallBackToSoftware()) opened = openDisplay(options, callbacks);
+    gStartedDisplay = options;
+    if (!opened && options.openGl && fallBackToSoftware()) {
+        opened = openDisplay(options, callbacks);
+        gStartedDisplay.openGl = false;
+    }
     if (!opened) {
         char text[192];
         std::snprintf(text, sizeof text, "Can't open the display (800 x 600, %s)%s.",
@@ -204,16 +210,19 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
         gCampaign.progress.load(savePath);
     }
     // Gamma and the volumes from config.ini, held to their ranges; gamma applies
-    // at once. The difficulty waits for the next campaign start.
+    // at once. The difficulty and the players wait for the next campaign start.
     gSettings.gammaLevel = std::clamp(gConfig.ReadInt("Display", "GammaLevel", 0), GAMMA_LEVEL_MIN, GAMMA_LEVEL_MAX);
     gSettings.soundVolume = std::clamp(gConfig.ReadInt("Audio", "SoundVol", 80), VOLUME_MIN, VOLUME_MAX);
     gSettings.musicVolume = std::clamp(gConfig.ReadInt("Audio", "MusicVol", 50), VOLUME_MIN, VOLUME_MAX);
     char difficulty[16] = {};
     gConfig.ReadString("Game", "Difficulty", difficulty, sizeof difficulty);
     gSettings.difficulty = difficultyFromName(difficulty);
+    gSettings.players = gConfig.ReadInt("Game", "Players", 1) == 2 ? 2 : 1;
+    gSettings.respawnPlayers = gConfig.ReadBool("Game", "Respawn", true);
     const int32_t gamma = gammaOffset(gSettings.gammaLevel);
     g.klSetGamma(gamma, gamma, gamma);
     gKeyBindings.read(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
+    readPadBindings(gConfig, [](const char* line) { gGraphics.klWriteLog(line); });
     // The title music plays unless its volume is 0; one click sound serves every
     // button of the menu; the sound volume applies to all sounds.
     gAudio.call(&AudioBinding::kaCreateStream, 0u, "\\Music\\main_theme.km");

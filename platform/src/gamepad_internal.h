@@ -13,6 +13,8 @@ namespace kplat {
 // The pad number of the input script's pad (SDL's pads use their instance ids,
 // which are never negative).
 inline constexpr int32_t SCRIPT_PAD = -1;
+// The input script's second pad (the second player's, with two players).
+inline constexpr int32_t SCRIPT_SECOND_PAD = -2;
 
 // Starts SDL's game-controller subsystem and loads the extra mappings; once,
 // after the video subsystem is up. A failure leaves the game without pads.

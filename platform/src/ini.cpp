@@ -47,16 +47,22 @@ std::size_t readIniString(std::string_view path, const char* section, const char
 }
 
 bool writeIniString(std::string_view path, const char* section, const char* key, const char* value) {
-    if (!usableName(section, ']') || !usableName(key, '=') || value == nullptr ||
-        std::strpbrk(value, "\r\n") != nullptr) {
-        return false;
+    const IniEntry entry{key, value};
+    return writeIniStrings(path, section, &entry, 1);
+}
+
+bool writeIniStrings(std::string_view path, const char* section, const IniEntry* entries, std::size_t count) {
+    if (!usableName(section, ']') || (entries == nullptr && count > 0)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const IniEntry& e = entries[i];
+        if (!usableName(e.key, '=') || e.value == nullptr || std::strpbrk(e.value, "\r\n") != nullptr) return false;
     }
     std::lock_guard<std::mutex> guard(g_writeLock);
     std::string file;
     if (!readFile(path, file, MAX_INI_FILE_SIZE) && fileExists(path)) return false;  // never drop what we cannot read
 
-    const std::string out = iniUpdate(file, section, key, value);
-    return replaceFileAtomically(path, out.data(), out.size());
+    for (std::size_t i = 0; i < count; ++i) file = iniUpdate(file, section, entries[i].key, entries[i].value);
+    return replaceFileAtomically(path, file.data(), file.size());
 }
 
 }  // namespace kplat

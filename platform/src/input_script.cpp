@@ -45,7 +45,8 @@ struct Event {
     bool byTime;
     uint32_t at;  // frame number or milliseconds
     Action action;
-    int a = 0, b = 0;  // key, or x and y, or the activation flag / exit code
+    int a = 0, b = 0;          // key, or x and y, or the activation flag / exit code
+    int32_t pad = SCRIPT_PAD;  // the pad of a pad action
 };
 
 struct Script {
@@ -61,16 +62,32 @@ bool g_environmentTried = false;
 struct ActionName {
     const char* name;
     Action action;
-    int args;  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value
+    int args;                  // 0: none, 1: key, 2: x y, 3: flag, 4: optional code, 5: pad input, 6: axis value
+    int32_t pad = SCRIPT_PAD;  // pad actions: the script's first or second pad
 };
 
 constexpr ActionName ACTIONS[] = {
-    {"keydown", Action::KeyDown, 1}, {"keyup", Action::KeyUp, 1},       {"key", Action::Key, 1},
-    {"mousemove", Action::Move, 2},  {"mousedown", Action::Down, 2},    {"mouseup", Action::Up, 2},
-    {"click", Action::Click, 2},     {"rmousedown", Action::RDown, 2},  {"rmouseup", Action::RUp, 2},
-    {"rclick", Action::RClick, 2},   {"activate", Action::Activate, 3}, {"close", Action::Close, 0},
-    {"quit", Action::Quit, 4},       {"paddown", Action::PadDown, 5},   {"padup", Action::PadUp, 5},
-    {"pad", Action::Pad, 5},         {"padaxis", Action::PadAxis, 6},
+    {"keydown", Action::KeyDown, 1},
+    {"keyup", Action::KeyUp, 1},
+    {"key", Action::Key, 1},
+    {"mousemove", Action::Move, 2},
+    {"mousedown", Action::Down, 2},
+    {"mouseup", Action::Up, 2},
+    {"click", Action::Click, 2},
+    {"rmousedown", Action::RDown, 2},
+    {"rmouseup", Action::RUp, 2},
+    {"rclick", Action::RClick, 2},
+    {"activate", Action::Activate, 3},
+    {"close", Action::Close, 0},
+    {"quit", Action::Quit, 4},
+    {"paddown", Action::PadDown, 5},
+    {"padup", Action::PadUp, 5},
+    {"pad", Action::Pad, 5},
+    {"padaxis", Action::PadAxis, 6},
+    {"pad2down", Action::PadDown, 5, SCRIPT_SECOND_PAD},
+    {"pad2up", Action::PadUp, 5, SCRIPT_SECOND_PAD},
+    {"pad2", Action::Pad, 5, SCRIPT_SECOND_PAD},
+    {"pad2axis", Action::PadAxis, 6, SCRIPT_SECOND_PAD},
 };
 
 bool parseUnsigned(const std::string& token, uint32_t max, uint32_t* out) {
@@ -111,6 +128,7 @@ std::string parseLine(const std::string& line, Event* event) {
         if (t[2] == a.name) action = &a;
     if (!action) return "unknown action \"" + t[2] + "\"";
     event->action = action->action;
+    event->pad = action->pad;
     const size_t args = t.size() - 3;
     switch (action->args) {
         case 0:
@@ -192,13 +210,13 @@ void play(const Event& e) {
         case Action::Activate: setApplicationActive(e.a != 0); break;
         case Action::Close: queueMessage(w, MSG_CLOSE, 0, 0); break;
         case Action::Quit: postQuitMessage(e.a); break;
-        case Action::PadDown: deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), true); break;
-        case Action::PadUp: deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), false); break;
+        case Action::PadDown: deliverPadInput(e.pad, static_cast<PadInput>(e.a), true); break;
+        case Action::PadUp: deliverPadInput(e.pad, static_cast<PadInput>(e.a), false); break;
         case Action::Pad:
-            deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), true);
-            deliverPadInput(SCRIPT_PAD, static_cast<PadInput>(e.a), false);
+            deliverPadInput(e.pad, static_cast<PadInput>(e.a), true);
+            deliverPadInput(e.pad, static_cast<PadInput>(e.a), false);
             break;
-        case Action::PadAxis: deliverPadAxis(SCRIPT_PAD, static_cast<kplat::PadAxis>(e.a), e.b); break;
+        case Action::PadAxis: deliverPadAxis(e.pad, static_cast<kplat::PadAxis>(e.a), e.b); break;
     }
 }
 

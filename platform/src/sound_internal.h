@@ -18,7 +18,8 @@
 namespace kplat {
 
 constexpr uint32_t SOUND_MAX_BUFFERS = 1024;
-constexpr uint32_t SOUND_MIX_BLOCK = 512;  // frames mixed at a time, at most
+constexpr uint32_t SOUND_MIX_BLOCK = 512;      // frames mixed at a time, at most
+constexpr uint32_t SOUND_MIX_RAMP_VOICES = 4;  // voices whose gain ramps are stepped together
 
 // Samples shared between a buffer and its duplicates.
 struct SoundSamples {
@@ -72,6 +73,11 @@ struct SoundBuffer {
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
     bool gainsValid = false;  // false: start the next block at its targets
+    // The gains of `volume` and `pan` as the mixer last computed them.
+    float panGains[2] = {1.0f, 1.0f};
+    int32_t panGainsVolume = 0;
+    int32_t panGainsPan = 0;
+    bool panGainsValid = false;
     // The last frame of the buffer as the mixer last read it, for the
     // interpolation across a loop's wrap; invalid after a start or a seek.
     int16_t tail[2] = {0, 0};
@@ -107,8 +113,10 @@ struct SoundDevice {
     SoundListener listener;
     bool listenerObtained = false;
 
-    // Mixing scratch, allocated once.
+    // Mixing scratch, allocated once: the block's sums, and the gain ramps of
+    // the voices mixed together (a (left, right) pair per frame each).
     std::array<float, SOUND_MIX_BLOCK * 2> mixAccumulator{};
+    std::array<float, SOUND_MIX_BLOCK * 2 * SOUND_MIX_RAMP_VOICES> mixRamps{};
 };
 
 // Mixes `frames` stereo frames into `out`; takes the device mutex itself.

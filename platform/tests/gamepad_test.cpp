@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kplat/clock.h"
@@ -32,7 +33,14 @@ protected:
         setGamepadMode(PadMode::Mission);
     }
     void TearDown() override {
-        for (int i = 0; i < PAD_INPUT_COUNT; ++i) pressPadInput(static_cast<PadInput>(i), false);
+        for (int i = 0; i < PAD_INPUT_COUNT; ++i) {
+            pressPadInput(static_cast<PadInput>(i), false);
+            for (PadMode mode : {PadMode::Mission, PadMode::Menu})
+                setGamepadKey(mode, static_cast<PadInput>(i), defaultGamepadKey(mode, static_cast<PadInput>(i)));
+        }
+        movePadAxis(PadAxis::LeftX, 0);
+        movePadAxis(PadAxis::LeftY, 0);
+        setStickFeel(StickFeel{});
         clearInputScript();
         destroyWindow(window);
         clearMessages();
@@ -129,6 +137,101 @@ TEST_F(Gamepad, ScriptedStickUsesThresholdsAndFocusLossLetsGo) {
         EXPECT_EQ(asyncKeyState(VK_SPACE), expected[frame][2]) << frame;
     }
     EXPECT_FALSE(gamepadHoldsKey(VK_DOWN)) << "a window without the focus gets no pad events";
+}
+
+TEST_F(Gamepad, AReboundInputPressesItsNewKeyAndEveryPressIsNotedOnce) {
+    takeGamepadPress(nullptr);
+    setGamepadKey(PadMode::Mission, PadInput::X, VK_SPACE);
+    setGamepadKey(PadMode::Mission, PadInput::A, 0);
+    setGamepadKey(PadMode::Mission, PadInput::B, 300);  // out of range: ignored
+    EXPECT_EQ(defaultGamepadKey(PadMode::Mission, PadInput::A), VK_SPACE);
+    EXPECT_EQ(gamepadKey(PadMode::Mission, PadInput::B), 0);
+    pressPadInput(PadInput::A, true);
+    EXPECT_FALSE(gamepadHoldsKey(VK_SPACE)) << "A presses nothing now";
+    PadInput pressed{};
+    ASSERT_TRUE(takeGamepadPress(&pressed)) << "but its press is seen";
+    EXPECT_EQ(pressed, PadInput::A);
+    EXPECT_FALSE(takeGamepadPress(&pressed));
+    pressPadInput(PadInput::X, true);
+    EXPECT_TRUE(gamepadHoldsKey(VK_SPACE));
+    setGamepadKey(PadMode::Mission, PadInput::X, 0);
+    pressPadInput(PadInput::X, false);
+    EXPECT_FALSE(gamepadHoldsKey(VK_SPACE)) << "the key X pressed is the one let go";
+    EXPECT_EQ(std::string(padInputName(PadInput::LeftShoulder)), "leftshoulder");
+}
+
+TEST_F(Gamepad, TheStickFeelsAsSetAndByDefaultAsItAlwaysDid) {
+    struct Case {
+        StickFeel feel;
+        int x, y;
+        bool left, right, up, down;
+    } cases[] = {
+        // The axes on their own: a diagonal holds two ways, each past its threshold.
+        {{0, false}, -20000, -20000, true, false, true, false},
+        {{0, false}, -20000, -14000, true, false, false, false},
+        {{0, false}, 15000, 0, false, false, false, false},
+        // Snapped: the larger axis only.
+        {{0, true}, -20000, -21000, false, false, true, false},
+        {{0, true}, 20000, 19000, false, true, false, false},
+        // A radial dead zone of a quarter: small pushes count, in eight directions.
+        {{8192, false}, 6000, 6000, false, true, false, true},
+        {{8192, false}, 9000, 2000, false, true, false, false},
+        {{8192, false}, 5000, 5000, false, false, false, false},
+        {{8192, true}, 6000, 7000, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        movePadAxis(PadAxis::LeftX, 0);
+        movePadAxis(PadAxis::LeftY, 0);
+        setStickFeel(c.feel);
+        movePadAxis(PadAxis::LeftX, c.x);
+        movePadAxis(PadAxis::LeftY, c.y);
+        const std::string what = std::to_string(c.feel.deadZone) + (c.feel.snap ? " snap " : " ") +
+                                 std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(asyncKeyState(VK_LEFT) != 0, c.left) << what;
+        EXPECT_EQ(asyncKeyState(VK_RIGHT) != 0, c.right) << what;
+        EXPECT_EQ(asyncKeyState(VK_UP) != 0, c.up) << what;
+        EXPECT_EQ(asyncKeyState(VK_DOWN) != 0, c.down) << what;
+    }
+    // The dead zone lets go below three quarters of itself, not at its edge.
+    setStickFeel(StickFeel{8192, false});
+    movePadAxis(PadAxis::LeftY, 0);
+    movePadAxis(PadAxis::LeftX, 9000);
+    movePadAxis(PadAxis::LeftX, 7000);
+    EXPECT_NE(asyncKeyState(VK_RIGHT), 0);
+    movePadAxis(PadAxis::LeftX, 6000);
+    EXPECT_EQ(asyncKeyState(VK_RIGHT), 0);
+}
+
+TEST_F(Gamepad, WithTwoPlayersTheScriptsSecondPadPressesTheSecondPlayersKeys) {
+    setGamepadPlayers(2);
+    ASSERT_EQ(loadInputScriptText("frame 0 pad2axis leftx -20000\n"
+                                  "frame 0 pad2down a\n"
+                                  "frame 0 pad2down rightshoulder\n"
+                                  "frame 0 paddown a\n"
+                                  "frame 1 pad2up a\n"
+                                  "frame 1 pad2up rightshoulder\n"
+                                  "frame 1 pad2axis leftx 0\n"
+                                  "frame 1 padup a\n"),
+              0);
+    Message m;
+    while (peekMessage(&m)) takeMessage(&m);
+    EXPECT_EQ(asyncKeyState('A'), 0x8000) << "the stick left is the second player's A";
+    EXPECT_EQ(asyncKeyState(VK_LCONTROL), 0x8000) << "the second player fires";
+    EXPECT_EQ(asyncKeyState('E'), 0x8000) << "and steps to the next weapon";
+    EXPECT_EQ(asyncKeyState(VK_SPACE), 0x8000) << "the first pad still presses the first player's keys";
+    EXPECT_EQ(asyncKeyState(VK_LEFT), 0);
+    while (peekMessage(&m)) takeMessage(&m);
+    for (int vk : {int('A'), int(VK_LCONTROL), int('E'), int(VK_SPACE)}) EXPECT_EQ(asyncKeyState(vk), 0) << vk;
+    // In the menu and with one player the second pad is a pad like the first.
+    setGamepadMode(PadMode::Menu);
+    pressSecondPadInput(PadInput::A, true);
+    EXPECT_EQ(asyncKeyState(VK_RETURN), 0x8000);
+    pressSecondPadInput(PadInput::A, false);
+    setGamepadMode(PadMode::Mission);
+    setGamepadPlayers(1);
+    pressSecondPadInput(PadInput::A, true);
+    EXPECT_EQ(asyncKeyState(VK_SPACE), 0x8000);
+    pressSecondPadInput(PadInput::A, false);
 }
 
 TEST_F(Gamepad, BadPadLinesAreReported) {

@@ -183,6 +183,19 @@ TEST(IniWrite, WrittenKeysReadBack) {
     EXPECT_EQ(dir.read("campaign.ini"), "[Display]\nGammaLevel=7\n[Audio]\nSoundVol=100\n");
 }
 
+TEST(IniWrite, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    TempFolder dir;
+    dir.write("config.ini", "[Keys]\r\nUp=W\r\n[Audio]\r\nSoundVol=80\r\n");
+    const kplat::IniEntry keys[] = {{"Fire", "SPACE"}, {"up", "UP"}, {"Fire", "LCONTROL"}};
+    ASSERT_TRUE(kplat::writeIniStrings(dir / "config.ini", "Keys", keys, 3));
+    EXPECT_EQ(dir.read("config.ini"), "[Keys]\r\nup=UP\r\nFire=LCONTROL\r\n[Audio]\r\nSoundVol=80\r\n");
+    const kplat::IniEntry bad[] = {{"Down", "S"}, {"Left", "A\n[Evil]"}};
+    EXPECT_FALSE(kplat::writeIniStrings(dir / "config.ini", "Keys", bad, 2));
+    EXPECT_EQ(dir.read("config.ini"), "[Keys]\r\nup=UP\r\nFire=LCONTROL\r\n[Audio]\r\nSoundVol=80\r\n")
+        << "the good entry before the bad one is not written either";
+    EXPECT_FALSE(kplat::writeIniStrings(dir / "config.ini", "Keys", nullptr, 1));
+}
+
 TEST(IniHostile, GarbageFilesAreReadSafelyAndKeptWhole) {
     TempFolder dir;
     const std::string path = dir / "garbage.ini";

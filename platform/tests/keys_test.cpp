@@ -72,6 +72,17 @@ TEST(KeyNames, NamesAndNumbersGiveTheirCodes) {
     EXPECT_EQ(keyFromName(nullptr), 0);
 }
 
+TEST(KeyNames, EveryCodesNameGivesItBack) {
+    for (int vk = 1; vk <= 255; ++vk) EXPECT_EQ(keyFromName(keyName(vk).c_str()), vk) << keyName(vk);
+    EXPECT_EQ(keyName(VK_SPACE), "SPACE");
+    EXPECT_EQ(keyName(VK_NEXT), "PAGEDOWN");
+    EXPECT_EQ(keyName(VK_F10), "F10");
+    EXPECT_EQ(keyName('Q'), "Q");
+    EXPECT_EQ(keyName(VK_OEM_1), "0xBA");
+    EXPECT_EQ(keyName(0), "");
+    EXPECT_EQ(keyName(256), "");
+}
+
 TEST(SdlKeyMap, KeysMapToTheirVirtualKeys) {
     struct Case {
         SDL_Keycode key;

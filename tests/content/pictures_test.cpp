@@ -90,6 +90,7 @@ TEST_F(ContentPictures, EveryPictureHasTheSizeItsDrawingNeeds) {
     for (const char* item : {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"})
         wants.push_back({std::string(item) + ".bmp", 630, 84});
     for (int i = 1; i <= 5; ++i) wants.push_back({"player_tank0" + std::to_string(i) + ".bmp", 504, 168});
+    for (int i = 1; i <= 5; ++i) wants.push_back({"player2_tank0" + std::to_string(i) + ".bmp", 504, 168});
     for (int i = 1; i <= 19; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", i);

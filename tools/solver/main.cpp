@@ -2,8 +2,14 @@
 //
 //   solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]
 //                [--tank-weight W] [--enemy-weight W] [--block-weight W]
+//                [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]
 //   solver measure DATA CAMPAIGN_FOLDER...
 //
+// --players 2 searches two-player solutions (both tanks' keys, see
+// SearchOptions::players); --from N starts at level N (1 the first, from the
+// program's start state) and --levels N takes only N levels; --solutions names
+// the folder the solutions are read from and written to (default:
+// CAMPAIGN_FOLDER).
 // DATA is a built game folder's Data; CAMPAIGN_FOLDER holds the campaign's level
 // sources (content/campaigns/Campaign_01), where the solutions LevelNN.rpl are
 // kept. Levels are taken in order: each starts from the program-wide state the
@@ -35,6 +41,7 @@ int usage() {
     std::fputs(
         "usage: solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]\n"
         "                    [--tank-weight W] [--enemy-weight W] [--block-weight W]\n"
+        "                    [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]\n"
         "       solver measure DATA CAMPAIGN_FOLDER...\n",
         stderr);
     return 2;
@@ -61,6 +68,13 @@ std::string levelName(const fs::path& folder, int level) {
     return {};
 }
 
+// Which levels of a campaign are taken, and where their solutions are kept.
+struct LevelRange {
+    int first = 0;        // 0 the campaign's first level
+    int count = 1 << 30;  // levels taken from there
+    fs::path solutions;   // empty: beside the level sources
+};
+
 MissionStartState programStart() {
     resetGameRandomToProgramStart();
     gWorldAnimationCounter = 0;
@@ -70,20 +84,21 @@ MissionStartState programStart() {
 // Solves (solve) or plays (measure) the levels of one campaign in turn; false
 // when a level is left without a winning solution.
 bool runCampaign(const std::string& command, const HeadlessGame& game, const fs::path& folder,
-                 const SearchOptions& options) {
+                 const SearchOptions& options, const LevelRange& range) {
     const std::string campaign = folder.filename().string();
     MissionStartState start = programStart();
     int failures = 0;
-    for (int level = 0;; ++level) {
+    for (int level = range.first; level - range.first < range.count; ++level) {
         std::vector<uint8_t> map;
         if (!game.readMap(campaign, level, map)) break;
-        const std::string path = solutionPath(folder, level);
+        const std::string path = solutionPath(range.solutions.empty() ? folder : range.solutions, level);
         Replay solution;
         bool wins = false;
         if (readReplayFile(path, solution) == ReplayError::None) {
             const PlayedReplay played = playSolution(game, solution, map);
             wins = played.result.matches && played.result.outcome == Victory &&
-                   solution.start.gameRandom == start.gameRandom && solution.start.effectSeed == start.effectSeed &&
+                   solution.playerCount == options.players && solution.start.gameRandom == start.gameRandom &&
+                   solution.start.effectSeed == start.effectSeed &&
                    solution.start.animationCounter == start.animationCounter;
         }
         if (command == "solve" && !wins) {
@@ -143,10 +158,13 @@ int main(int argc, char** argv) {
     for (; at < argc && std::strncmp(argv[at], "--", 2) != 0; ++at) folders.emplace_back(argv[at]);
     if (folders.empty() || (command == "solve" && folders.size() != 1)) return usage();
     SearchOptions options;
+    LevelRange range;
     for (int i = at; i < argc; i += 2) {
         if (command != "solve" || i + 1 >= argc) return usage();
         const int value = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--tank-weight"))
+        if (!std::strcmp(argv[i], "--solutions"))
+            range.solutions = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--tank-weight"))
             options.tankWeight = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--enemy-weight"))
             options.enemyWeight = std::atof(argv[i + 1]);
@@ -160,6 +178,12 @@ int main(int argc, char** argv) {
             options.hold = value;
         else if (!std::strcmp(argv[i], "--max-steps"))
             options.maxSteps = static_cast<uint32_t>(value);
+        else if (!std::strcmp(argv[i], "--players") && value <= 2)
+            options.players = value;
+        else if (!std::strcmp(argv[i], "--from"))
+            range.first = value - 1;
+        else if (!std::strcmp(argv[i], "--levels"))
+            range.count = value;
         else
             return usage();
     }
@@ -173,6 +197,6 @@ int main(int argc, char** argv) {
                     "late wins", "killed", "hp left", "survived", "diff");
     }
     bool allWon = true;
-    for (const fs::path& folder : folders) allWon = runCampaign(command, game, folder, options) && allWon;
+    for (const fs::path& folder : folders) allWon = runCampaign(command, game, folder, options, range) && allWon;
     return allWon ? 0 : 1;
 }

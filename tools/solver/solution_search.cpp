@@ -1,5 +1,6 @@
 #include "solution_search.h"
 #include "kplat/keys.h"
+#include "player_controls.h"
 
 #include <algorithm>
 #include <array>
@@ -19,15 +20,30 @@ namespace bulwark {
 
 namespace {
 
-constexpr int ACTION_COUNT = 10;
+// One player's choices; with two players a choice is a first player's choice
+// plus SINGLE_ACTIONS times one of the SECOND_PLAYER_MODES.
+constexpr int SINGLE_ACTIONS = 10;
+constexpr int SECOND_PLAYER_MODES = 3;  // nothing, the same as the first player, fire
+constexpr int ACTION_COUNT = SINGLE_ACTIONS * SECOND_PLAYER_MODES;
+
+int actionCount(int players) { return players == 2 ? ACTION_COUNT : SINGLE_ACTIONS; }
+
+KeyMask playerActionKeys(const PlayerControls& keys, int action) {
+    const int32_t arrows[4] = {keys.left, keys.right, keys.up, keys.down};
+    const KeyMask fire = missionKeyBit(keys.fire);
+    if (action == 0) return 0;
+    if (action <= 4) return missionKeyBit(arrows[action - 1]);
+    if (action <= 8) return static_cast<KeyMask>(missionKeyBit(arrows[action - 5]) | fire);
+    return fire;
+}
 
 KeyMask actionKeys(int action) {
-    static constexpr int32_t ARROWS[4] = {kplat::VK_LEFT, kplat::VK_RIGHT, kplat::VK_UP, kplat::VK_DOWN};
-    const KeyMask space = missionKeyBit(kplat::VK_SPACE);
-    if (action == 0) return 0;
-    if (action <= 4) return missionKeyBit(ARROWS[action - 1]);
-    if (action <= 8) return static_cast<KeyMask>(missionKeyBit(ARROWS[action - 5]) | space);
-    return space;
+    const int first = action % SINGLE_ACTIONS;
+    const int mode = action / SINGLE_ACTIONS;
+    KeyMask keys = playerActionKeys(PLAYER_CONTROLS[0], first);
+    if (mode == 1) keys |= playerActionKeys(PLAYER_CONTROLS[1], first);
+    if (mode == 2) keys |= missionKeyBit(PLAYER_CONTROLS[1].fire);
+    return keys;
 }
 
 // The runs of a sequence of choices, cut at steps.
@@ -148,18 +164,30 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
         }
     }
     const int32_t cx = (tank.x + 21) / TILE_SIZE, cy = (tank.y + 21) / TILE_SIZE;
-    const int distance = distanceToGoal(w, cx, cy, goal);
+    int distance = distanceToGoal(w, cx, cy, goal);
     Judgement j;
     // Every enemy left is a danger to the tank, the targets most of all.
     // Ammunition is worth the damage it can do, a little (shots that miss cost).
     double firepower = 0;
     for (int32_t w = 1; w < PLAYER_WEAPON_COUNT; ++w) firepower += tank.ammunition[w] * PROJECTILE_DAMAGE[w];
+    int32_t hitPoints = tank.hitPoints;
+    int32_t shield = tank.shield;
+    // Two players: the nearer tank counts for the way, both for their strength.
+    const PlayerTank& second = m.playerTanks[1];
+    const bool two = m.playerCount == 2 && second.active;
+    if (two) {
+        distance =
+            std::min(distance, distanceToGoal(w, (second.x + 21) / TILE_SIZE, (second.y + 21) / TILE_SIZE, goal));
+        for (int32_t w = 1; w < PLAYER_WEAPON_COUNT; ++w) firepower += second.ammunition[w] * PROJECTILE_DAMAGE[w];
+        hitPoints += second.hitPoints;
+        shield += second.shield;
+    }
     j.score = -4000.0 * remaining - 4.0 * targetHitPoints - options.enemyWeight * enemyHitPoints - 40.0 * distance +
-              options.tankWeight * tank.hitPoints + 2.0 * tank.shield + 0.3 * firepower -
-              options.blockWeight * blockHitPoints;
+              options.tankWeight * hitPoints + 2.0 * shield + 0.3 * firepower - options.blockWeight * blockHitPoints;
     if (m.teleportOut < 31) j.score += 1e6;
-    j.key = {tank.x / 6, tank.y / 6, tank.direction, remaining,
-             (targetHitPoints + enemyHitPoints + blockHitPoints) / 25};
+    const int32_t place = two ? (tank.x / 6) * 1000 + second.x / 6 : tank.x / 6;
+    const int32_t row = two ? (tank.y / 6) * 1000 + second.y / 6 : tank.y / 6;
+    j.key = {place, row, tank.direction, remaining, (targetHitPoints + enemyHitPoints + blockHitPoints) / 25};
     return j;
 }
 
@@ -193,7 +221,7 @@ public:
 
     std::array<Played, ACTION_COUNT> playChildren(const std::vector<uint8_t>& parent) {
         std::array<Played, ACTION_COUNT> out{};
-        for (int a = 0; a < ACTION_COUNT; ++a) out[static_cast<std::size_t>(a)] = play(parent, a);
+        for (int a = 0; a < actionCount(options_.players); ++a) out[static_cast<std::size_t>(a)] = play(parent, a);
         return out;
     }
 
@@ -216,6 +244,9 @@ private:
         played.steps = steps;
         const PlayerTank& tank = mission.playerTanks[0];
         played.alive = mission.status != Failed && tank.active && tank.hitPoints > 0;
+        // Two players finish together: a candidate that loses a tank is dropped.
+        const PlayerTank& second = mission.playerTanks[1];
+        if (mission.playerCount == 2) played.alive = played.alive && second.active && second.hitPoints > 0;
         if (played.alive) played.judgement = judge(mission, options_);
         return played;
     }
@@ -307,6 +338,7 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
     level.levelIndex = levelIndex;
     level.start = start;
     level.outcome = Victory;
+    level.playerCount = static_cast<uint8_t>(options.players == 2 ? 2 : 1);
     {
         ActiveMission probe(game.services());
         probe.loadMapData(map.data(), map.size());
@@ -328,7 +360,7 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
         std::vector<Candidate> winners;
         for (const Candidate& parent : beam) {
             const std::array<Played, ACTION_COUNT> children = simulator.playChildren(parent.actions);
-            for (int a = 0; a < ACTION_COUNT; ++a) {
+            for (int a = 0; a < actionCount(options.players); ++a) {
                 Candidate child{parent.actions, 0};
                 child.actions.push_back(static_cast<uint8_t>(a));
                 const Played& played = children[static_cast<std::size_t>(a)];

@@ -2,7 +2,8 @@
 // game step.
 //
 // The player's choices are held keys: nothing, one of the four arrows with or
-// without Space, or Space alone, each held for `hold` game steps. Every
+// without Space, or Space alone, each held for `hold` game steps (with two
+// players, paired with a choice of the second player's, SearchOptions::players). Every
 // candidate is played from the level's start through the gameplay library (the
 // mission's frame with the keys supplied by a replay), and the best `beam`
 // candidates of each round, judged by how much of the objective is left and how
@@ -30,6 +31,10 @@ struct SearchOptions {
     // blocks on it; on a level full of crates a weight here makes the search
     // shoot crates, so it is 0 unless asked for.
     double blockWeight = 0;
+    // 2: a two-player mission. Each choice is then also one of the second
+    // player's: the same held keys as the first player's on its own keys, nothing,
+    // or its fire key alone; the judgement takes both tanks.
+    int players = 1;
 };
 
 struct SearchResult {

@@ -100,12 +100,16 @@ KBM_API int32_t kbGetBitmapEx(void* buffer, int32_t format, int32_t width, int32
     if (width == 0) width = current->width;
     if (height == 0) height = current->height;
     if (width == current->width && height == current->height) return kbGetBitmap(buffer, format);
+    const TPixelDescriptor* d;
+    BufferLayout layout;
+    if (!layoutOf(format, d, layout)) return 0;
     try {
-        TPixelMap* scaled = stretched(*current, width, height);
-        if (scaled == nullptr) return 0;
-        bool ok = copyOut(*scaled, buffer, format);
-        destroyPixelMap(scaled);
-        return ok ? 1 : 0;
+        // Each stretched row is encoded as it is made, without a stretched image.
+        BufferWriter writer;
+        if (!writer.init(*d, width, height, static_cast<uint8_t*>(buffer), layout, -1)) return 0;
+        return stretchedRows(*current, width, height, [&](int32_t y, const uint32_t* pixels) { writer.put(y, pixels); })
+                   ? 1
+                   : 0;
     } catch (...) {
         return 0;
     }

@@ -25,31 +25,44 @@ const TPixelDescriptor* inputFormat(KbFormat format) {
     return formatStack().resolve(format == 0 ? values().inFormat : format);
 }
 
+int outputDitherMethod() {
+    const Values& v = values();
+    return v.dither != 0 ? v.ditherMethod : -1;
+}
+
+bool BufferWriter::init(const TPixelDescriptor& format, int width, int height, uint8_t* buffer,
+                        const BufferLayout& layout, int method) {
+    format_ = &format;
+    width_ = width;
+    height_ = height;
+    buffer_ = buffer;
+    layout_ = layout;
+    rowBytes_ = format.rowBytes(width, layout.alignment);
+    usedBytes_ = alignedRowBytes(width, format.bits, 1);
+    dither_ = method >= 0 && format.wantsDither();
+    return !dither_ || ditherer_.init(format, width, method);
+}
+
+void BufferWriter::put(int r, const uint32_t* src) {
+    uint8_t* dst = buffer_ + size_t(layout_.topDown ? height_ - 1 - r : r) * rowBytes_;
+    if (dither_)
+        ditherer_.ditherRow(src, dst, layout_.lsbFirst);
+    else
+        format_->encodeRow[layout_.lsbFirst ? 1 : 0](*format_, src, dst, width_);
+    // Alignment bytes are written too: the caller gets a defined buffer.
+    for (size_t i = usedBytes_; i < rowBytes_; ++i) dst[i] = 0;
+}
+
 bool encodeRect(const TPixelMap& image, int x, int y, int width, int height, const TPixelDescriptor& format,
                 uint8_t* buffer, const BufferLayout& layout, int method) {
-    size_t rowBytes = format.rowBytes(width, layout.alignment);
-    int bitOrder = layout.lsbFirst ? 1 : 0;
-    TDitherer ditherer;
-    bool dither = method >= 0 && format.wantsDither();
-    if (dither && !ditherer.init(format, width, method)) return false;
-    for (int r = 0; r < height; ++r) {
-        const uint32_t* src = rowOf(&image, y + r) + x;
-        uint8_t* dst = buffer + size_t(layout.topDown ? height - 1 - r : r) * rowBytes;
-        if (dither)
-            ditherer.ditherRow(src, dst, layout.lsbFirst);
-        else
-            format.encodeRow[bitOrder](format, src, dst, width);
-        // Alignment bytes are written too: the caller gets a defined buffer.
-        size_t used = alignedRowBytes(width, format.bits, 1);
-        for (size_t i = used; i < rowBytes; ++i) dst[i] = 0;
-    }
+    BufferWriter writer;
+    if (!writer.init(format, width, height, buffer, layout, method)) return false;
+    for (int r = 0; r < height; ++r) writer.put(r, rowOf(&image, y + r) + x);
     return true;
 }
 
 bool encodeImage(const TPixelMap& image, const TPixelDescriptor& format, uint8_t* buffer, const BufferLayout& layout) {
-    const Values& v = values();
-    int method = v.dither != 0 ? v.ditherMethod : -1;
-    return encodeRect(image, 0, 0, image.width, image.height, format, buffer, layout, method);
+    return encodeRect(image, 0, 0, image.width, image.height, format, buffer, layout, outputDitherMethod());
 }
 
 void decodeBuffer(const uint8_t* buffer, const TPixelDescriptor& format, const BufferLayout& layout, TPixelMap& image) {

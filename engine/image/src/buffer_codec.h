@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dither.h"
 #include "kbitmapgl.h"
 #include "pixel_format.h"
 
@@ -24,6 +25,30 @@ BufferLayout inputLayout();
 // (0: value 12); NULL for an unknown format.
 const TPixelDescriptor* outputFormat(KbFormat format);
 const TPixelDescriptor* inputFormat(KbFormat format);
+
+// The dithering method of the library's settings (values 13, 14); -1 for none.
+int outputDitherMethod();
+
+// Encodes rows into a buffer one at a time, from stored row 0 up: what
+// encodeRect does, for a producer that makes its rows one by one and need not
+// keep them (a transform writing straight into the caller's buffer).
+class BufferWriter {
+public:
+    // `method` < 0: no dithering. False only when out of memory.
+    bool init(const TPixelDescriptor& format, int width, int height, uint8_t* buffer, const BufferLayout& layout,
+              int method);
+    // Encodes `width` pixels as stored row `r`; rows come in order from 0.
+    void put(int r, const uint32_t* src);
+
+private:
+    const TPixelDescriptor* format_ = nullptr;
+    int width_ = 0, height_ = 0;
+    uint8_t* buffer_ = nullptr;
+    BufferLayout layout_;
+    size_t rowBytes_ = 0, usedBytes_ = 0;
+    bool dither_ = false;
+    TDitherer ditherer_;
+};
 
 // Encodes the rectangle of `width` x `height` pixels whose lower-left stored
 // pixel is (x, y) into `buffer`. `method` < 0: no dithering. False only when

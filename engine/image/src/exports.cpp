@@ -228,8 +228,15 @@ KB_API int32_t kbCrop(TPixelMap* image, int32_t x1, int32_t y1, int32_t x2, int3
 
 KB_API int32_t kbGetStretch(TPixelMap* image, void* buffer, int32_t width, int32_t height, KbFormat format) {
     if (!hasPixels(image) || buffer == nullptr) return KB_FALSE;
+    const TPixelDescriptor* d = outputFormat(format);
+    if (d == nullptr) return KB_FALSE;
+    const int32_t w = extent(width), h = extent(height);
     return guarded(KB_FALSE, [&] {
-        return result(encodeTemporary(stretched(*image, extent(width), extent(height)), buffer, format));
+        // Each stretched row is encoded as it is made, without a stretched image.
+        BufferWriter writer;
+        if (!writer.init(*d, w, h, static_cast<uint8_t*>(buffer), outputLayout(), outputDitherMethod()))
+            return KB_FALSE;
+        return result(stretchedRows(*image, w, h, [&](int32_t y, const uint32_t* pixels) { writer.put(y, pixels); }));
     });
 }
 

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace kimage {
 
 // ---------------------------------------------------------------- palette
@@ -197,12 +201,46 @@ void packValuesT(const uint32_t* values, uint8_t* dst, int width) {
     flush<Bits>(dst, width, acc);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Checked once, at the first 24-bit row read or written.
+bool hasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+
+// Eight 24-bit pixels a step: each lane loads twelve bytes (with 16-byte loads
+// that reach four bytes further) and one byte shuffle spreads them to four
+// pixels. At least two pixels stay for the scalar tail, so the loads never
+// pass the row.
+__attribute__((target("avx2"))) int decodeBgr24Avx2(const uint8_t* src, uint32_t* dst, int width) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1, 5, 4, 3,
+                                           -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    int x = 0;
+    for (; x + 10 <= width; x += 8, src += 24) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_shuffle_epi8(both, order));
+    }
+    return x;
+}
+#endif
+
 // The layouts nearly every true-colour file has, blue in the lowest byte: rows
-// decoded with fixed shifts, a form the compiler turns into vector code, instead
-// of the per-pixel masks of ByteColorKind (the same results).
+// decoded with fixed shifts instead of the per-pixel masks of ByteColorKind
+// (the same results).
 void decodeBgr24(const TPixelDescriptor&, const uint8_t* src, uint32_t* dst, int width) {
-    for (int x = 0; x < width; ++x, src += 3)
-        dst[x] = uint32_t(src[2]) | (uint32_t(src[1]) << 8) | (uint32_t(src[0]) << 16);
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2()) {
+        x = decodeBgr24Avx2(src, dst, width);
+        src += 3 * size_t(x);
+    }
+#endif
+    for (; x < width; ++x, src += 3) dst[x] = uint32_t(src[2]) | (uint32_t(src[1]) << 8) | (uint32_t(src[0]) << 16);
 }
 
 template <bool Alpha>
@@ -222,6 +260,86 @@ void useFixedLayoutDecoders(TPixelDescriptor& d) {
     if (d.bits == 32 && d.alpha.mask == 0) decoder = decodeBgra32<false>;
     if (d.bits == 32 && d.alpha.mask == 0xFF000000u) decoder = decodeBgra32<true>;
     if (decoder) d.decodeRow[0] = d.decodeRow[1] = decoder;
+}
+
+// Encoders for the layouts of whole-byte channels the buffers and files use:
+// blue or red in the lowest byte, without alpha or with it in the top byte.
+// Byte moves instead of ByteColorKind's table per channel (the same bytes:
+// its tables are identities for 8-bit channels); 24-bit rows go four pixels
+// to one 8-byte and one 4-byte store.
+template <bool BlueFirst>
+inline uint32_t threeBytes(uint32_t p) {
+    return BlueFirst ? ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16) : p & 0xFFFFFFu;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a step: one byte shuffle per four pixels of a lane, each lane's
+// twelve bytes stored with a 16-byte store whose last four bytes the next
+// store overwrites. At least two pixels stay for the scalar tail, so those
+// four bytes never pass the row.
+template <bool BlueFirst>
+__attribute__((target("avx2"))) int encode24Avx2(const uint32_t* src, uint8_t* dst, int width) {
+    const __m256i order = BlueFirst ? _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0,
+                                                       6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                                    : _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                                       4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 10 <= width; x += 8, dst += 24) {
+        const __m256i packed =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm256_extracti128_si256(packed, 1));
+    }
+    return x;
+}
+
+#endif
+
+template <bool BlueFirst>
+void encode24(const TPixelDescriptor&, const uint32_t* src, uint8_t* dst, int width) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2()) {
+        x = encode24Avx2<BlueFirst>(src, dst, width);
+        dst += 3 * size_t(x);
+    }
+#endif
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        const uint64_t t0 = threeBytes<BlueFirst>(src[x]), t1 = threeBytes<BlueFirst>(src[x + 1]);
+        const uint64_t t2 = threeBytes<BlueFirst>(src[x + 2]), t3 = threeBytes<BlueFirst>(src[x + 3]);
+        const uint64_t low = t0 | (t1 << 24) | (t2 << 48);
+        const uint32_t high = uint32_t(t2 >> 16) | uint32_t(t3 << 8);
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+    }
+    for (; x < width; ++x, dst += 3) {
+        const uint32_t t = threeBytes<BlueFirst>(src[x]);
+        dst[0] = uint8_t(t);
+        dst[1] = uint8_t(t >> 8);
+        dst[2] = uint8_t(t >> 16);
+    }
+}
+
+template <bool BlueFirst, bool Alpha>
+void encode32(const TPixelDescriptor&, const uint32_t* src, uint8_t* dst, int width) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t v = threeBytes<BlueFirst>(src[x]) | (Alpha ? src[x] & 0xFF000000u : 0u);
+        std::memcpy(dst + 4 * size_t(x), &v, 4);
+    }
+}
+
+void useFixedLayoutEncoders(TPixelDescriptor& d) {
+    if (d.green.mask != 0xFF00u || (d.alpha.mask != 0 && d.alpha.mask != 0xFF000000u)) return;
+    const bool blueFirst = d.red.mask == 0xFF0000u && d.blue.mask == 0xFFu;
+    const bool redFirst = d.red.mask == 0xFFu && d.blue.mask == 0xFF0000u;
+    if (!blueFirst && !redFirst) return;
+    const bool alpha = d.alpha.mask != 0;
+    RowEncoder encoder = nullptr;
+    if (d.bits == 24 && !alpha) encoder = blueFirst ? encode24<true> : encode24<false>;
+    if (d.bits == 32)
+        encoder = blueFirst ? (alpha ? encode32<true, true> : encode32<true, false>)
+                            : (alpha ? encode32<false, true> : encode32<false, false>);
+    if (encoder) d.encodeRow[0] = d.encodeRow[1] = encoder;
 }
 
 // The row routines of every supported bit count for one kind of format.
@@ -336,6 +454,7 @@ TPixelDescriptor* makeColorDescriptor(int bits, uint32_t red, uint32_t green, ui
     if (wholeBytes) {
         prepareRows<ByteColorKind>(*d);
         useFixedLayoutDecoders(*d);
+        useFixedLayoutEncoders(*d);
     } else {
         prepareRows<ColorKind>(*d);
     }

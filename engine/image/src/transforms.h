@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kbitmapgl.h"
 
@@ -14,6 +15,11 @@ namespace kimage {
 TPixelMap* resampled(const TPixelMap& image, int32_t width, int32_t height);
 // A new image stretched to the nearest pixels; NULL on failure.
 TPixelMap* stretched(const TPixelMap& image, int32_t width, int32_t height);
+// The same pixels without the image: `row(y, pixels)` gets every stored row of
+// `width` pixels in order from row 0 (a row that repeats the one before may be
+// the same memory). False, with no row given, on failure.
+bool stretchedRows(const TPixelMap& image, int32_t width, int32_t height,
+                   const std::function<void(int32_t, const uint32_t*)>& row);
 // The thumbnail size within the limits.
 void thumbnailSize(const TPixelMap& image, int32_t limitW, int32_t limitH, int32_t& w, int32_t& h);
 bool flip(TPixelMap& image, int32_t mode);

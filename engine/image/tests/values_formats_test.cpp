@@ -334,3 +334,75 @@ TEST_F(ImageValues, DitherMethodsTwoToSixGiveTheirKernelsExactOutput) {
     }
     kb.kbRelease(image);
 }
+
+// The byte layouts with whole-byte channels have their own row loops (eight
+// pixels a step where the processor has the wide vectors, four or one
+// otherwise): every row length, every channel order and alpha or none, byte
+// for byte as the masks say, and blue-green-red rows read back.
+TEST_F(ImageValues, WholeByteLayoutsEncodeEveryRowLength) {
+    ValueGuard guard(kb);
+    kb.kbSetValue(13, 0);
+    kb.kbSetValue(4, 1);  // rows without padding
+    kb.kbSetValue(8, 0);  // in stored order
+    struct Layout {
+        int bits;
+        uint32_t red, green, blue, alpha;
+    };
+    const Layout layouts[] = {{24, 0xFF, 0xFF00, 0xFF0000, 0},          {24, 0xFF0000, 0xFF00, 0xFF, 0},
+                              {32, 0xFF, 0xFF00, 0xFF0000, 0},          {32, 0xFF0000, 0xFF00, 0xFF, 0},
+                              {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+    for (const Layout& l : layouts) {
+        KbFormat format = kb.kbCreateColorFormat(l.bits, l.red, l.green, l.blue, l.alpha);
+        ASSERT_GT(format, 0xFFFFu);
+        for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 17, 18, 19, 33, 64, 101}) {
+            SCOPED_TRACE(testing::Message()
+                         << l.bits << " bits, red " << l.red << ", alpha " << l.alpha << ", width " << width);
+            std::vector<uint32_t> pixels(size_t(width) * 2);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i + 1) * 0x9E3779B9u;
+            TPixelMap* image = imageOf(kb, width, 2, pixels);
+            const size_t bytesPerPixel = size_t(l.bits / 8);
+            // One byte more than the rows, which must stay as it was.
+            std::vector<uint8_t> made(pixels.size() * bytesPerPixel + 1, 0xA5);
+            ASSERT_EQ(kb.kbGet(image, made.data(), format), -1);
+            std::vector<uint8_t> expected(made.size(), 0xA5);
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(image->pixels)[i];
+                const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+                const uint32_t value =
+                    (l.red == 0xFF ? r | (b << 16) : b | (r << 16)) | (g << 8) | (l.alpha ? a << 24 : 0);
+                std::memcpy(&expected[i * bytesPerPixel], &value, bytesPerPixel);
+            }
+            EXPECT_TRUE(made == expected);
+            kb.kbRelease(image);
+        }
+        kb.kbReleaseFormat(format);
+    }
+    // Blue-green-red rows read back, with their own loops too.
+    kb.kbSetValue(5, 1);  // rows read without padding
+    kb.kbSetValue(9, 0);  // in stored order
+    for (int width : {1, 2, 7, 8, 9, 10, 11, 17, 18, 19, 64, 101}) {
+        SCOPED_TRACE(testing::Message() << "read, width " << width);
+        std::vector<uint8_t> bytes(size_t(width) * 2 * 3);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+        TPixelMap* image = kb.kbSet(bytes.data(), width, 2, KB_FORMAT_BGR24);
+        ASSERT_NE(image, nullptr);
+        for (size_t i = 0; i < size_t(width) * 2; ++i) {
+            const uint8_t* b = &bytes[3 * i];
+            EXPECT_EQ(reinterpret_cast<const uint32_t*>(image->pixels)[i],
+                      uint32_t(b[2]) | (uint32_t(b[1]) << 8) | (uint32_t(b[0]) << 16));
+        }
+        kb.kbRelease(image);
+    }
+    // The predefined byte formats take the same loops.
+    std::vector<uint32_t> row = {0x44332211, 0x88776655, 0xCCBBAA99, 0x00FFEEDD, 0x01020304};
+    TPixelMap* image = imageOf(kb, 5, 1, row);
+    std::vector<uint8_t> rgb(15), bgr(15);
+    ASSERT_EQ(kb.kbGet(image, rgb.data(), KB_FORMAT_RGB24), -1);
+    ASSERT_EQ(kb.kbGet(image, bgr.data(), KB_FORMAT_BGR24), -1);
+    for (int i = 0; i < 5; ++i)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(rgb[size_t(3 * i + c)], uint8_t(row[size_t(i)] >> (8 * c)));
+            EXPECT_EQ(bgr[size_t(3 * i + c)], uint8_t(row[size_t(i)] >> (8 * (2 - c))));
+        }
+    kb.kbRelease(image);
+}

@@ -49,6 +49,8 @@ void fillFakeCatalogue(RecordingGraphics& graphics, ResourceCatalogue& catalogue
     catalogue.digits = graphics.makeBitmap("digits");
     catalogue.enemyBuilding01 = graphics.makeBitmap("enemy_building01");
     catalogue.teleportFx = graphics.makeBitmap("teleport_fx");
+    for (int i = 0; i < PLAYER_TANK_BITMAPS; ++i)
+        catalogue.secondPlayerTank[i] = graphics.makeBitmap("player2_tank" + std::to_string(i + 1));
     catalogue.button = BUF_BUTTON;
     catalogue.weaponSound[0] = BUF_CANNON;
     catalogue.weaponSound[1] = BUF_MISSILE;

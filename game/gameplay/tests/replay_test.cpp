@@ -37,7 +37,7 @@ class ReplayTest : public GameplayTest {
 protected:
     // Records a scripted mission as the shell would: the briefing (with a look at
     // the help screen) until Space, then the keys of the script.
-    Replay record(const MapBuilder& map, const std::vector<Segment>& script) {
+    Replay record(const MapBuilder& map, const std::vector<Segment>& script, int32_t players = 1) {
         ReplayRecorder recorder;
         recorder.begin(fixtureKeyDown);
         const MissionStartState start = captureMissionStart();
@@ -45,6 +45,7 @@ protected:
         mapBytes = map.bytes();
         mission = std::make_unique<ActiveMission>(services);
         EXPECT_EQ(mission->loadMapData(mapBytes.data(), mapBytes.size()), 1);
+        mission->playerCount = players;
         mission->start();
         for (const Segment& s : script) {
             releaseAll();
@@ -64,6 +65,7 @@ protected:
         replay.levelIndex = 2;
         replay.mapChecksum = mission->mapChecksum;
         replay.recordedAt = 1700000000;
+        replay.playerCount = static_cast<uint8_t>(players);
         EXPECT_TRUE(recorder.toReplay(replay));
         EXPECT_EQ(replay.start.gameRandom, start.gameRandom);
         return replay;
@@ -124,6 +126,59 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackFromItsFileToTheSameEnd) {
     EXPECT_TRUE(result.matches);
 }
 
+// Offsets into a version 1 file with an 11-character campaign name.
+constexpr std::size_t AT_VERSION = 4, AT_DIFFICULTY = 6, AT_PLAYERS = 7, AT_NAME = 9, AT_RANDOM = 30, AT_ANIMATION = 38,
+                      AT_OUTCOME = 47, AT_STEPS = 48, AT_RUN_COUNT = 60, AT_RUNS = 64;
+
+TEST_F(ReplayTest, TwoPlayersAndWeaponStepsNeedVersion2AndPlayBackToTheSameEnd) {
+    struct Case {
+        const char* what;
+        int32_t players;
+        std::vector<Segment> script;
+        uint16_t version;
+    };
+    const int32_t p2Right = PLAYER_CONTROLS[1].right;
+    const int32_t p2Fire = PLAYER_CONTROLS[1].fire;
+    const Case cases[] = {
+        {"one player, the keys of version 1", 1, COLLECT_SCRIPT, 1},
+        // The cannon picked up, then Page Down back round to the gun.
+        {"one player stepping through the weapons",
+         1,
+         {{1, {kplat::VK_SPACE}}, {31, {}}, {140, {kplat::VK_RIGHT}}, {3, {kplat::VK_NEXT}}, {30, {}}, {2, {'L'}}},
+         2},
+        {"two players",
+         2,
+         {{1, {kplat::VK_SPACE}}, {31, {}}, {60, {p2Right, p2Fire}}, {140, {kplat::VK_RIGHT}}, {2, {'L'}}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A crystal out of the way keeps the mission going until L ends it.
+        MapBuilder map = collectMap();
+        if (c.version == 2) map.item(ITEM_CRYSTAL, 10, 11);
+        const Replay recorded = record(map, c.script, c.players);
+        ASSERT_NE(recorded.outcome, 0);
+        const std::vector<uint8_t> file = encodeReplay(recorded);
+        ASSERT_GT(file.size(), AT_VERSION + 1);
+        EXPECT_EQ(file[AT_VERSION], c.version);
+        Replay read;
+        ASSERT_EQ(decodeReplay(file.data(), file.size(), read), ReplayError::None);
+        EXPECT_EQ(read.playerCount, c.players);
+        EXPECT_EQ(encodeReplay(read), file);
+        const ReplayResult result = playReplay(services, read, mapBytes.data(), mapBytes.size());
+        EXPECT_EQ(result.error, ReplayError::None);
+        EXPECT_EQ(result.outcome, recorded.outcome);
+        EXPECT_TRUE(result.matches);
+        if (c.version == 2 && c.players == 1) {
+            // The step back to the gun is part of the course: without it the
+            // cannon would still be chosen.
+            Replay withoutStep = read;
+            for (ReplayRun& run : withoutStep.runs) run.keys &= ~missionKeyBit(kplat::VK_NEXT);
+            EXPECT_FALSE(playReplay(services, withoutStep, mapBytes.data(), mapBytes.size()).matches);
+        }
+    }
+}
+
 TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
     Replay recorded = record(collectMap(), COLLECT_SCRIPT);
     Replay altered = recorded;
@@ -142,13 +197,9 @@ TEST_F(ReplayTest, OtherKeysOrAnotherMapDoNotMatchOrAreRefused) {
     EXPECT_EQ(playReplay(services, recorded, other.data(), other.size()).error, ReplayError::MapChanged);
     const uint8_t junk[8] = {'S', 'P', 'M', 'A'};
     EXPECT_EQ(playReplay(services, recorded, junk, sizeof junk).error, ReplayError::MapMissing);
-    recorded.playerCount = 2;
+    recorded.playerCount = 3;
     EXPECT_EQ(playReplay(services, recorded, mapBytes.data(), mapBytes.size()).error, ReplayError::CannotPlay);
 }
-
-// Offsets into a version 1 file with an 11-character campaign name.
-constexpr std::size_t AT_VERSION = 4, AT_DIFFICULTY = 6, AT_PLAYERS = 7, AT_NAME = 9, AT_RANDOM = 30, AT_ANIMATION = 38,
-                      AT_OUTCOME = 47, AT_STEPS = 48, AT_RUN_COUNT = 60, AT_RUNS = 64;
 
 TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     Replay replay;
@@ -171,7 +222,8 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     };
     const Case cases[] = {
         {"magic", 0, 'X', ReplayError::NotAReplay},
-        {"a later version", AT_VERSION, 2, ReplayError::UnknownVersion},
+        {"a later version", AT_VERSION, 3, ReplayError::UnknownVersion},
+        {"version 0", AT_VERSION, 0, ReplayError::UnknownVersion},
         {"difficulty", AT_DIFFICULTY, 3, ReplayError::BadField},
         {"no players", AT_PLAYERS, 0, ReplayError::BadField},
         {"a separator in the folder", AT_NAME + 3, '/', ReplayError::BadField},
@@ -198,6 +250,28 @@ TEST_F(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     for (std::size_t n = 0; n < good.size(); ++n)
         EXPECT_EQ(decodeReplay(good.data(), n, out), ReplayError::Truncated) << n << " bytes";
     EXPECT_EQ(decodeReplay(nullptr, 100, out), ReplayError::Truncated);
+
+    // Version 2: a rules byte after the players, runs of a 32-bit mask and a length.
+    Replay two = replay;
+    two.playerCount = 2;
+    two.runs[1].keys |= missionKeyBit(PLAYER_CONTROLS[1].fire);
+    const std::vector<uint8_t> good2 = encodeReplay(two);
+    ASSERT_EQ(good2.size(), AT_RUNS + 1 + 12);
+    ASSERT_EQ(decodeReplay(good2.data(), good2.size(), out), ReplayError::None);
+    EXPECT_EQ(out.runs[1].keys, two.runs[1].keys);
+    const Case cases2[] = {
+        {"an unknown rule", AT_PLAYERS + 1, 2, ReplayError::BadField},
+        {"three players", AT_PLAYERS, 3, ReplayError::BadField},
+        {"an unknown key bit", AT_RUNS + 1 + 6 + 3, 0x80, ReplayError::BadField},
+        {"an empty run", AT_RUNS + 1 + 4, 0, ReplayError::BadRuns},
+    };
+    for (const Case& c : cases2) {
+        std::vector<uint8_t> bytes = good2;
+        bytes[c.at] = c.value;
+        EXPECT_EQ(decodeReplay(bytes.data(), bytes.size(), out), c.expected) << c.what;
+    }
+    for (std::size_t n = 0; n < good2.size(); ++n)
+        EXPECT_EQ(decodeReplay(good2.data(), n, out), ReplayError::Truncated) << n << " bytes of version 2";
 }
 
 TEST_F(ReplayTest, FilesAreWrittenWholeAndOnlyRegularFilesAreRead) {

@@ -17,7 +17,9 @@
 #include "main_menu.h"
 #include "menu_widgets.h"
 #include "mission_start.h"
+#include "players_selector.h"
 #include "recording_doubles.h"
+#include "replay_page.h"
 #include "replay_store.h"
 #include "shell_globals.h"
 #include "unsaved_files.h"
@@ -596,9 +598,9 @@ class CampaignReplayTest : public CampaignTest {
 protected:
     // Plays a won mission as the player would, step by step with the keys of the
     // first level's solution held in kplat's key state.
-    Replay playTheFirstLevelsSolution() {
+    Replay playTheFirstLevelsSolution(const std::string& file = std::string(BULWARK_SOURCE_DIR) +
+                                                                "/content/campaigns/Campaign_01/Level00.rpl") {
         Replay solution;
-        const std::string file = std::string(BULWARK_SOURCE_DIR) + "/content/campaigns/Campaign_01/Level00.rpl";
         EXPECT_EQ(readReplayFile(file, solution), ReplayError::None);
         addMaps("Campaign_01", 2);
         EXPECT_EQ(gCampaign.Open("Player", "Campaign_01", 0), 1);
@@ -690,6 +692,43 @@ TEST_F(CampaignReplayTest, OnlyTheNewestUnkeptReplaysStay) {
     EXPECT_FALSE(std::filesystem::exists(paths[1]));
     EXPECT_FALSE(std::filesystem::exists(paths[4]));
     EXPECT_TRUE(std::filesystem::exists(paths[5]));
+}
+
+TEST_F(CampaignReplayTest, TwoPlayersChosenInTheSetupRowPlayTheCampaignAndTheirWinIsAReplayOfBoth) {
+    gShell.state = ShellState::Menu;
+    gMainMenu.Build();
+    Widget* row[8];
+    ASSERT_EQ(gMainMenu.extras.items(MenuFocus::SetupRow, row), 2);
+    auto* players = static_cast<Selector*>(row[1]);
+    players->Draw();
+    EXPECT_STREQ(players->label, "Players: 1");
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_TAB);
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_RIGHT);
+    gMainMenu.OnKey(kplat::MSG_KEYDOWN, kplat::VK_RETURN);
+    EXPECT_EQ(gSettings.players, 2);
+    EXPECT_NE(readFile("Engine/config.ini").find("Players=2"), std::string::npos);
+    players->Draw();
+    EXPECT_STREQ(players->label, "Players: 2");
+
+    const Replay solution = playTheFirstLevelsSolution(std::string(BULWARK_SOURCE_DIR) +
+                                                       "/tests/two_players/solutions/Campaign_01/Level00.rpl");
+    ASSERT_EQ(solution.playerCount, 2);
+    ASSERT_EQ(gCampaign.game->playerCount, 2);
+    EXPECT_EQ(gCampaign.game->playerTanks[1].active, 1);
+    ASSERT_EQ(gCampaign.game->status, Victory);
+    Replay replay;
+    ASSERT_EQ(readReplayFile(gCampaign.lastReplayPath, replay), ReplayError::None);
+    EXPECT_EQ(replay.version, 2);
+    EXPECT_EQ(replay.playerCount, 2);
+    EXPECT_EQ(replay.rules, 0);
+    EXPECT_EQ(replay.stepCount, solution.stepCount);
+    EXPECT_EQ(replay.finalStateHash, solution.finalStateHash);
+    EXPECT_EQ(gBestResults.best("Campaign_01", 0), 0u) << "best results are one player's";
+    char listed[160];
+    ReplayListPage::describe(SavedReplay{gCampaign.lastReplayPath, replay, false}, listed, sizeof listed);
+    EXPECT_NE(std::string(listed).find("   (2 players)"), std::string::npos) << listed;
+    choosePlayers(1);
+    EXPECT_NE(readFile("Engine/config.ini").find("Players=1"), std::string::npos);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ std::vector<Expected> expectedBitmaps() {
         e.push_back({path, M, 0});
     }
     e.push_back({"\\teleport_fx.jpg", 0, 0});
+    for (int i = 1; i <= 5; ++i) {
+        std::snprintf(path, sizeof path, "\\player2_tank%02d.bmp", i);
+        e.push_back({path, M, 0});
+    }
     return e;
 }
 
@@ -94,6 +98,7 @@ TEST_F(CatalogueTest, BitmapsLoadInOrderWithTheirKeysAndFlagsIntoTheirSlots) {
     EXPECT_EQ(gCatalogue.enemyTank[0], handle("\\enemy_tank01.bmp"));
     EXPECT_EQ(gCatalogue.enemyTank[18], handle("\\enemy_tank19.bmp"));
     EXPECT_EQ(gCatalogue.teleportFx, handle("\\teleport_fx.jpg"));
+    EXPECT_EQ(gCatalogue.secondPlayerTank[4], handle("\\player2_tank05.bmp"));
 }
 
 TEST_F(CatalogueTest, MissingPicturesLeaveNullSlotsAndNoBindingLoadsNothing) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "active_mission.h"
@@ -110,6 +112,62 @@ TEST_F(KeyBindingsTest, APadDrivesAndFiresAlsoWithReboundKeys) {
     mission.update();
     kplat::pressPadInput(kplat::PadInput::RightShoulder, false);
     EXPECT_EQ(armed.selectedWeapon, 2);
+    kplat::setGamepadMode(kplat::PadMode::Menu);
+}
+
+TEST_F(KeyBindingsTest, APadPressIsNoKeyboardPressOfTheSameKey) {
+    // Fire on the keyboard's Up arrow: the pad's Up presses that arrow too,
+    // which must drive, not fire.
+    useKeys("Up=W\nFire=UP\n");
+    kplat::setGamepadMode(kplat::PadMode::Mission);
+    kplat::pressPadInput(kplat::PadInput::DpadUp, true);
+    EXPECT_TRUE(boundKeyDown(kplat::VK_UP));
+    EXPECT_FALSE(boundKeyDown(kplat::VK_SPACE));
+    kplat::pressPadInput(kplat::PadInput::DpadUp, false);
+    kplat::setKeyHeld(kplat::VK_UP, true);
+    EXPECT_TRUE(boundKeyDown(kplat::VK_SPACE)) << "the keyboard's arrow fires";
+    EXPECT_FALSE(boundKeyDown(kplat::VK_UP));
+    kplat::setGamepadMode(kplat::PadMode::Menu);
+}
+
+TEST_F(KeyBindingsTest, TheScreenshotKeyFollowsItsBinding) {
+    EXPECT_TRUE(screenshotKey(kplat::VK_F9));
+    useKeys("Screenshot=P\n");
+    EXPECT_TRUE(screenshotKey('P'));
+    EXPECT_FALSE(screenshotKey(kplat::VK_F9));
+}
+
+TEST_F(KeyBindingsTest, TheSecondPlayersKeysAndPadDriveTheSecondTank) {
+    gSettings.players = 2;
+    ActiveMission& mission = startLevel();
+    gSettings.players = 1;
+    ASSERT_EQ(mission.playerCount, 2);
+    PlayerTank& first = mission.playerTanks[0];
+    PlayerTank& second = mission.playerTanks[1];
+    const auto turnsAfter = [&](const std::function<void(bool)>& press) {
+        first.direction = second.direction = 1;
+        press(true);
+        mission.update();
+        press(false);
+        return std::pair{first.direction, second.direction};
+    };
+    const auto key = [](int vk) { return [vk](bool down) { kplat::setKeyHeld(vk, down); }; };
+    EXPECT_EQ(turnsAfter(key('W')), std::pair(1, 0)) << "W turns the second tank up";
+    useKeys("Player2Up=I\n");
+    EXPECT_TRUE(gLogged.empty());
+    EXPECT_EQ(turnsAfter(key('I')), std::pair(1, 0));
+    EXPECT_EQ(turnsAfter(key('W')), std::pair(1, 1)) << "W is free again";
+
+    // With two players the second pad drives the second tank, the first pad the first.
+    kplat::setGamepadMode(kplat::PadMode::Mission);
+    kplat::setGamepadPlayers(2);
+    const auto pad = [](void (*input)(kplat::PadInput, bool)) {
+        return [input](bool down) { input(kplat::PadInput::StickUp, down); };
+    };
+    EXPECT_EQ(turnsAfter(pad(kplat::pressSecondPadInput)), std::pair(1, 0));
+    EXPECT_EQ(turnsAfter(pad(kplat::pressPadInput)), std::pair(0, 1));
+    kplat::setGamepadPlayers(1);
+    EXPECT_EQ(turnsAfter(pad(kplat::pressSecondPadInput)), std::pair(0, 1)) << "one player: every pad is the first";
     kplat::setGamepadMode(kplat::PadMode::Menu);
 }
 

@@ -57,8 +57,9 @@ TEST_F(ReplayPageTest, TheListPlaysTheChosenReplayAndEscapeReturns) {
     ASSERT_FALSE(saveReplay(older).empty());
     ASSERT_FALSE(saveReplay(newer).empty());
 
-    key(kplat::VK_TAB);  // the setup row
-    key(kplat::VK_TAB);  // the command row, where Replays is the only item
+    key(kplat::VK_TAB);    // the setup row
+    key(kplat::VK_TAB);    // the command row: Options, then Replays
+    key(kplat::VK_RIGHT);  // Replays
     key(kplat::VK_RETURN);
     ASSERT_NE(page(), nullptr);
     ASSERT_EQ(page()->replays.size(), 2u);

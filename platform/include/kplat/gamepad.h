@@ -20,9 +20,16 @@
 //   right shoulder   NEXT (weapon on)     -
 //   Start            ESCAPE               ESCAPE
 //   Back             F1                   -
-// A held input keeps the key it pressed until it is let go, also across a
-// change of mode. The input script plays pad events too (paddown, padup, pad,
+// The game may change which key an input presses (setGamepadKey: its pad
+// bindings). A held input keeps the key it pressed until it is let go, also
+// across a change of mode or of that table. The input script plays pad events too (paddown, padup, pad,
 // padaxis), as pad number 0 whether or not a pad is plugged in.
+//
+// Two players (setGamepadPlayers(2)): in the mission, the second pad plugged in
+// (and the input script's second pad: pad2down, pad2up, pad2, pad2axis) presses
+// the second player's keys instead: d-pad and stick W, A, S, D, A Left Ctrl
+// (fire), the shoulders Q and E (weapon back, on), Start ESCAPE and Back F1. The
+// first pad, and any pad past the second, press the first player's keys.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +66,48 @@ enum class PadAxis : uint8_t { LeftX, LeftY };
 inline constexpr int PAD_STICK_PRESS = 16000;
 inline constexpr int PAD_STICK_RELEASE = 12000;
 
+// How the left stick turns into its four inputs. With deadZone 0 each axis
+// counts on its own (pushed beyond PAD_STICK_PRESS, let go below
+// PAD_STICK_RELEASE), so a diagonal holds two directions. A deadZone above 0
+// (in axis units, up to 32767) is radial: the stick counts once its distance
+// from the centre passes deadZone (and is let go below three quarters of it),
+// and then holds the directions within 67.5 degrees of where it points (the
+// eight directions of a compass). snap keeps only the direction of the larger
+// axis, so the stick drives the four ways and never diagonally.
+struct StickFeel {
+    int deadZone = 0;
+    bool snap = false;
+};
+
 // Chooses the table of the next pad presses (Menu at start).
 KPLAT_API void setGamepadMode(PadMode mode);
 KPLAT_API PadMode gamepadMode();
 
 // The key (kplat/keys.h) an input presses in a mode; 0 for none.
 KPLAT_API int gamepadKey(PadMode mode, PadInput input);
+
+// The key an input presses in a mode as the table above has it.
+KPLAT_API int defaultGamepadKey(PadMode mode, PadInput input);
+
+// Makes input press vk (kplat/keys.h; 0 for nothing) in mode from its next
+// press on; a code outside 0..255 is ignored.
+KPLAT_API void setGamepadKey(PadMode mode, PadInput input, int vk);
+
+// The last input pressed on any pad since the previous call (in any mode,
+// whether or not it pressed a key); false when none was. For a screen that
+// waits for "the button to bind".
+KPLAT_API bool takeGamepadPress(PadInput* input);
+
+// The stick's feel from the next axis movement on (deadZone held to 0..32767).
+KPLAT_API void setStickFeel(StickFeel feel);
+KPLAT_API StickFeel stickFeel();
+
+// How many players the pads serve: 1 (every pad presses the first player's
+// keys, at start) or 2. Changes only new presses, like the mode.
+KPLAT_API void setGamepadPlayers(int players);
+
+// The key an input of the second player's pad presses in the mission; 0 for none.
+KPLAT_API int gamepadSecondPlayerKey(PadInput input);
 
 // True while some pad input holds the key (for seams that map keys of their
 // own, such as the game's key bindings: a pad keeps driving with them).
@@ -78,5 +121,8 @@ KPLAT_API int connectedGamepads();
 // False for an unknown name.
 KPLAT_API bool padInputFromName(const char* name, PadInput* input);
 KPLAT_API bool padAxisFromName(const char* name, PadAxis* axis);
+
+// The name of an input as padInputFromName takes it ("a", "leftshoulder").
+KPLAT_API const char* padInputName(PadInput input);
 
 }  // namespace kplat

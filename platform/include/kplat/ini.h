@@ -36,4 +36,15 @@ KPLAT_API std::size_t readIniString(std::string_view path, const char* section, 
 // the section holds ']' or the key '=', or the file cannot be read or written.
 KPLAT_API bool writeIniString(std::string_view path, const char* section, const char* key, const char* value);
 
+// One key and its value for writeIniStrings.
+struct IniEntry {
+    const char* key;
+    const char* value;
+};
+
+// Sets several keys of one section as writeIniString sets one, in a single
+// atomic replacement of the file: either every key is written or the file is
+// unchanged (false, as for writeIniString, when any entry could not be).
+KPLAT_API bool writeIniStrings(std::string_view path, const char* section, const IniEntry* entries, std::size_t count);
+
 }  // namespace kplat

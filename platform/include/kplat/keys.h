@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kplat/api.h"
 
@@ -103,5 +104,10 @@ KPLAT_API void releaseAllKeys();
 // write it: "ESCAPE", "RETURN" (or "ENTER"), "SPACE", "LEFT", "F1", "A", "7",
 // "SHIFT", ... (case-insensitive), or a number "0x41". 0 for an unknown name.
 KPLAT_API int keyFromName(const char* name);
+
+// The name keyFromName takes back to vk: its letter or digit, "F1" to "F12",
+// the first name of the list above ("SPACE", "RETURN", "PAGEUP", "LCONTROL",
+// ...), or "0xBA" for a key without one. Empty for codes outside 1..255.
+KPLAT_API std::string keyName(int vk);
 
 }  // namespace kplat

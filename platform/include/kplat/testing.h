@@ -54,6 +54,10 @@ KPLAT_API void setMessageBoxHook(std::function<int(const MessageBoxCall&)> hook)
 // Presses or lets go of an input of the input script's pad, as a pad event
 // would (kplat/gamepad.h), without a window's event loop.
 KPLAT_API void pressPadInput(PadInput input, bool down);
+// Moves an axis of the input script's pad to value (-32768 to 32767).
+KPLAT_API void movePadAxis(PadAxis axis, int value);
+// The same for the input script's second pad (the second player's, with two).
+KPLAT_API void pressSecondPadInput(PadInput input, bool down);
 
 // ---- display, surfaces and frame capture ----
 
@@ -93,5 +97,11 @@ constexpr uint32_t SOUND_FAIL_PRIMARY_BUFFER = 0x04;
 constexpr uint32_t SOUND_FAIL_LISTENER = 0x08;
 constexpr uint32_t SOUND_FAIL_SET_FORMAT = 0x10;
 KPLAT_API void soundSetFailures(uint32_t failures);
+
+// The mixer's inner loops in use ("portable", "sse2" or "avx2"), and a choice
+// of them, so that tests can hold every set to the same samples: true when the
+// processor has the named set; a null name goes back to the widest it has.
+KPLAT_API const char* soundMixerLoops();
+KPLAT_API bool soundUseMixerLoops(const char* name);
 
 }  // namespace kplat

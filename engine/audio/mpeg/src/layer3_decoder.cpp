@@ -10,7 +10,6 @@
 #include "kmpeg/kpcmbuffer.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
 
 using kmpeg::Layer3Tables;
 
@@ -222,6 +221,33 @@ inline float withSign(float v, uint32_t negative) {
     return v;
 }
 
+// The signs of a count1 quadruple: for each symbol (values v, w, x, y in bits 3
+// to 0) and the next 4 bits of the stream, which values are negative (the same
+// bits) and how many sign bits the symbol takes.
+struct QuadSigns {
+    uint8_t negative[16][16];
+    int count[16];
+    QuadSigns() {
+        for (uint32_t symbol = 0; symbol < 16; ++symbol) {
+            count[symbol] = __builtin_popcount(symbol);
+            for (uint32_t next = 0; next < 16; ++next) {
+                uint32_t bits = next << 28, mask = 0;
+                for (int k = 3; k >= 0; --k)
+                    if ((symbol >> k) & 1) {
+                        mask |= (bits >> 31) << k;
+                        bits <<= 1;
+                    }
+                negative[symbol][next] = uint8_t(mask);
+            }
+        }
+    }
+};
+
+const QuadSigns& quadSigns() {
+    static const QuadSigns signs;
+    return signs;
+}
+
 // Decodes one symbol from the next 32 bits: returns (length << 8) | symbol.
 inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
     uint32_t e = h.root[window >> (32 - h.rootBits)];
@@ -236,12 +262,7 @@ inline uint32_t lookup(const kmpeg::HuffmanTable& h, uint32_t window) {
 
 // Decodes and dequantises the granule's values into xr; returns how many were
 // decoded (the caller zeroes the rest). The read position is kept in a local
-// and written back once. Also built for Haswell-class processors, whose
-// variable shifts are cheaper; the arithmetic is the same (there are no sums
-// that could be fused).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_HASWELL
-#endif
+// and written back once.
 int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd, float* xr) {
     const Layer3Tables& t = kmpeg::tables();
     const KBitReservoir& r = m_reservoir;
@@ -363,33 +384,34 @@ int KLayer3Decoder::decodeHuffman(const Granule& g, int part2Start, int dataEnd,
     }
 
     const kmpeg::HuffmanTable& quad = g.count1Table ? t.quadB : t.quadA;
+    const QuadSigns& signs = quadSigns();
     while (i + 4 <= 576 && pos < end) {
         const int before = pos;
         const uint32_t w = peek();
         const uint32_t e = lookup(quad, w);
-        // At most 6 code bits and 4 signs: all in the same 32 bits.
-        uint32_t bits = uint32_t(uint64_t(w) << (e >> 8));
-        uint32_t nonzero[4], negative[4];
-        int used = int(e >> 8);
-        for (int k = 0; k < 4; ++k) {
-            nonzero[k] = (e >> (3 - k)) & 1;
-            negative[k] = (bits >> 31) & nonzero[k];
-            bits <<= nonzero[k];
-            used += int(nonzero[k]);
-        }
-        skip(used);
+        // At most 6 code bits and 4 signs: all in the same 32 bits. Values v, w,
+        // x, y are bits 3 to 0 of the symbol; each nonzero one takes the next
+        // sign bit.
+        const uint32_t symbol = e & 15;
+        const uint32_t negative = signs.negative[symbol][uint32_t(uint64_t(w) << (e >> 8)) >> 28];
+        skip(int(e >> 8) + signs.count[symbol]);
         if (pos > end) {
             // The last quadruple read past the end: it is dropped.
             pos = before;
             break;
         }
+        while (i >= m_bandEnd[band]) ++band;
+        uint32_t f;
+        std::memcpy(&f, &m_bandFactor[band], 4);
         for (int k = 0; k < 4; ++k, ++i) {
-            while (i >= m_bandEnd[band]) ++band;
+            if (i >= m_bandEnd[band]) {  // a band begins within the quadruple
+                while (i >= m_bandEnd[band]) ++band;
+                std::memcpy(&f, &m_bandFactor[band], 4);
+            }
             // A value is 0 or the band's factor with its sign.
-            uint32_t f;
-            std::memcpy(&f, &m_bandFactor[band], 4);
-            f = (f & (0u - nonzero[k])) | (negative[k] << 31);
-            std::memcpy(&xr[i], &f, 4);
+            const uint32_t bit = 3u - uint32_t(k);
+            const uint32_t v = (f & (0u - ((symbol >> bit) & 1))) | (((negative >> bit) & 1) << 31);
+            std::memcpy(&xr[i], &v, 4);
         }
     }
     m_reservoir.setBitCount(pos);

@@ -2,11 +2,14 @@
 // windows and overlap, frequency inversion; then the polyphase synthesis of the
 // granule's 18 time slots.
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "kmpeg/klayer3decoder.h"
 #include "kmpeg/ksynthesisfilter.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
+#include "vector_choice.h"
 
 using kmpeg::Layer3Tables;
 
@@ -127,27 +130,46 @@ inline void imdctShort(const Layer3Tables& t, const float* in, float* out, float
     }
 }
 
+// in[k][sb] = line k of subband sb for sb < lanes, zero from subband
+// `subbands` on: four subbands at a time in 4 x 4 transposes.
+inline void transposeLines(const float* xr, int subbands, int lanes, float (*in)[32]) {
+    alignas(16) static const float zeros[18] = {};
+    for (int sb = 0; sb < lanes; sb += 4) {
+        const float* rows[4];
+        for (int q = 0; q < 4; ++q) rows[q] = sb + q < subbands ? xr + 18 * (sb + q) : zeros;
+#if defined(__SSE2__)
+        // Lines 0-15 in four blocks, then 14-17 (14 and 15 again, alike).
+        static const int firsts[5] = {0, 4, 8, 12, 14};
+        for (int k : firsts) {
+            __m128 r0 = _mm_loadu_ps(rows[0] + k), r1 = _mm_loadu_ps(rows[1] + k);
+            __m128 r2 = _mm_loadu_ps(rows[2] + k), r3 = _mm_loadu_ps(rows[3] + k);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(&in[k][sb], r0);
+            _mm_storeu_ps(&in[k + 1][sb], r1);
+            _mm_storeu_ps(&in[k + 2][sb], r2);
+            _mm_storeu_ps(&in[k + 3][sb], r3);
+        }
+#else
+        for (int q = 0; q < 4; ++q)
+            for (int k = 0; k < 18; ++k) in[k][sb + q] = rows[q][k];
+#endif
+    }
+}
+
 // IMDCT of every subband with its window and overlap, frequency inversion, and
 // the output in time-slot order for the synthesis (hybridOut[32 ts + sb]). The
-// overlap is kept in the same order. Built for AVX2 as well; both builds do the
-// same operations in the same order.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
-void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
-                       bool mixedBlock, int blockType, float* hybridOut) {
+// overlap is kept in the same order. Built for AVX2 as well (vector_choice.h).
+KMPEG_LANES_INLINE void transformSubbandsBody(const Layer3Tables& t, const float* xr, float* overlap, int subbands,
+                                              bool windowSwitching, bool mixedBlock, int blockType, float* hybridOut) {
     const bool sameType = blockType != 2 && !(windowSwitching && mixedBlock && blockType != 0);
     if (sameType) {
         // All subbands at once: y[r][sb] = sum over k of imdct36[k][r] x[sb][k].
         alignas(32) float in[18][32];
         alignas(32) float y[18][32];
         // Blocks of eight subbands past the last nonzero one give zeros.
-        const int blocks = (subbands + 7) / 8;
-        for (int sb = 0; sb < 8 * blocks; ++sb)
-            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
-        for (int r = 0; r < 18; ++r)
-            for (int sb = 8 * blocks; sb < 32; ++sb) y[r][sb] = 0.0f;
-        for (int sbb = 0; sbb < 8 * blocks; sbb += 4) imdct36Lanes(t, in, y, sbb);
+        const int lanes = 8 * ((subbands + 7) / 8);
+        transposeLines(xr, subbands, lanes, in);
+        for (int sbb = 0; sbb < lanes; sbb += 4) imdct36Lanes(t, in, y, sbb);
         const float* window = t.window[blockType];
         for (int ts = 0; ts < 18; ++ts) {
             // x[ts] and x[18 + ts] from the symmetries of the 36 outputs.
@@ -157,11 +179,18 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             const float w0 = window[ts] * firstSign, w1 = window[18 + ts];
             float* ov = overlap + 32 * ts;
             float* out = hybridOut + 32 * ts;
-            for (int sb = 0; sb < 32; ++sb) {
+            for (int sb = 0; sb < lanes; ++sb) {
                 // Frequency inversion: odd samples of odd subbands change sign.
                 const float sign = ((ts & sb) & 1) ? -1.0f : 1.0f;
                 out[sb] = (first[sb] * w0 + ov[sb]) * sign;
                 ov[sb] = second[sb] * w1;
+            }
+            // Zero input: the output is the overlap alone (the products of
+            // zeros change at most the sign of a zero, which rounds alike).
+            for (int sb = lanes; sb < 32; ++sb) {
+                const float sign = ((ts & sb) & 1) ? -1.0f : 1.0f;
+                out[sb] = ov[sb] * sign;
+                ov[sb] = 0.0f;
             }
         }
         return;
@@ -172,8 +201,7 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
         const int lanes = 8 * ((subbands + 7) / 8);
         alignas(32) float in[18][32];
         alignas(32) float z[36][32];
-        for (int sb = 0; sb < lanes; ++sb)
-            for (int k = 0; k < 18; ++k) in[k][sb] = sb < subbands ? xr[18 * sb + k] : 0.0f;
+        transposeLines(xr, subbands, lanes, in);
         for (int r = 0; r < 36; ++r)
             for (int sb = 0; sb < lanes; ++sb) z[r][sb] = 0.0f;
         const float* win = t.window[2];
@@ -235,6 +263,27 @@ void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, i
             hybridOut[32 * i + sb] = out[i];
         }
     }
+}
+
+void transformSubbandsBase(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
+                           bool mixedBlock, int blockType, float* hybridOut) {
+    transformSubbandsBody(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+}
+
+#if defined(KMPEG_AVX2_BUILDS)
+KMPEG_AVX2 void transformSubbandsAvx2(const Layer3Tables& t, const float* xr, float* overlap, int subbands,
+                                      bool windowSwitching, bool mixedBlock, int blockType, float* hybridOut) {
+    transformSubbandsBody(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+}
+#endif
+
+void transformSubbands(const Layer3Tables& t, const float* xr, float* overlap, int subbands, bool windowSwitching,
+                       bool mixedBlock, int blockType, float* hybridOut) {
+#if defined(KMPEG_AVX2_BUILDS)
+    if (kmpeg::hasAvx2())
+        return transformSubbandsAvx2(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
+#endif
+    transformSubbandsBase(t, xr, overlap, subbands, windowSwitching, mixedBlock, blockType, hybridOut);
 }
 
 }  // namespace

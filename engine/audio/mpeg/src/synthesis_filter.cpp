@@ -23,8 +23,9 @@
 #endif
 
 #include "kmpeg/kpcmbuffer.h"
+#include "kmpeg/kvectorloops.h"
 #include "layer3_tables.h"
-#include "vector_clones.h"
+#include "vector_choice.h"
 
 namespace {
 
@@ -67,73 +68,35 @@ inline int16_t roundClip(float sum) {
     return int16_t(i);
 }
 
-// 32 scaled sums to 16-bit samples by the rule of roundClip.
-inline void roundSlot(const float* scaled, int16_t* out32) {
-#if defined(__SSE2__)
-    // Four samples at a time; the packing saturates.
-    const __m128 lo = _mm_set1_ps(-40000.0f), hi = _mm_set1_ps(40000.0f);
-    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-    for (int j = 0; j < 32; j += 8) {
-        __m128i v[2];
-        for (int h = 0; h < 2; ++h) {
-            __m128 x = _mm_load_ps(scaled + j + 4 * h);
-            x = _mm_min_ps(_mm_max_ps(x, lo), hi);
-            __m128i n = _mm_cvttps_epi32(x);
-            const __m128 remainder = _mm_sub_ps(x, _mm_cvtepi32_ps(n));
-            n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(remainder, half)));
-            n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(remainder, minusHalf)));
-            v[h] = n;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out32 + j), _mm_packs_epi32(v[0], v[1]));
-    }
-#else
-    for (int j = 0; j < 32; ++j) out32[j] = roundClip(scaled[j]);
-#endif
-}
-
 // Lee's DCT as above, on kLanes time slots at once: every step is a loop over
 // the slots, which the compiler turns into vector operations. Each slot sees
 // exactly the operations of dct<32>.
-constexpr int kLanes = 24;  // 18 time slots, rounded up to whole vectors
+constexpr int kLanes = 20;  // 18 time slots, rounded up to vectors of 8, 8 and 4
 
-// Normal builds inline every level (into the AVX2 clone too). Sanitizer
-// builds keep them separate: inlined all together, their scratch arrays make
-// the instrumented file take minutes to compile.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KMPEG_LANES_INLINE __attribute__((noinline))
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KMPEG_LANES_INLINE __attribute__((noinline))
-#endif
-#endif
-#if !defined(KMPEG_LANES_INLINE)
-#define KMPEG_LANES_INLINE __attribute__((always_inline)) inline
-#endif
-
-// The outputs go to columns kFirst .. kFirst+kLanes-1 of rows kColumns wide,
-// so that the last step can write straight into the filter's history.
-template <int N, int kColumnsOut = kLanes, int kFirst = 0>
-KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float (*out)[kColumnsOut], const float* c) {
-    if constexpr (N == 1) {
-        for (int l = 0; l < kLanes; ++l) out[0][kFirst + l] = in[0][l];
+// Output row r is kLanes floats at out + r * kPitch, so that the last step can
+// write straight into the filter's history, and each level writes its even
+// outputs (the DCT of the sums, unchanged) straight into its caller's rows.
+template <int N, int kPitch>
+KMPEG_LANES_INLINE void dctLanes(const float (*in)[kLanes], float* out, const float* c) {
+    if constexpr (N == 2) {
+        // dct<1> passes its value on: the sum and the scaled difference are
+        // the outputs themselves.
+        for (int l = 0; l < kLanes; ++l) {
+            out[l] = in[0][l] + in[1][l];
+            out[kPitch + l] = (in[0][l] - in[1][l]) * c[0];
+        }
     } else {
-        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], A[N / 2][kLanes], B[N / 2][kLanes];
+        alignas(32) float a[N / 2][kLanes], b[N / 2][kLanes], B[N / 2][kLanes];
         for (int k = 0; k < N / 2; ++k)
             for (int l = 0; l < kLanes; ++l) {
                 a[k][l] = in[k][l] + in[N - 1 - k][l];
                 b[k][l] = (in[k][l] - in[N - 1 - k][l]) * c[k];
             }
-        dctLanes<N / 2>(a, A, c + N / 2);
-        dctLanes<N / 2>(b, B, c + N / 2);
+        dctLanes<N / 2, 2 * kPitch>(a, out, c + N / 2);  // out[2m] = A[m]
+        dctLanes<N / 2, kLanes>(b, &B[0][0], c + N / 2);
         for (int m = 0; m < N / 2 - 1; ++m)
-            for (int l = 0; l < kLanes; ++l) {
-                out[2 * m][kFirst + l] = A[m][l];
-                out[2 * m + 1][kFirst + l] = B[m][l] + B[m + 1][l];
-            }
-        for (int l = 0; l < kLanes; ++l) {
-            out[N - 2][kFirst + l] = A[N / 2 - 1][l];
-            out[N - 1][kFirst + l] = B[N / 2 - 1][l];
-        }
+            for (int l = 0; l < kLanes; ++l) out[(2 * m + 1) * kPitch + l] = B[m][l] + B[m + 1][l];
+        for (int l = 0; l < kLanes; ++l) out[(N - 1) * kPitch + l] = B[N / 2 - 1][l];
     }
 }
 
@@ -191,6 +154,7 @@ struct FoldedWindow {
                 firstRow[j] = 48 - j;
                 firstSign = -1.0f;
             }
+            // Samples j and 32 - j (0 < j < 16) read the same two rows.
             secondRow[j] = j <= 16 ? 16 - j : j - 16;
             for (int i = 0; i < 8; ++i) {
                 first[i][j] = firstSign * d[64 * i + j];
@@ -205,69 +169,146 @@ const FoldedWindow& foldedWindow() {
     return window;
 }
 
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+typedef int32_t UnalignedInts8 __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int32_t UnalignedInts4 __attribute__((vector_size(16), aligned(4), may_alias));
+
+// roundClip() on a vector of scaled sums (Floats8 with Ints8, or Floats4 with
+// Ints4) up to its clipping: the same clamp, truncation and look at the exact
+// remainder in every lane. transposeSlots() clips as it packs to 16 bits.
+template <typename F, typename I, typename U>
+KMPEG_LANES_INLINE void roundLanes(const F& sum, int32_t* out) {
+    F s = sum < -40000.0f ? -40000.0f : sum;
+    s = s > 40000.0f ? 40000.0f : s;
+    I i = __builtin_convertvector(s, I);
+    const F remainder = s - __builtin_convertvector(i, F);
+    i -= remainder >= 0.5f;  // a true comparison is -1 in every bit
+    i += remainder <= -0.5f;
+    *reinterpret_cast<U*>(out) = i;
+}
+
+// rows[j][ts] (32 samples j of 24 slots, rounded) to out[ts][j] for ts <
+// count, clipped to 16 bits.
+inline void transposeSlots(const int32_t (*rows)[24], int count, int16_t (*out)[32]) {
+#if defined(__SSE2__)
+    for (int t0 = 0; t0 < count; t0 += 8)
+        for (int j0 = 0; j0 < 32; j0 += 8) {
+            __m128i r[8];
+            for (int k = 0; k < 8; ++k) {
+                const __m128i* row = reinterpret_cast<const __m128i*>(rows[j0 + k] + t0);
+                r[k] = _mm_packs_epi32(_mm_load_si128(row), _mm_load_si128(row + 1));  // saturates: the clipping
+            }
+            const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+            const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+            const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+            const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+            const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+            const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+            const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+            const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+            const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                                  _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                                  _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+            for (int k = 0; k < 8 && t0 + k < count; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[t0 + k] + j0), c[k]);
+        }
+#else
+    for (int ts = 0; ts < count; ++ts)
+        for (int j = 0; j < 32; ++j) {
+            const int32_t i = rows[j][ts];
+            out[ts][j] = int16_t(i > 32767 ? 32767 : i < -32768 ? -32768 : i);
+        }
+#endif
+}
+
+// The windowed sums of output samples ja and jb for the newest slots, rounded
+// into rows[ja] and rows[jb]. Their sums are independent chains, which keeps
+// the adders busy while each chain waits for its previous add. kShared: both
+// read the same two history rows (samples j and 32 - j do), which are loaded
+// once for both.
+template <bool kWide, bool kShared>
+KMPEG_LANES_INLINE void windowPair(const FoldedWindow& w, const float (*history)[kColumns], int ja, int jb,
+                                   float outputScale, int32_t (*rows)[24]) {
+    const int js[2] = {ja, jb};
+    if constexpr (kWide) {
+        // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
+        Floats8 sum0[2] = {}, sum1[2] = {};
+        Floats4 sum2[2] = {};
+        for (int i = 0; i < 8; ++i) {
+            const float* p = history[w.firstRow[ja]] + kOld - 2 * i;
+            const float* q = history[w.secondRow[ja]] + kOld - 1 - 2 * i;
+            Floats8 p0 = KMPEG_LOAD8(p), p1 = KMPEG_LOAD8(p + 8), q0 = KMPEG_LOAD8(q), q1 = KMPEG_LOAD8(q + 8);
+            Floats4 p2 = KMPEG_LOAD4(p + 16), q2 = KMPEG_LOAD4(q + 16);
+            for (int k = 0; k < 2; ++k) {
+                if (!kShared && k == 1) {
+                    p = history[w.firstRow[jb]] + kOld - 2 * i;
+                    q = history[w.secondRow[jb]] + kOld - 1 - 2 * i;
+                    p0 = KMPEG_LOAD8(p), p1 = KMPEG_LOAD8(p + 8), q0 = KMPEG_LOAD8(q), q1 = KMPEG_LOAD8(q + 8);
+                    p2 = KMPEG_LOAD4(p + 16), q2 = KMPEG_LOAD4(q + 16);
+                }
+                const float f0 = w.first[i][js[k]], f1 = w.second[i][js[k]];
+                sum0[k] += p0 * f0 + q0 * f1;
+                sum1[k] += p1 * f0 + q1 * f1;
+                sum2[k] += p2 * f0 + q2 * f1;
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            roundLanes<Floats8, Ints8, UnalignedInts8>(sum0[k] * outputScale, rows[js[k]]);
+            roundLanes<Floats8, Ints8, UnalignedInts8>(sum1[k] * outputScale, rows[js[k]] + 8);
+            roundLanes<Floats4, Ints4, UnalignedInts4>(sum2[k] * outputScale, rows[js[k]] + 16);
+        }
+    } else {
+        // The same slots in five vectors of 4.
+        Floats4 sum[2][5] = {};
+        for (int i = 0; i < 8; ++i) {
+            Floats4 pv[5], qv[5];
+            for (int k = 0; k < 2; ++k) {
+                if (k == 0 || !kShared) {
+                    const float* p = history[w.firstRow[js[k]]] + kOld - 2 * i;
+                    const float* q = history[w.secondRow[js[k]]] + kOld - 1 - 2 * i;
+                    for (int v = 0; v < 5; ++v) {
+                        pv[v] = KMPEG_LOAD4(p + 4 * v);
+                        qv[v] = KMPEG_LOAD4(q + 4 * v);
+                    }
+                }
+                const float f0 = w.first[i][js[k]], f1 = w.second[i][js[k]];
+                const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
+                for (int v = 0; v < 5; ++v) sum[k][v] += pv[v] * d0 + qv[v] * d1;
+            }
+        }
+        for (int k = 0; k < 2; ++k)
+            for (int v = 0; v < 5; ++v)
+                roundLanes<Floats4, Ints4, UnalignedInts4>(sum[k][v] * outputScale, rows[js[k]] + 4 * v);
+    }
+}
+
 // The windowed sums of the `count` newest slots (columns kOld .. kOld+count-1
 // of the history), rounded to 16 bits: out[slot][j]. The loops over the slots
 // are what the compiler turns into vector operations; each slot's sum is
-// formed exactly as one slot's on its own.
+// formed exactly as one slot's on its own, and rounded in its lane.
 template <bool kWide>
 KMPEG_LANES_INLINE void windowSlots(const float (*history)[kColumns], int count, float outputScale,
                                     int16_t (*out)[32]) {
     const FoldedWindow& w = foldedWindow();
-    alignas(32) float acc[32][kLanes];
-    // Two output samples at a time: their sums are independent chains, which
-    // keeps the adders busy while each chain waits for its previous add.
-    for (int j = 0; j < 32; j += 2) {
-        if constexpr (kWide) {
-            // Slots 0-7, 8-15 and 16-19 (a granule's 18 and two spare).
-            Floats8 sum0[2] = {}, sum1[2] = {};
-            Floats4 sum2[2] = {};
-            for (int i = 0; i < 8; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
-                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
-                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
-                    sum0[k] += KMPEG_LOAD8(p) * f0 + KMPEG_LOAD8(q) * f1;
-                    sum1[k] += KMPEG_LOAD8(p + 8) * f0 + KMPEG_LOAD8(q + 8) * f1;
-                    sum2[k] += KMPEG_LOAD4(p + 16) * f0 + KMPEG_LOAD4(q + 16) * f1;
-                }
-            for (int k = 0; k < 2; ++k) {
-                *reinterpret_cast<UnalignedFloats8*>(acc[j + k]) = sum0[k] * outputScale;
-                *reinterpret_cast<UnalignedFloats8*>(acc[j + k] + 8) = sum1[k] * outputScale;
-                *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 16) = sum2[k] * outputScale;
-            }
-        } else {
-            // The same slots in five vectors of 4.
-            Floats4 sum[2][5] = {};
-            for (int i = 0; i < 8; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    const float f0 = w.first[i][j + k], f1 = w.second[i][j + k];
-                    const Floats4 d0 = {f0, f0, f0, f0}, d1 = {f1, f1, f1, f1};
-                    const float* p = history[w.firstRow[j + k]] + kOld - 2 * i;
-                    const float* q = history[w.secondRow[j + k]] + kOld - 1 - 2 * i;
-                    for (int v = 0; v < 5; ++v) sum[k][v] += KMPEG_LOAD4(p + 4 * v) * d0 + KMPEG_LOAD4(q + 4 * v) * d1;
-                }
-            for (int k = 0; k < 2; ++k)
-                for (int v = 0; v < 5; ++v)
-                    *reinterpret_cast<UnalignedFloats4*>(acc[j + k] + 4 * v) = sum[k][v] * outputScale;
-        }
-    }
-    for (int ts = 0; ts < count; ++ts) {
-        alignas(16) float slot[32];
-        for (int j = 0; j < 32; ++j) slot[j] = acc[j][ts];
-        roundSlot(slot, out[ts]);
-    }
+    alignas(16) int32_t rounded[32][24];
+    // Samples 0 and 16 read rows of their own; j and 32 - j share theirs.
+    windowPair<kWide, false>(w, history, 0, 16, outputScale, rounded);
+    for (int j = 1; j < 16; ++j) windowPair<kWide, true>(w, history, j, 32 - j, outputScale, rounded);
+    transposeSlots(rounded, count, out);
 }
 
 // Moves the newest kOld slots to the front after `count` new ones were added.
 inline void keepNewest(float (*history)[kColumns], int count) {
+    if (count >= kOld) {
+        // Apart: a copy of known size, which the compiler writes inline.
+        for (int r = 0; r < kRows; ++r) std::memcpy(history[r], history[r] + count, sizeof(float) * kOld);
+        return;
+    }
     for (int r = 0; r < kRows; ++r) std::memmove(history[r], history[r] + count, sizeof(float) * kOld);
 }
 
-// One time slot. Built for AVX2 as well as the base instruction set; both do
-// the same operations in the same order, so their output is identical.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-KMPEG_CLONES_AVX2
-#endif
+// One time slot.
 void synthesizeSlot(float (*history)[kColumns], const float* input, float outputScale, int16_t* out32) {
     // Inputs are bounded (dequantised values stay below about 1e9 whatever the
     // stream says), so the sums stay finite and the rounding clips them.
@@ -301,7 +342,7 @@ KMPEG_LANES_INLINE void synthesizeSlots(float (*history)[kColumns], const float*
     for (int sb = 0; sb < 32; ++sb)
         for (int ts = 18; ts < kLanes; ++ts) in[sb][ts] = 0.0f;
 #endif
-    dctLanes<32, kColumns, kOld>(in, history, kmpeg::tables().dctConstant);
+    dctLanes<32, kColumns>(in, &history[0][kOld], kmpeg::tables().dctConstant);
     windowSlots<kWide>(history, 18, outputScale, out);
     keepNewest(history, 18);
 }
@@ -310,23 +351,16 @@ void synthesizeSlotsBase(float (*history)[kColumns], const float* samples, float
     synthesizeSlots<false>(history, samples, outputScale, out);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-// Built for AVX2 and chosen once at the first granule; both versions do the
-// same operations in the same order, so their output is identical.
-__attribute__((target("avx2"))) void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples,
-                                                         float outputScale, int16_t (*out)[32]) {
+#if defined(KMPEG_AVX2_BUILDS)
+// For processors with AVX2 (see vector_choice.h).
+KMPEG_AVX2 void synthesizeSlotsAvx2(float (*history)[kColumns], const float* samples, float outputScale,
+                                    int16_t (*out)[32]) {
     synthesizeSlots<true>(history, samples, outputScale, out);
 }
 
 using GranuleFunction = void (*)(float (*)[kColumns], const float*, float, int16_t (*)[32]);
 
-GranuleFunction granuleFunction() {
-    static const GranuleFunction chosen = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? synthesizeSlotsAvx2 : synthesizeSlotsBase;
-    }();
-    return chosen;
-}
+GranuleFunction granuleFunction() { return kmpeg::hasAvx2() ? synthesizeSlotsAvx2 : synthesizeSlotsBase; }
 #else
 inline auto granuleFunction() { return synthesizeSlotsBase; }
 #endif
@@ -354,3 +388,13 @@ void KSynthesisFilter::synthesizeGranule(const float* samples, KPcmBuffer& out) 
 }
 
 int16_t KSynthesisFilter::toPcm(float scaledSum) { return roundClip(scaledSum); }
+
+bool kmpegUseAvx2Loops(bool allowed) {
+#if defined(KMPEG_AVX2_BUILDS)
+    kmpeg::g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+    return kmpeg::hasAvx2();
+#else
+    (void)allowed;
+    return false;
+#endif
+}

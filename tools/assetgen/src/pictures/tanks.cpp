@@ -52,6 +52,17 @@ const Design PLAYER[5] = {
      STRIPE},
 };
 
+// The second player's tanks: the first player's, painted crimson so that the
+// two are told apart at a glance (and from the rust and orange enemies).
+Design secondPlayer(Design d, int model) {
+    static constexpr uint32_t HULL[5] = {0xB8323C, 0xB02F39, 0xA82C36, 0xA02933, 0x982630};
+    static constexpr uint32_t TURRET[5] = {0xCC4450, 0xC4404C, 0xBC3C48, 0xB43844, 0xAC3440};
+    d.hull = HULL[model];
+    d.turret = TURRET[model];
+    d.accent = 0xF0F0F0;
+    return d;
+}
+
 // Enemy kinds 14 to 32, each its own colour, hull, turret and weapon.
 const Design ENEMY[19] = {
     /*14 gun*/ {0x9A7A48, 0x5E4426, 0x3A342C, 0xB08E58, BOX, 15, 24, 6, 27, ROUND, 5.4f, 1, SINGLE, 15, 2.1f, 0,
@@ -503,7 +514,7 @@ void makeSheet(const OutputDir& out, const std::string& rel, const Design& d, ui
             if (!hover && f < 5) cached[f] = frame;
             img::copyInto(sheet, frame, f * FRAME, dir * FRAME);
             if (f == 0) img::copyInto(shadows, softShadow(frame, 1.1f, 0.78f), 0, dir * FRAME);
-            if (f == 0 && out.previewing()) {
+            if (f == 0 && out.previewing() && index >= 0) {
                 int gx = (index % 4) * 4 * 46 + dir * 46 + 4, gy = (index / 4) * 48 + 4;
                 gallery.draw(softShadow(frame, 1.1f, 0.78f), gx + 2, gy + 2);
                 gallery.draw(frame, gx, gy);
@@ -528,6 +539,11 @@ void makeTanks(const OutputDir& out) {
         char rel[32];
         std::snprintf(rel, sizeof rel, "player_tank%02d.bmp", i + 1);
         if (out.wants(rel)) makeSheet(out, rel, PLAYER[i], 100u + uint32_t(i), i);
+    }
+    for (int i = 0; i < 5; ++i) {
+        char rel[32];
+        std::snprintf(rel, sizeof rel, "player2_tank%02d.bmp", i + 1);
+        if (out.wants(rel)) makeSheet(out, rel, secondPlayer(PLAYER[i], i), 100u + uint32_t(i), -1);
     }
     for (int i = 0; i < 19; ++i) {
         char rel[32];

@@ -6,7 +6,8 @@
 
 namespace pictures {
 
-// player_tank01-05.bmp and enemy_tank01-19.bmp.
+// player_tank01-05.bmp, player2_tank01-05.bmp (the second player's, crimson)
+// and enemy_tank01-19.bmp.
 void makeTanks(const OutputDir& out);
 
 }  // namespace pictures

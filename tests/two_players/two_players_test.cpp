@@ -1,0 +1,212 @@
+// Two players on shipped levels: a level of every campaign has a two-player
+// solution (tests/two_players/solutions/<campaign>/LevelNN.rpl, found by
+// `solver solve ... --players 2 --from N --levels 1`, each from the program's
+// start state) that wins it on the real game step with both tanks taking part, and the real program draws the
+// two-player panel as its golden frame shows it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_random.h"
+#include "headless_game.h"
+#include "program_run.h"
+#include "solution_search.h"
+#include "world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bulwark;
+
+const fs::path CAMPAIGNS = fs::path(BULWARK_SOURCE_DIR) / "content/campaigns";
+const fs::path SOLUTIONS = fs::path(BULWARK_SOURCE_DIR) / "tests/two_players/solutions";
+const fs::path GOLDEN_PANEL = fs::path(BULWARK_SOURCE_DIR) / "tests/two_players/golden_panel.png";
+
+std::vector<std::string> campaignFolders() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(CAMPAIGNS))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The two-player solutions kept for a campaign, in level order.
+std::vector<fs::path> solutionsOf(const std::string& campaign) {
+    std::vector<fs::path> files;
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(SOLUTIONS / campaign, absent))
+        if (entry.path().extension() == ".rpl") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(TwoPlayerSolutions, ALevelOfEveryCampaignIsWonByTwoPlayers) {
+#if !BULWARK_CONTENT_GENERATED
+    GTEST_SKIP() << "the game folder is built without its generated pictures (the tilesets)";
+#endif
+    const HeadlessGame game(fs::path(BULWARK_DIST_DIR) / "Data");
+    int campaigns = 0;
+    for (const std::string& campaign : campaignFolders()) {
+        SCOPED_TRACE(campaign);
+        const std::vector<fs::path> files = solutionsOf(campaign);
+        EXPECT_FALSE(files.empty()) << "no two-player solution in " << SOLUTIONS / campaign;
+        campaigns += !files.empty();
+        for (const fs::path& file : files) {
+            SCOPED_TRACE(file.filename().string());
+            Replay solution;
+            ASSERT_EQ(readReplayFile(file.string(), solution), ReplayError::None) << file;
+            EXPECT_EQ(solution.version, 2);
+            EXPECT_EQ(solution.playerCount, 2);
+            EXPECT_EQ(solution.campaign, campaign);
+            EXPECT_EQ(file.filename().string(), "Level0" + std::to_string(solution.levelIndex) + ".rpl");
+            std::vector<uint8_t> map;
+            ASSERT_TRUE(game.readMap(campaign, solution.levelIndex, map));
+
+            // The keys of both players are in it.
+            KeyMask keys = 0;
+            for (const ReplayRun& run : solution.runs) keys |= run.keys;
+            EXPECT_NE(keys & missionKeyBit(PLAYER_CONTROLS[0].fire), 0u);
+            const KeyMask second = missionKeyBit(PLAYER_CONTROLS[1].left) | missionKeyBit(PLAYER_CONTROLS[1].right) |
+                                   missionKeyBit(PLAYER_CONTROLS[1].up) | missionKeyBit(PLAYER_CONTROLS[1].down);
+            EXPECT_NE(keys & second, 0u) << "the second player drives";
+
+            const PlayedReplay result = playSolution(game, solution, map);
+            ASSERT_EQ(result.result.error, ReplayError::None) << replayErrorText(result.result.error);
+            EXPECT_EQ(result.result.outcome, Victory);
+            EXPECT_EQ(result.result.steps, solution.stepCount);
+            EXPECT_EQ(result.result.finalStateHash, solution.finalStateHash)
+                << std::hex << result.result.finalStateHash << " recorded " << solution.finalStateHash;
+        }
+    }
+    EXPECT_EQ(campaigns, 5);
+}
+
+// ---- the panel's golden frame ----
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // rows top-down
+};
+
+// A 24-bit BMP as frame capture writes it (bottom-up rows padded to 4 bytes).
+bool readCapturedBmp(const fs::path& path, Picture& out) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 54) return false;
+    const auto le = [&d](std::size_t at) {
+        return static_cast<int>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24);
+    };
+    out.width = le(18);
+    out.height = le(22);
+    const std::size_t stride = (static_cast<std::size_t>(out.width) * 3 + 3) & ~std::size_t{3};
+    if (out.width <= 0 || out.height <= 0 || le(28) != 24 || d.size() < 54 + stride * out.height) return false;
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t* p = &d[54 + (out.height - 1 - y) * stride + 3 * x];
+            uint8_t* q = &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    return true;
+}
+
+Picture crop(const Picture& from, int x0, int y0, int width, int height) {
+    Picture out{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&from.rgb[(static_cast<std::size_t>(y0 + y) * from.width + x0) * 3], width * 3,
+                    &out.rgb[static_cast<std::size_t>(y) * width * 3]);
+    return out;
+}
+
+bool readPng(const fs::path& path, Picture& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+bool writePng(const fs::path& path, const Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+// The panel of the frame 550 of the first campaign's two-player solution: the
+// first player with a full shield, the second without, both at full armour,
+// both on the gun. Frames are compared within a tolerance for the system font's
+// rendering: every channel within 8 levels, or at most 0.5 % of the pixels off.
+constexpr int GOLDEN_FRAME = 550;
+constexpr int PANEL_X = 590;
+constexpr int PANEL_WIDTH = 210;
+constexpr int CHANNEL_TOLERANCE = 8;
+constexpr double PIXELS_OFF_LIMIT = 0.005;
+
+TEST(TwoPlayerPanel, ARunningTwoPlayerMissionDrawsThePanelOfItsGoldenFrame) {
+#if !BULWARK_CONTENT_GENERATED
+    GTEST_SKIP() << "the game folder is built without its generated pictures";
+#endif
+    const fs::path folder = fs::temp_directory_path() / ("bulwark_two_players_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Engine");
+    const fs::path dist = BULWARK_DIST_DIR;
+    fs::copy_file(dist / "bulwark", folder / "bulwark");
+    for (const auto& entry : fs::directory_iterator(dist / "Engine"))
+        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
+    fs::create_directory_symlink(dist / "Data", folder / "Data");
+    const std::map<std::string, std::string> environment = {{"SDL_VIDEODRIVER", "dummy"},
+                                                            {"SDL_AUDIODRIVER", "dummy"},
+                                                            {"KPLAT_AUDIO_OUTPUT", "null"},
+                                                            {"KPLAT_VIRTUAL_CLOCK", "16"},
+                                                            {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
+                                                            {"KPLAT_CAPTURE_EVERY", std::to_string(GOLDEN_FRAME)},
+                                                            {"PATH", "/usr/bin:/bin"}};
+    const std::string replay = (SOLUTIONS / "Campaign_01" / "Level00.rpl").string();
+    const pid_t pid = test::spawnProgram((folder / "bulwark").string(), {"--replay", replay, "--software"}, environment,
+                                         (folder / "out.txt").string(), (folder / "err.txt").string());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(test::waitForProgram(pid, 6000), 0) << "the replay ends as recorded";
+
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.bmp", GOLDEN_FRAME);
+    Picture frame;
+    ASSERT_TRUE(readCapturedBmp(folder / "frames" / name, frame));
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    const Picture panel = crop(frame, PANEL_X, 0, PANEL_WIDTH, 600);
+    if (std::getenv("BULWARK_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(writePng(GOLDEN_PANEL, panel));
+    }
+    Picture golden;
+    ASSERT_TRUE(readPng(GOLDEN_PANEL, golden)) << GOLDEN_PANEL;
+    ASSERT_EQ(golden.width, PANEL_WIDTH);
+    ASSERT_EQ(golden.height, 600);
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < panel.rgb.size(); i += 3) {
+        bool differs = false;
+        for (int c = 0; c < 3; ++c) differs |= std::abs(panel.rgb[i + c] - golden.rgb[i + c]) > CHANNEL_TOLERANCE;
+        off += differs;
+    }
+    const std::size_t pixels = panel.rgb.size() / 3;
+    EXPECT_LE(off, static_cast<std::size_t>(pixels * PIXELS_OFF_LIMIT)) << off << " of " << pixels << " pixels differ";
+    fs::remove_all(folder);
+}
+
+}  // namespace
