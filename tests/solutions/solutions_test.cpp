@@ -34,7 +34,7 @@ std::vector<std::string> campaignFolders() {
 }
 
 // "Campaign_0N/LevelNN" of each level that ships without a solution.
-const std::set<std::string> UNSOLVED = {"Campaign_04/Level01", "Campaign_04/Level03", "Campaign_05/Level02"};
+const std::set<std::string> UNSOLVED = {"Campaign_04/Level01", "Campaign_04/Level03"};
 
 class SolutionsTest : public ::testing::TestWithParam<std::string> {};
 
