@@ -82,6 +82,8 @@ menu="$(printf 'frame 40 click %s\nframe 44 mousemove 700 575\nframe 60 quit\n' 
 briefing="$(open_campaign "$dune_sea" briefing; printf 'frame 120 quit\n')"
 desert="$(open_campaign "$dune_sea"; hold DOWN 200 330; hold RIGHT 332 430; hold SPACE 432 440; printf 'frame 452 quit\n')"
 options="$(printf 'frame 40 key TAB\nframe 42 key TAB\nframe 44 key RETURN\nframe 46 mousemove 780 590\nframe 60 quit\n')"
+# The level editor on the fifth level of the first campaign, its Tanks page open.
+editor="$(printf 'frame 30 click 716 513\nframe 40 click 400 283\nframe 50 click 720 33\nframe 52 mousemove 300 300\nframe 60 quit\n')"
 foundry_run="$(open_campaign "$foundry"; hold DOWN 200 300; hold RIGHT 302 400; hold SPACE 402 410; printf 'frame 420 quit\n')"
 # Two players: the first drives down, the second (W, A, S, D) right and fires.
 two_players="$(open_campaign "$dune_sea"  # script lines play in file order: both keys down, then both up
@@ -96,6 +98,7 @@ run mission-desert "$desert" 4 & pids+=($!)
 run mission-foundry "$foundry_run" 4 & pids+=($!)
 run options "$options" 4 & pids+=($!)
 run mission-two-players "$two_players" 4 $'[Game]\nPlayers=2\n' & pids+=($!)
+run editor "$editor" 4 & pids+=($!)
 if ((animation)); then
   animated="$(open_campaign "$foundry"; hold DOWN 200 300; hold RIGHT 302 400; hold SPACE 402 410
     hold DOWN 440 520; hold SPACE 522 530; printf 'frame 560 quit\n')"
@@ -105,7 +108,7 @@ failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 ((failed == 0)) || exit 1
 
-for name in menu briefing mission-desert mission-foundry options mission-two-players; do picture "$name"; done
+for name in menu briefing mission-desert mission-foundry options mission-two-players editor; do picture "$name"; done
 if ((animation)); then
   # About three seconds of play after the briefing, at half size, every third
   # frame shown for 50 ms (about the pace it was played at).

@@ -216,13 +216,17 @@ struct Pixman {
 
 }  // namespace
 
-int main() {
+// With an argument, only the operations whose names contain it run (for a
+// profiler: k2dlib_blit_bench "copy 16-bit 42").
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     for (int depth : {32, 16})
         for (int size : {256, 64, 42})
             for (int m = COPY; m <= ALPHAMAP; ++m) {
                 const Mode mode = static_cast<Mode>(m);
                 const std::string what =
                     std::string(MODE_NAMES[m]) + " " + std::to_string(depth) + "-bit " + std::to_string(size);
+                if (what.find(only) == std::string::npos) continue;
                 Ours ours(mode, depth, size);
                 Sdl sdl(mode, depth, size);
                 bench::compare(what, std::ref(ours), "SDL2", std::ref(sdl), 5, 20);

@@ -13,6 +13,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -39,22 +40,30 @@ class Timer {
 public:
     explicit Timer(std::function<void()> op) : op_(std::move(op)) {}
     void round(double roundMs) {
-        int calls = 0;
+        long calls = 0;
         const double start = threadCpuSeconds();
         double used = 0;
         do {
-            op_();
-            ++calls;
+            for (int i = 0; i < batch_; ++i) op_();
+            calls += batch_;
             used = threadCpuSeconds() - start;
         } while (used * 1000.0 < roundMs);
-        const double perCall = used * 1e6 / calls;
+        const double perCall = used * 1e6 / static_cast<double>(calls);
         if (best_ < 0 || perCall < best_) best_ = perCall;
+        // Reading the thread's CPU clock is a system call of a few hundred
+        // nanoseconds, as long as a small blit: later rounds read it once per
+        // CLOCK_EVERY_US of work so that it adds well under 1 % to an operation.
+        // (From the best round, so that one slow round does not bring back a
+        // clock read per call.)
+        batch_ = std::clamp(static_cast<int>(CLOCK_EVERY_US / best_), 1, 1 << 20);
     }
     double bestUs() const { return best_; }
 
 private:
+    static constexpr double CLOCK_EVERY_US = 50;
     std::function<void()> op_;
     double best_ = -1;
+    int batch_ = 1;
 };
 
 inline constexpr int ROUNDS = 7;

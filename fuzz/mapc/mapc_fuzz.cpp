@@ -6,29 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "mapc/map_binary.h"
-#include "mapc/map_lint.h"
-#include "mapc/map_text.h"
+#include "map_binary.h"
+#include "map_lint.h"
+#include "map_text.h"
+
+namespace mapdata = bulwark::mapdata;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    mapc::MapData map;
+    mapdata::MapData map;
     std::string error;
-    if (mapc::decodeMap({data, size}, map, error)) {
+    if (mapdata::decodeMap({data, size}, map, error)) {
         std::vector<uint8_t> again;
-        if (!mapc::encodeMap(map, again, error) || again != std::vector<uint8_t>(data, data + size)) std::abort();
-        mapc::lintMap(map);
-        mapc::MapData back;
-        std::vector<mapc::Diagnostic> diagnostics;
-        if (!mapc::parseMapText(mapc::writeMapText(map), back, diagnostics) || !(back == map)) std::abort();
+        if (!mapdata::encodeMap(map, again, error) || again != std::vector<uint8_t>(data, data + size)) std::abort();
+        mapdata::lintMap(map);
+        mapdata::MapData back;
+        std::vector<mapdata::Diagnostic> diagnostics;
+        if (!mapdata::parseMapText(mapdata::writeMapText(map), back, diagnostics) || !(back == map)) std::abort();
     }
-    std::vector<mapc::Diagnostic> diagnostics;
-    mapc::MapData source;
-    if (mapc::parseMapText(std::string(reinterpret_cast<const char*>(data), size), source, diagnostics)) {
-        mapc::lintMap(source);
+    std::vector<mapdata::Diagnostic> diagnostics;
+    mapdata::MapData source;
+    if (mapdata::parseMapText(std::string(reinterpret_cast<const char*>(data), size), source, diagnostics)) {
+        mapdata::lintMap(source);
         std::vector<uint8_t> bytes;
-        if (mapc::encodeMap(source, bytes, error)) {
-            mapc::MapData decoded;
-            if (!mapc::decodeMap(bytes, decoded, error) || !(decoded == source)) std::abort();
+        if (mapdata::encodeMap(source, bytes, error)) {
+            mapdata::MapData decoded;
+            if (!mapdata::decodeMap(bytes, decoded, error) || !(decoded == source)) std::abort();
         }
     }
     return 0;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "mapc/map_binary.h"
-#include "mapc/map_text.h"
+#include "map_binary.h"
+#include "map_text.h"
+
+namespace mapdata = bulwark::mapdata;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -28,12 +30,12 @@ TEST(MapcFuzzReplay, DamagedMapsAndSourcesNeverBreakTheCompiler) {
     std::filesystem::path src = std::filesystem::path(BULWARK_SOURCE_DIR) / "content/campaigns/Campaign_05/Level04.txt";
     std::string text = readText(src);
     ASSERT_FALSE(text.empty());
-    mapc::MapData map;
-    std::vector<mapc::Diagnostic> errors;
-    ASSERT_TRUE(mapc::parseMapText(text, map, errors));
+    mapdata::MapData map;
+    std::vector<mapdata::Diagnostic> errors;
+    ASSERT_TRUE(mapdata::parseMapText(text, map, errors));
     std::vector<uint8_t> bin;
     std::string error;
-    ASSERT_TRUE(mapc::encodeMap(map, bin, error));
+    ASSERT_TRUE(mapdata::encodeMap(map, bin, error));
     std::vector<uint8_t> source(text.begin(), text.end());
     for (const std::vector<uint8_t>* input : {&bin, &source}) {
         for (size_t n = 0; n <= input->size(); n += (input == &bin ? 1 : 7))

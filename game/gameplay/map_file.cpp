@@ -1,84 +1,48 @@
 #include "map_file.h"
 
 #include <cstring>
+#include <string>
+
+#include "map_binary.h"
 
 namespace bulwark {
 
-namespace {
-
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool bytes(void* out, std::size_t n) {
-        if (size_ - pos_ < n) return false;
-        std::memcpy(out, data_ + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    bool u8(uint8_t& out) { return bytes(&out, 1); }
-    // A count: the bytes that are there, over a value that is 0 beforehand, so a
-    // count beyond the end of the file reads as 0 (and a list it announces as cut short).
-    bool count(int32_t& out) {
-        uint8_t b[2] = {0, 0};
-        const std::size_t n = size_ - pos_ < 2 ? size_ - pos_ : 2;
-        std::memcpy(b, data_ + pos_, n);
-        pos_ += n;
-        out = b[0] | (b[1] << 8);
-        return true;
-    }
-
-private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
-
-}  // namespace
-
 MapParseResult parseMapFile(const uint8_t* data, std::size_t size, MapFile& map) {
-    ByteReader in(data, data ? size : 0);
-    uint8_t magic[sizeof MAP_MAGIC];
-    if (!in.bytes(magic, sizeof magic) || std::memcmp(magic, MAP_MAGIC, sizeof magic) != 0) {
+    if (!data || size < sizeof MAP_MAGIC || std::memcmp(data, MAP_MAGIC, sizeof MAP_MAGIC) != 0)
         return MapParseResult::BadMagic;
-    }
+    mapdata::MapData m;
+    std::string error;
+    if (!mapdata::decodeMap({data, size}, m, error, mapdata::DecodeRules::Game)) return MapParseResult::Invalid;
 
-    uint8_t reserved = 0;
-    if (!in.u8(map.objective) || !in.u8(map.exitRequired) || !in.u8(map.tankModel) || !in.u8(reserved)) {
+    // What the game's tables and pools can hold.
+    if (m.tankModel >= PLAYER_MODEL_COUNT) return MapParseResult::Invalid;
+    if (m.starts.size() > START_POINT_LIMIT || m.items.size() > RECORD_LIST_LIMIT ||
+        m.structures.size() > RECORD_LIST_LIMIT || m.enemies.size() > RECORD_LIST_LIMIT)
         return MapParseResult::Invalid;
-    }
-    if (map.tankModel >= PLAYER_MODEL_COUNT) return MapParseResult::Invalid;
-    if (!in.bytes(map.tileset, sizeof map.tileset)) return MapParseResult::Invalid;
-    map.tileset[sizeof map.tileset - 1] = '\0';
-    if (!in.bytes(map.tiles, sizeof map.tiles)) return MapParseResult::Invalid;
-
-    if (!in.count(map.startCount) || map.startCount > START_POINT_LIMIT) return MapParseResult::Invalid;
-    for (int32_t i = 0; i < map.startCount; ++i) {
-        if (!in.u8(map.starts[i].x) || !in.u8(map.starts[i].y)) return MapParseResult::Invalid;
-    }
-
-    uint8_t skip[2];
-    if (!in.count(map.itemCount) || map.itemCount > RECORD_LIST_LIMIT) return MapParseResult::Invalid;
-    for (int32_t i = 0; i < map.itemCount; ++i) {
-        MapItemRecord& r = map.items[i];
-        if (!in.u8(r.kind) || !in.u8(r.x) || !in.u8(r.y) || !in.bytes(skip, 2)) return MapParseResult::Invalid;
+    for (const auto& r : m.items)
         if (r.kind < ITEM_KIND_FIRST || r.kind > ITEM_KIND_LAST) return MapParseResult::Invalid;
-    }
-
-    if (!in.count(map.structureCount) || map.structureCount > RECORD_LIST_LIMIT) return MapParseResult::Invalid;
-    for (int32_t i = 0; i < map.structureCount; ++i) {
-        MapStructureRecord& r = map.structures[i];
-        if (!in.u8(r.kind) || !in.u8(r.x) || !in.u8(r.y) || !in.u8(r.imageColumn) || !in.bytes(skip, 1)) {
-            return MapParseResult::Invalid;
-        }
-    }
-
-    if (!in.count(map.enemyCount) || map.enemyCount > RECORD_LIST_LIMIT) return MapParseResult::Invalid;
-    for (int32_t i = 0; i < map.enemyCount; ++i) {
-        MapEnemyRecord& r = map.enemies[i];
-        if (!in.u8(r.kind) || !in.u8(r.x) || !in.u8(r.y) || !in.bytes(skip, 1) || !in.u8(r.flags)) {
-            return MapParseResult::Invalid;
-        }
+    for (const auto& r : m.enemies)
         if (r.kind < ENEMY_KIND_FIRST || r.kind > ENEMY_KIND_LAST) return MapParseResult::Invalid;
+
+    map.objective = m.objective;
+    map.exitRequired = m.exitRequired;
+    map.tankModel = m.tankModel;
+    std::memset(map.tileset, 0, sizeof map.tileset);
+    std::memcpy(map.tileset, m.tileset.data(), m.tileset.size());
+    std::memcpy(map.tiles, m.tiles.data(), sizeof map.tiles);
+    map.startCount = static_cast<int32_t>(m.starts.size());
+    for (std::size_t i = 0; i < m.starts.size(); ++i) map.starts[i] = {m.starts[i].x, m.starts[i].y};
+    map.itemCount = static_cast<int32_t>(m.items.size());
+    for (std::size_t i = 0; i < m.items.size(); ++i) map.items[i] = {m.items[i].kind, m.items[i].x, m.items[i].y};
+    map.structureCount = static_cast<int32_t>(m.structures.size());
+    for (std::size_t i = 0; i < m.structures.size(); ++i) {
+        const auto& r = m.structures[i];
+        map.structures[i] = {r.kind, r.x, r.y, r.column};
+    }
+    map.enemyCount = static_cast<int32_t>(m.enemies.size());
+    for (std::size_t i = 0; i < m.enemies.size(); ++i) {
+        const auto& r = m.enemies[i];
+        map.enemies[i] = {r.kind, r.x, r.y, r.flags};
     }
     return MapParseResult::Ok;
 }

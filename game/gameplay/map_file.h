@@ -1,5 +1,6 @@
 // map_file.h - the map file of one mission, read from its bytes (the layout is
-// in map_file_format.h).
+// in map_file_format.h; the bytes are read by the map library's decodeMap with
+// the game's rules, map_binary.h) into the fixed tables the world is built from.
 //
 // A map file is outside input: parseMapFile refuses anything that would make the
 // game index past a table or a pool (a file cut short, more than 8 start points,

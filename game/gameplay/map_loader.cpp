@@ -12,9 +12,6 @@ namespace bulwark {
 
 namespace {
 
-// A valid map file is at most a few kilobytes; anything past this is never read.
-constexpr std::size_t MAP_FILE_LIMIT = 64 * 1024;
-
 const char* const MSG_CANT_OPEN = "ERROR: Can't open map file";
 const char* const MSG_INVALID = "ERROR: Invalid map file or unsupported version";
 const char* const MSG_TILESET = "ERROR: Invalid map tileset";

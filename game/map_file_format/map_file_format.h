@@ -34,6 +34,9 @@ inline constexpr std::size_t TILESET_NAME_MAX = TILESET_NAME_FIELD - 1;  // the 
 inline constexpr std::size_t MAP_RECORD_COUNT_BYTES = 2;
 inline constexpr std::size_t MAP_START_RECORD_BYTES = 2;
 inline constexpr std::size_t MAP_RECORD_BYTES = 5;  // item, structure and enemy records
+// The largest map file the game and the editor read: a valid one is a few
+// kilobytes (at most 8 start points and 144 records a list); nothing past this is read.
+inline constexpr std::size_t MAP_FILE_LIMIT = 64 * 1024;
 
 // ---- grid and tiles ----
 inline constexpr int32_t GRID_SIZE = 14;  // cells per row and per column

@@ -5,6 +5,7 @@
 #include "key_bindings.h"
 
 #include "campaign.h"
+#include "editor_test_play.h"
 #include "focus_pause.h"
 #include "kplat/clock.h"
 #include "kplat/gamepad.h"
@@ -68,6 +69,10 @@ int32_t onFrame(uint32_t tick) {
     kplat::setGamepadPlayers(gCampaign.game ? gCampaign.game->playerCount : 1);
     if (gReplaySession.active()) {
         gReplaySession.frame(tick);
+        return 1;
+    }
+    if (gTestPlay.active()) {
+        gTestPlay.frame(tick);
         return 1;
     }
     switch (gShell.state) {

@@ -20,6 +20,7 @@
 #include "screen_timing.h"
 #include "shell_globals.h"
 #include "state_hash.h"
+#include "user_campaigns.h"
 
 namespace bulwark {
 
@@ -76,8 +77,8 @@ void Campaign::destroyGame() {
 int32_t Campaign::Open(const char* player, const char* name, int32_t index) {
     Close();
     if (!player || !name) return 0;
-    char maps[GAME_PATH_SIZE];
-    if (!dataPath(maps, "\\Maps") || !formatPath(campaignDir, "%s\\%s", maps, name)) campaignDir[0] = '\0';
+    // A shipped campaign's folder in the Data folder's Maps, or the player's own.
+    campaignFolderPath(campaignDir, name);
     copyBounded(playerName, sizeof playerName, player);
     displayName[0] = '\0';
     char iniPath[GAME_PATH_SIZE];

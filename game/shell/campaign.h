@@ -33,8 +33,9 @@ public:
     Campaign(const Campaign&) = delete;
     Campaign& operator=(const Campaign&) = delete;
 
-    // Closes any campaign and opens the one in the Data folder's Maps\<name>; 0 when
-    // either name is missing.
+    // Closes any campaign and opens the one in the Data folder's Maps\<name>, or the
+    // player's own of that name (user_campaigns.h); 0 when either name is missing.
+    // `index` is the campaign's place on the menu's map, -1 for a player's own.
     int32_t Open(const char* player, const char* name, int32_t index);
     // Destroys the current mission and forgets the levels and the names.
     void Close();

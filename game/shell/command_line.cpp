@@ -29,6 +29,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             } else {
                 line.replayPath = argv[++i];
             }
+        } else if (!std::strcmp(arg, "--edit")) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                line.error = "--edit needs a map file";
+            } else {
+                line.editPath = argv[++i];
+            }
         } else {
             line.error = std::string("unknown option '") + arg + "'";
         }
@@ -47,6 +53,8 @@ const char* commandLineHelp() {
            "  --no-dialog     start at once with the settings of Engine/config.ini\n"
            "  --replay FILE   play a replay (skips the dialog) and exit: code 0 when it\n"
            "                  ends as recorded, 3 when it does not, 4 when it cannot be played\n"
+           "  --edit FILE     open a map file (.map) in the level editor; it is saved\n"
+           "                  into a new campaign of your own\n"
            "  --version       print the version and exit\n"
            "  -h, --help      print this help and exit\n"
            "\n"

@@ -13,6 +13,7 @@ struct CommandLine {
     std::optional<bool> fullscreen;  // --fullscreen / --window
     std::optional<bool> openGl;      // --opengl / --software
     std::string replayPath;          // --replay FILE: play that replay and exit
+    std::string editPath;            // --edit FILE: open that map in the level editor
     std::string error;               // set when an argument is not understood
 };
 

@@ -2,6 +2,7 @@
 
 #include "active_mission.h"
 #include "campaign.h"
+#include "editor_test_play.h"
 #include "ini_file.h"
 #include "menu_widgets.h"
 #include "shell_globals.h"
@@ -16,8 +17,10 @@ bool gMuted = false;
 
 void showPausePanel() {
     const GraphicsBinding& g = gGraphics;
-    if (!g.klShowBuffer || !gCampaign.game) return;
-    gCampaign.game->drawStill();
+    // The mission on the screen: the editor's test play, or the campaign's.
+    const ActiveMission* mission = gTestPlay.mission() ? gTestPlay.mission() : gCampaign.game;
+    if (!g.klShowBuffer || !mission) return;
+    mission->drawStill();
     drawMenuPanel(PANEL_X, PANEL_Y, PANEL_W, PANEL_H, "Paused", true);
     g.klDrawTextGDI(PANEL_X + 52, PANEL_Y + PANEL_H + 8, "Return to the window to go on", MENU_PANEL_TEXT, nullptr);
     g.klShowBuffer();

@@ -109,7 +109,11 @@ void MainMenu::Ask(std::string question, const std::vector<std::string>& choices
 void MainMenu::closeFinished(bool onEscape) {
     bool closed = false;
     if (prompt && prompt->finished()) prompt = std::move(queuedPrompt), closed = true;
-    if (page && page->finished) page.reset(), closed = true;
+    if (page && page->finished) {
+        std::unique_ptr<MenuPage> next = std::move(page->nextPage);
+        page = std::move(next);
+        closed = true;
+    }
     if (closed && onEscape) escapeHeldOver = true;
 }
 
@@ -140,6 +144,7 @@ void MainMenu::Draw() {
     g.klDrawBitmap(0, 0, gCatalogue.background, 0, 0, KL_SIZE_FULL, KL_SIZE_FULL, KL_ALPHA_OPAQUE, 0, nullptr);
     if (page) {
         page->Draw();
+        if (prompt) prompt->Draw();  // a page's own question
         return;
     }
     const CampaignArea& a =
@@ -240,10 +245,13 @@ int32_t MainMenu::OnKey(uint32_t message, uint32_t key) {
 }
 
 void MainMenu::StartCampaign(int32_t index, int32_t level) {
+    if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
+    StartCampaignFolder(CAMPAIGN_AREAS[index].folderName, index, level);
+}
+
+void MainMenu::StartCampaignFolder(const char* folder, int32_t index, int32_t level) {
     sleep(COMMAND_PAUSE_MS);
     resumable = 0;
-    if (index < 0 || index >= CAMPAIGN_COUNT) index = 0;
-    const char* folder = CAMPAIGN_AREAS[index].folderName;
     bool loaded = false;
     if (gCampaign.Open("Player", folder, index)) {
         gCampaign.levelIndex = level > 0 ? level : 0;

@@ -61,6 +61,9 @@ public:
     // a level that cannot be loaded starts the campaign from its first level. On
     // failure the menu stays and shows "Can't load campaign".
     void StartCampaign(int32_t index, int32_t level);
+    // The same for any campaign folder, shipped or the player's own (index -1:
+    // not on the map, so no flag in player.sav and no level reached is kept).
+    void StartCampaignFolder(const char* folder, int32_t index, int32_t level);
     // Reads up to 20 bytes of the save into `completed`; a missing file or a short
     // one leaves the flags it has no bytes for as they are. False when missing or
     // unreadable. A save that exists but cannot be read, or is not 20 bytes long,

@@ -1,5 +1,6 @@
 #include "menu_extras.h"
 
+#include "construct_page.h"
 #include "difficulty_selector.h"
 #include "options_page.h"
 #include "players_selector.h"
@@ -162,6 +163,7 @@ void installMenuExtras(MainMenu& menu) {
     installPlayersSelector(menu);
     installReplayPage(menu);
     installOptionsPage(menu);
+    installConstructPage(menu);
 }
 
 }  // namespace bulwark

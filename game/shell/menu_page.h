@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace bulwark {
 
@@ -28,6 +29,9 @@ public:
     // Set by the page itself (a "Back" item, a choice that starts a mission): the
     // menu closes it after the current message.
     bool finished = false;
+    // Set with `finished` by a page that hands over to another (an editor going
+    // back to its list of levels): the menu opens it when it closes this one.
+    std::unique_ptr<MenuPage> nextPage;
 };
 
 }  // namespace bulwark

@@ -7,6 +7,7 @@
 #include "game_paths.h"
 #include "kplat/messages.h"
 #include "shell_globals.h"
+#include "user_campaigns.h"
 
 namespace bulwark {
 
@@ -32,10 +33,11 @@ ReplaySession::~ReplaySession() {
 
 ReplayError ReplaySession::begin(const Replay& replay, AtEnd atEnd) {
     stop();
-    char file[96];
-    std::snprintf(file, sizeof file, "\\Maps\\%s\\Level%.2d.map", replay.campaign.c_str(), replay.levelIndex);
+    char folder[GAME_PATH_SIZE];
     char mapPath[GAME_PATH_SIZE];
-    if (!replayCampaignNameIsSafe(replay.campaign) || !dataPath(mapPath, file)) return ReplayError::MapMissing;
+    if (!campaignFolderPath(folder, replay.campaign.c_str()) ||
+        !formatPath(mapPath, "%s\\Level%.2d.map", folder, replay.levelIndex))
+        return ReplayError::MapMissing;
     before_ = captureMissionStart();
     atEnd_ = atEnd;
     replay_ = replay;

@@ -7,6 +7,7 @@
 #include "callbacks.h"
 #include "campaign.h"
 #include "catalogue_loading.h"
+#include "construct_page.h"
 #include "game_paths.h"
 #include "ini_file.h"
 #include "key_bindings.h"
@@ -151,10 +152,11 @@ int runGame(const CommandLine& commandLine) {
     if (!commandLine.noDialog && !replaying && runStartupDialog(gConfig, options) != STARTUP_PLAY) return 0;
     // Swap to the chosen backend; OpenGL falls back to the software library.
     if (!bindChosenBackend(options)) return 1;
-    return playGame(options, replaying ? &replay : nullptr);
+    return playGame(options, replaying ? &replay : nullptr,
+                    commandLine.editPath.empty() ? nullptr : commandLine.editPath.c_str());
 }
 
-int playGame(const DisplayOptions& options, const Replay* replay) {
+int playGame(const DisplayOptions& options, const Replay* replay, const char* editPath) {
     const GraphicsBinding& g = gGraphics;
     // Open the 800 x 600 display with the game's callbacks; a display that cannot
     // be opened at all ends the program.
@@ -231,6 +233,7 @@ int playGame(const DisplayOptions& options, const Replay* replay) {
     gClickSound = gAudio.call(&AudioBinding::kaCreateSound, gCatalogue.button, KA_SOUND_VOLUME);
     gAudio.call(&AudioBinding::kaSetGlobalVolume,
                 gSettings.soundVolume == 0 ? 0.0f : volumeGain(gSettings.soundVolume));
+    if (editPath && !replay) openEditorAtStart(gMainMenu, editPath);
     if (replay) {
         const ReplayError error = gReplaySession.begin(*replay, ReplaySession::AtEnd::Quit);
         if (error != ReplayError::None) {

@@ -15,7 +15,7 @@ int runGame(const CommandLine& commandLine);
 // From the bound backend on: the display, the logo, loading, settings, music, the
 // main loop and the shutdown. Returns the exit code.
 // With a replay, that replay is played instead of the menu and decides the code.
-int playGame(const DisplayOptions& options, const Replay* replay = nullptr);
+int playGame(const DisplayOptions& options, const Replay* replay = nullptr, const char* editPath = nullptr);
 
 // Closes the campaign, detaches the menu and releases the graphics, then the
 // audio library.

@@ -2,8 +2,8 @@
 // the context itself, presenting with frame capture, and the gamma ramp.
 //
 // kplat does not link the GL library: SDL loads it for the window, and the
-// few GL calls needed here (reading and rewriting the back buffer for gamma
-// and capture) are looked up through SDL.
+// few GL calls needed here (reading the back buffer for gamma and capture,
+// showing it through the ramp or scaled) are looked up through SDL.
 #include "kplat/gl_context.h"
 
 #include <GL/gl.h>
@@ -31,7 +31,6 @@ namespace {
 struct GlCalls {
     const GLubyte* (*getString)(GLenum) = nullptr;
     void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
-    void (*drawPixels)(GLsizei, GLsizei, GLenum, GLenum, const void*) = nullptr;
     void (*pushAttrib)(GLbitfield) = nullptr;
     void (*popAttrib)() = nullptr;
     void (*disable)(GLenum) = nullptr;
@@ -39,7 +38,6 @@ struct GlCalls {
     void (*pushMatrix)() = nullptr;
     void (*popMatrix)() = nullptr;
     void (*loadIdentity)() = nullptr;
-    void (*rasterPos2f)(GLfloat, GLfloat) = nullptr;
     void (*viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
     void (*pixelStorei)(GLenum, GLint) = nullptr;
     void (*colorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = nullptr;
@@ -60,12 +58,15 @@ struct GlCalls {
     void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*clear)(GLbitfield) = nullptr;
+    void (*texSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) = nullptr;
+    void (*pushClientAttrib)(GLbitfield) = nullptr;
+    void (*popClientAttrib)() = nullptr;
+    void (*scissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
 
     bool load() {
         auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
         getString = reinterpret_cast<decltype(getString)>(get("glGetString"));
         readPixels = reinterpret_cast<decltype(readPixels)>(get("glReadPixels"));
-        drawPixels = reinterpret_cast<decltype(drawPixels)>(get("glDrawPixels"));
         pushAttrib = reinterpret_cast<decltype(pushAttrib)>(get("glPushAttrib"));
         popAttrib = reinterpret_cast<decltype(popAttrib)>(get("glPopAttrib"));
         disable = reinterpret_cast<decltype(disable)>(get("glDisable"));
@@ -73,7 +74,6 @@ struct GlCalls {
         pushMatrix = reinterpret_cast<decltype(pushMatrix)>(get("glPushMatrix"));
         popMatrix = reinterpret_cast<decltype(popMatrix)>(get("glPopMatrix"));
         loadIdentity = reinterpret_cast<decltype(loadIdentity)>(get("glLoadIdentity"));
-        rasterPos2f = reinterpret_cast<decltype(rasterPos2f)>(get("glRasterPos2f"));
         viewport = reinterpret_cast<decltype(viewport)>(get("glViewport"));
         pixelStorei = reinterpret_cast<decltype(pixelStorei)>(get("glPixelStorei"));
         colorMask = reinterpret_cast<decltype(colorMask)>(get("glColorMask"));
@@ -94,11 +94,15 @@ struct GlCalls {
         color4f = reinterpret_cast<decltype(color4f)>(get("glColor4f"));
         clearColor = reinterpret_cast<decltype(clearColor)>(get("glClearColor"));
         clear = reinterpret_cast<decltype(clear)>(get("glClear"));
-        return getString && readPixels && drawPixels && pushAttrib && popAttrib && disable && matrixMode &&
-               pushMatrix && popMatrix && loadIdentity && rasterPos2f && viewport && pixelStorei && colorMask &&
-               flush && getIntegerv && genTextures && deleteTextures && bindTexture && texImage2D && texParameteri &&
-               texEnvi && copyTexSubImage2D && enable && begin && end && texCoord2f && vertex2f && color4f &&
-               clearColor && clear;
+        texSubImage2D = reinterpret_cast<decltype(texSubImage2D)>(get("glTexSubImage2D"));
+        pushClientAttrib = reinterpret_cast<decltype(pushClientAttrib)>(get("glPushClientAttrib"));
+        popClientAttrib = reinterpret_cast<decltype(popClientAttrib)>(get("glPopClientAttrib"));
+        scissor = reinterpret_cast<decltype(scissor)>(get("glScissor"));
+        return getString && readPixels && pushAttrib && popAttrib && disable && matrixMode && pushMatrix && popMatrix &&
+               loadIdentity && viewport && pixelStorei && colorMask && flush && getIntegerv && genTextures &&
+               deleteTextures && bindTexture && texImage2D && texParameteri && texEnvi && copyTexSubImage2D && enable &&
+               begin && end && texCoord2f && vertex2f && color4f && clearColor && clear && texSubImage2D &&
+               pushClientAttrib && popClientAttrib && scissor;
     }
 };
 
@@ -134,8 +138,6 @@ bool isSoftwareRenderer(const char* renderer) {
     return false;
 }
 
-uint8_t rampByte(const uint16_t ramp[256], uint8_t v) { return static_cast<uint8_t>(ramp[v] >> 8); }
-
 }  // namespace
 
 struct GlContext {
@@ -143,13 +145,14 @@ struct GlContext {
     SDL_GLContext sdl = nullptr;
     GlCalls gl;
     uint16_t ramp[3][256];
+    uint8_t rampBytes[3][256];  // the ramp's high bytes: what each 8-bit channel becomes
     bool identityRamp = true;
     bool softwareGamma = false;
-    std::vector<uint8_t> pixels;    // the frame read back, rows bottom-up, bytes B G R A
+    std::vector<uint32_t> pixels;   // the frame read back, rows bottom-up, a8r8g8b8 words
     std::vector<uint32_t> topDown;  // the frame for capture
-    GLuint scaleTexture = 0;        // fullscreen: the frame, copied to be shown scaled
-    int scaleTextureW = 0;
-    int scaleTextureH = 0;
+    GLuint frameTexture = 0;        // the frame on its way to the window: through the ramp, or scaled
+    int frameTextureW = 0;
+    int frameTextureH = 0;
 };
 
 bool chooseGlFormat(const GlFormatRequest& request) {
@@ -188,7 +191,10 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
     }
     SDL_GL_SetSwapInterval(0);
     for (int ch = 0; ch < 3; ++ch)
-        for (int i = 0; i < 256; ++i) c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
+        for (int i = 0; i < 256; ++i) {
+            c->ramp[ch][i] = static_cast<uint16_t>(i * 257);
+            c->rampBytes[ch][i] = static_cast<uint8_t>(i);
+        }
     c->softwareGamma = true;
     if (info != nullptr) {
         int r = 0, g = 0, b = 0, a = 0, depth = 0, dbl = 0;
@@ -213,8 +219,8 @@ GlContext* createGlContext(Window* window, GlFormatInfo* info) {
 void destroyGlContext(GlContext* context) {
     if (context == nullptr) return;
     SDL_Window* sdl = sdlWindow(context->window);
-    if (sdl != nullptr && context->scaleTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
-        context->gl.deleteTextures(1, &context->scaleTexture);
+    if (sdl != nullptr && context->frameTexture != 0 && SDL_GL_MakeCurrent(sdl, context->sdl) == 0)
+        context->gl.deleteTextures(1, &context->frameTexture);
     if (sdl != nullptr) SDL_GL_MakeCurrent(sdl, nullptr);
     SDL_GL_DeleteContext(context->sdl);
     delete context;
@@ -250,38 +256,14 @@ GlViewport glFrameViewport(GlContext* context) {
 
 namespace {
 
-// Rewrites the frame's pixels through the ramp and draws them back into the
-// back buffer, leaving every piece of the caller's GL state as it was.
-void applyGammaToBackBuffer(GlContext* c, const GlViewport& vp) {
-    const GlCalls& gl = c->gl;
-    uint8_t* p = c->pixels.data();
-    const std::size_t count = static_cast<std::size_t>(vp.width) * vp.height;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        p[0] = rampByte(c->ramp[2], p[0]);
-        p[1] = rampByte(c->ramp[1], p[1]);
-        p[2] = rampByte(c->ramp[0], p[2]);
-    }
-    gl.pushAttrib(GL_ALL_ATTRIB_BITS);
-    GLint mode = GL_MODELVIEW;
-    gl.getIntegerv(GL_MATRIX_MODE, &mode);
-    gl.matrixMode(GL_PROJECTION);
-    gl.pushMatrix();
-    gl.loadIdentity();
-    gl.matrixMode(GL_MODELVIEW);
-    gl.pushMatrix();
-    gl.loadIdentity();
-    for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST})
-        gl.disable(cap);
-    gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.viewport(vp.x, vp.y, vp.width, vp.height);
-    gl.rasterPos2f(-1.0f, -1.0f);
-    gl.drawPixels(vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
-    gl.matrixMode(GL_MODELVIEW);
-    gl.popMatrix();
-    gl.matrixMode(GL_PROJECTION);
-    gl.popMatrix();
-    gl.matrixMode(static_cast<GLenum>(mode));
-    gl.popAttrib();
+// The read-back frame through the ramp, in place.
+void applyRamp(GlContext* c) {
+    const uint8_t* red = c->rampBytes[0];
+    const uint8_t* green = c->rampBytes[1];
+    const uint8_t* blue = c->rampBytes[2];
+    for (uint32_t& p : c->pixels)
+        p = (p & 0xFF000000u) | (uint32_t(red[(p >> 16) & 0xFF]) << 16) | (uint32_t(green[(p >> 8) & 0xFF]) << 8) |
+            blue[p & 0xFF];
 }
 
 // The read-back pixels, top row first, as x8r8g8b8 words in c->topDown.
@@ -289,9 +271,9 @@ void turnReadPixels(GlContext* c, const GlViewport& vp) {
     const std::size_t w = static_cast<std::size_t>(vp.width);
     c->topDown.resize(w * vp.height);
     for (int y = 0; y < vp.height; ++y) {
-        const uint8_t* in = c->pixels.data() + (static_cast<std::size_t>(vp.height - 1 - y) * w * 4);
+        const uint32_t* in = c->pixels.data() + static_cast<std::size_t>(vp.height - 1 - y) * w;
         uint32_t* out = c->topDown.data() + static_cast<std::size_t>(y) * w;
-        for (std::size_t x = 0; x < w; ++x, in += 4) out[x] = (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+        for (std::size_t x = 0; x < w; ++x) out[x] = in[x] & 0x00FFFFFFu;
     }
 }
 
@@ -311,33 +293,67 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
-// Copies the frame at the drawable's corner into a texture and draws it over
-// the whole letterbox with black bars, sharp (nearest texel), keeping the
-// caller's state.
-void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawableH) {
+// Black over the parts of the drawable outside the letterbox (GL rows count
+// from the bottom): the frame, drawn 1:1 at the corner, and the caller's clear
+// may have left anything there. The box itself is drawn over whole.
+void clearOutside(const GlCalls& gl, const Letterbox& box, int drawableW, int drawableH) {
+    const int top = drawableH - box.y - box.h;  // the box's first GL row
+    const GlViewport bars[] = {{0, 0, drawableW, top},
+                               {0, top + box.h, drawableW, drawableH - top - box.h},
+                               {0, top, box.x, box.h},
+                               {box.x + box.w, top, drawableW - box.x - box.w, box.h}};
+    gl.enable(GL_SCISSOR_TEST);
+    gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const GlViewport& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        gl.scissor(bar.x, bar.y, bar.width, bar.height);
+        gl.clear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.disable(GL_SCISSOR_TEST);
+}
+
+// Puts the frame into the frame texture (the ramped pixels read back, or the
+// back buffer's own frame copied on the GL side) and draws it over the frame's
+// place 1:1 or, scaled, over the letterbox with black bars, sharp (nearest
+// texel), in one pass. The caller's GL state is kept.
+void showFrame(GlContext* c, const GlViewport& frame, bool fromPixels, bool scaled, int drawableW, int drawableH) {
     const GlCalls& gl = c->gl;
     gl.pushAttrib(GL_ALL_ATTRIB_BITS);
+    gl.pushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     GLint mode = GL_MODELVIEW;
     gl.getIntegerv(GL_MATRIX_MODE, &mode);
-    if (c->scaleTexture == 0) gl.genTextures(1, &c->scaleTexture);
-    gl.bindTexture(GL_TEXTURE_2D, c->scaleTexture);
+    if (c->frameTexture == 0) gl.genTextures(1, &c->frameTexture);
+    gl.bindTexture(GL_TEXTURE_2D, c->frameTexture);
     const int tw = powerOfTwoAtLeast(frame.width);
     const int th = powerOfTwoAtLeast(frame.height);
-    if (tw != c->scaleTextureW || th != c->scaleTextureH) {
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        c->scaleTextureW = tw;
-        c->scaleTextureH = th;
+    if (tw != c->frameTextureW || th != c->frameTextureH) {
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        c->frameTextureW = tw;
+        c->frameTextureH = th;
     }
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
+    if (fromPixels) {
+        gl.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.pixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl.pixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gl.pixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        gl.pixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        gl.pixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                         c->pixels.data());
+    } else {
+        gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.x, frame.y, frame.width, frame.height);
+    }
     for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST}) gl.disable(cap);
     gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.viewport(0, 0, drawableW, drawableH);
-    gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    gl.clear(GL_COLOR_BUFFER_BIT);
-    const Letterbox box = windowLetterbox(c->window);
-    gl.viewport(box.x, drawableH - box.y - box.h, box.w, box.h);
+    if (scaled) {
+        const Letterbox box = windowLetterbox(c->window);
+        clearOutside(gl, box, drawableW, drawableH);
+        gl.viewport(box.x, drawableH - box.y - box.h, box.w, box.h);
+    } else {
+        gl.viewport(frame.x, frame.y, frame.width, frame.height);
+    }
     gl.matrixMode(GL_PROJECTION);
     gl.pushMatrix();
     gl.loadIdentity();
@@ -364,11 +380,31 @@ void showScaled(GlContext* c, const GlViewport& frame, int drawableW, int drawab
     gl.matrixMode(GL_PROJECTION);
     gl.popMatrix();
     gl.matrixMode(static_cast<GLenum>(mode));
+    gl.popClientAttrib();
     gl.popAttrib();
+}
+
+// Reads the frame back into c->pixels (rows of 4-byte pixels are whole at any
+// alignment up to 4; the caller's pixel-store state is put back).
+void readFrame(GlContext* c, const GlViewport& vp) {
+    const GlCalls& gl = c->gl;
+    c->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height);
+    gl.pushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.pixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.pixelStorei(GL_PACK_SKIP_ROWS, 0);
+    gl.pixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    gl.pixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    gl.readPixels(vp.x, vp.y, vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, c->pixels.data());
+    gl.popClientAttrib();
 }
 
 }  // namespace
 
+// One pass to the window: the frame is read back only where the ramp must be
+// applied here or capture or a screenshot wants it; the ramped pixels go
+// straight into the texture that shows them, scaled or not, and a frame that
+// needs neither ramp nor scaling is swapped as it is.
 void swapGlBuffers(GlContext* context) {
     if (context == nullptr) return;
     SDL_Window* sdl = sdlWindow(context->window);
@@ -376,42 +412,25 @@ void swapGlBuffers(GlContext* context) {
     const bool gammaHere = context->softwareGamma && !context->identityRamp;
     const bool capture = isCaptureEnabled();
     const bool screenshot = screenshotPending();
-    if (gammaHere || capture || screenshot) {
-        const GlViewport vp = glFrameViewport(context);
-        if (vp.width > 0 && vp.height > 0) {
-            context->pixels.resize(static_cast<std::size_t>(vp.width) * vp.height * 4);
-            // Rows of 4-byte pixels are whole at any alignment up to 4; the
-            // caller's own alignments are put back afterwards.
-            GLint pack = 4, unpack = 4;
-            context->gl.getIntegerv(GL_PACK_ALIGNMENT, &pack);
-            context->gl.getIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-            context->gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
-            context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            context->gl.readPixels(vp.x, vp.y, vp.width, vp.height, GL_BGRA, GL_UNSIGNED_BYTE, context->pixels.data());
-            // Capture shows what the player sees: the frame through the ramp,
-            // whether the desktop or kplat applies it.
-            if (!context->identityRamp) {
-                if (gammaHere) {
-                    applyGammaToBackBuffer(context, vp);
-                } else {
-                    uint8_t* p = context->pixels.data();
-                    for (std::size_t i = 0; i < context->pixels.size(); i += 4) {
-                        p[i] = rampByte(context->ramp[2], p[i]);
-                        p[i + 1] = rampByte(context->ramp[1], p[i + 1]);
-                        p[i + 2] = rampByte(context->ramp[0], p[i + 2]);
-                    }
-                }
-            }
-            context->gl.pixelStorei(GL_PACK_ALIGNMENT, pack);
-            context->gl.pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
-            if (capture || screenshot) turnReadPixels(context, vp);
-            if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
-            if (capture) captureReadPixels(context, vp);
-        }
-    }
     int pw = 0, ph = 0, lw = 0, lh = 0;
     SDL_GL_GetDrawableSize(sdl, &pw, &ph);
-    if (scalesAtPresent(context, pw, ph, &lw, &lh)) showScaled(context, GlViewport{0, 0, lw, lh}, pw, ph);
+    const bool scaled = scalesAtPresent(context, pw, ph, &lw, &lh);
+    const GlViewport vp = scaled ? GlViewport{0, 0, lw, lh} : GlViewport{0, 0, pw, ph};
+    const bool framed = vp.width > 0 && vp.height > 0;
+    bool ramped = false;
+    if (framed && (gammaHere || capture || screenshot)) {
+        readFrame(context, vp);
+        // Capture shows what the player sees: the frame through the ramp,
+        // whether the desktop or kplat applies it.
+        if (!context->identityRamp) {
+            applyRamp(context);
+            ramped = true;
+        }
+        if (capture || screenshot) turnReadPixels(context, vp);
+        if (screenshot) offerScreenshotFrame(context->topDown.data(), vp.width, vp.height, vp.width * 4);
+        if (capture) captureReadPixels(context, vp);
+    }
+    if (framed && ((gammaHere && ramped) || scaled)) showFrame(context, vp, gammaHere && ramped, scaled, pw, ph);
     context->gl.flush();
     SDL_GL_SwapWindow(sdl);
 }
@@ -427,12 +446,11 @@ bool setGlGammaRamp(GlContext* context, const uint16_t red[256], const uint16_t 
     std::memcpy(context->ramp[1], green, sizeof context->ramp[1]);
     std::memcpy(context->ramp[2], blue, sizeof context->ramp[2]);
     context->identityRamp = true;
-    for (int ch = 0; ch < 3 && context->identityRamp; ++ch)
-        for (int i = 0; i < 256; ++i)
-            if ((context->ramp[ch][i] >> 8) != i) {
-                context->identityRamp = false;
-                break;
-            }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 256; ++i) {
+            context->rampBytes[ch][i] = static_cast<uint8_t>(context->ramp[ch][i] >> 8);
+            if (context->rampBytes[ch][i] != i) context->identityRamp = false;
+        }
     // The ramp is applied to each presented frame here, never handed to the
     // desktop: a desktop ramp changes the whole monitor and stays changed when
     // the program dies.

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "row_copy.h"
 #include "surface_internal.h"
 
 namespace kplat {
@@ -175,12 +176,15 @@ int32_t copyRect(Surface* dest, int x, int y, Surface* source, const SurfaceRect
 
     const int bpp = dest->bytesPerPixel;
     const std::size_t rowBytes = static_cast<std::size_t>(w) * bpp;
+    if (!useKey) {
+        copyRows(dest->row(y) + static_cast<std::size_t>(x) * bpp, dest->pitch,
+                 source->row(rect.top) + static_cast<std::size_t>(rect.left) * bpp, source->pitch, rowBytes, h);
+        return SURFACE_OK;
+    }
     for (int row = 0; row < h; ++row) {
         uint8_t* d = dest->row(y + row) + static_cast<std::size_t>(x) * bpp;
         const uint8_t* s = source->row(rect.top + row) + static_cast<std::size_t>(rect.left) * bpp;
-        if (!useKey) {
-            std::memcpy(d, s, rowBytes);
-        } else if (bpp == 4) {
+        if (bpp == 4) {
             keyedRow32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), w, source->keyLow,
                        source->keyHigh - source->keyLow);
         } else {

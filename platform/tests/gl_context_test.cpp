@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gl_display.h"
 #include "kplat/frame_capture.h"
@@ -120,6 +121,75 @@ TEST_F(GlContextTest, GammaInSoftwareBrightensTheFrameAndKeepsTheCallersState) {
     const std::string bmp = dir.read("frame_000001.bmp");
     ASSERT_NE(bmp, "<missing>");
     EXPECT_EQ(bmpPixel(bmp, 4, 4), 0x804040u);  // red doubled, the others as they were
+}
+
+// What reaches the window: the frame through the ramp, 1:1 and shown scaled
+// into a letterbox whose bars are black whatever the drawable held. Mesa's
+// software rasterisers swap by copying the back buffer to the window, so the
+// back buffer still holds the shown frame after the swap and is read back.
+TEST_F(GlContextTest, TheShownFrameIsTheRampedFrameOneToOneAndScaled) {
+    uint16_t invert[256], identity[256];
+    for (int i = 0; i < 256; ++i) {
+        invert[i] = static_cast<uint16_t>((255 - i) * 257);
+        identity[i] = static_cast<uint16_t>(i * 257);
+    }
+    auto ramped = [](uint32_t p) { return (p & 0x00FFFFu) | ((255 - ((p >> 16) & 255)) << 16); };
+    // 8 x 4 frame pixels, bottom row first as GL has them, each its own colour.
+    auto pattern = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 31 + y * 7) << 16 | uint32_t(x * 20) << 8 | y * 60;
+    };
+    std::vector<uint32_t> frame(8 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) frame[y * 8 + x] = pattern(x, y);
+    auto drawFrame = [&](int drawableW, int drawableH) {
+        glViewport(0, 0, drawableW, drawableH);
+        glClearColor(0.2f, 0.6f, 1.0f, 0.0f);  // left over where the bars go
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glViewport(0, 0, 8, 4);
+        glRasterPos2f(-1.0f, -1.0f);
+        glDrawPixels(8, 4, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+    };
+    auto shown = [](int w, int h) {
+        std::vector<uint32_t> front(static_cast<std::size_t>(w) * h);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, front.data());
+        for (uint32_t& p : front) p &= 0x00FFFFFFu;
+        return front;
+    };
+
+    open(8, 4);
+    if (!info_.software) GTEST_SKIP() << "only a software rasteriser keeps the shown frame in the back buffer";
+    ASSERT_TRUE(kplat::setGlGammaRamp(context_, invert, identity, identity));
+    drawFrame(8, 4);
+    kplat::swapGlBuffers(context_);
+    std::vector<uint32_t> front = shown(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(front[y * 8 + x], ramped(pattern(x, y))) << x << "," << y;
+    kplat::destroyGlContext(context_);
+    kplat::destroyWindow(window_);
+
+    // An 8 x 4 frame fits 20 x 8 at twice its size, two columns of bars each side.
+    open(20, 8);
+    kplat::setLogicalSize(window_, 8, 4);
+    ASSERT_TRUE(kplat::setGlGammaRamp(context_, invert, identity, identity));
+    for (bool withRamp : {true, false}) {
+        SCOPED_TRACE(withRamp ? "through the ramp" : "identity ramp");
+        if (!withRamp) {
+            ASSERT_TRUE(kplat::setGlGammaRamp(context_, identity, identity, identity));
+        }
+        drawFrame(20, 8);
+        kplat::swapGlBuffers(context_);
+        front = shown(20, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const uint32_t p = pattern((x - 2) / 2, y / 2) & 0x00FFFFFFu;
+                const uint32_t expected = x < 2 || x >= 18 ? 0 : withRamp ? ramped(p) : p;
+                EXPECT_EQ(front[y * 20 + x], expected) << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "content_files.h"
-#include "mapc/map_text.h"
+#include "map_text.h"
+
+namespace mapdata = bulwark::mapdata;
 
 namespace fs = std::filesystem;
 using namespace content_test;
@@ -54,29 +56,32 @@ TEST(ContentCampaigns, TheGameUsesEveryEnemyKindItemFlagAndObjective) {
     int flags = 0;
     for (const auto& dir : campaignDirs())
         for (const auto& src : levelSources(dir)) {
-            mapc::MapData map;
-            std::vector<mapc::Diagnostic> errors;
-            ASSERT_TRUE(mapc::parseMapText(readText(src), map, errors)) << src;
+            mapdata::MapData map;
+            std::vector<mapdata::Diagnostic> errors;
+            ASSERT_TRUE(mapdata::parseMapText(readText(src), map, errors)) << src;
             objectives.insert(map.objective);
             for (const auto& e : map.enemies) kinds.insert(e.kind), flags |= e.flags;
             for (const auto& i : map.items) items.insert(i.kind);
             for (const auto& s : map.structures) structures.insert(s.kind);
         }
-    for (int k = mapc::ENEMY_KIND_FIRST; k <= mapc::ENEMY_KIND_LAST; ++k) EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
-    for (int k = mapc::ITEM_KIND_FIRST; k <= mapc::ITEM_KIND_LAST; ++k) EXPECT_TRUE(items.count(k)) << "item " << k;
-    EXPECT_EQ(flags, mapc::ENEMY_FLAGS_KNOWN);
+    for (int k = mapdata::ENEMY_KIND_FIRST; k <= mapdata::ENEMY_KIND_LAST; ++k)
+        EXPECT_TRUE(kinds.count(k)) << "enemy " << k;
+    for (int k = mapdata::ITEM_KIND_FIRST; k <= mapdata::ITEM_KIND_LAST; ++k)
+        EXPECT_TRUE(items.count(k)) << "item " << k;
+    EXPECT_EQ(flags, mapdata::ENEMY_FLAGS_KNOWN);
     EXPECT_EQ(objectives, (std::set<int>{0, 1, 2, 3}));
-    EXPECT_EQ(structures, (std::set<int>{mapc::STRUCTURE_BLOCK, mapc::STRUCTURE_PORTAL, mapc::STRUCTURE_BUILDING}));
+    EXPECT_EQ(structures,
+              (std::set<int>{mapdata::STRUCTURE_BLOCK, mapdata::STRUCTURE_PORTAL, mapdata::STRUCTURE_BUILDING}));
 }
 
 TEST(ContentCampaigns, TheFirstLevelsTeachBeforeTheLaterOnesMix) {
     // The opening mission gives the weakest tank a small fight; the finale asks for
     // the portal and the heaviest tank of the enemy.
-    mapc::MapData first, last;
-    std::vector<mapc::Diagnostic> errors;
+    mapdata::MapData first, last;
+    std::vector<mapdata::Diagnostic> errors;
     auto dirs = campaignDirs();
-    ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.front()).front()), first, errors));
-    ASSERT_TRUE(mapc::parseMapText(readText(levelSources(dirs.back()).back()), last, errors));
+    ASSERT_TRUE(mapdata::parseMapText(readText(levelSources(dirs.front()).front()), first, errors));
+    ASSERT_TRUE(mapdata::parseMapText(readText(levelSources(dirs.back()).back()), last, errors));
     EXPECT_EQ(first.tankModel, 0);
     EXPECT_LE(first.enemies.size(), 3u);
     EXPECT_EQ(last.tankModel, 4);

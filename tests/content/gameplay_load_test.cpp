@@ -4,7 +4,7 @@
 
 #include "content_files.h"
 #include "gameplay_fixture.h"
-#include "mapc/map_binary.h"
+#include "map_binary.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,9 @@ TEST_F(ContentLevels, EveryLevelLoadsIntoTheWorldItDescribesAndPlays) {
             SCOPED_TRACE(map.string());
             std::vector<uint8_t> bytes;
             ASSERT_TRUE(content_test::readBytes(map, bytes));
-            mapc::MapData want;
+            mapdata::MapData want;
             std::string error;
-            ASSERT_TRUE(mapc::decodeMap(bytes, want, error)) << error;
+            ASSERT_TRUE(mapdata::decodeMap(bytes, want, error)) << error;
 
             gfx.loadedPaths.clear();
             mission = std::make_unique<ActiveMission>(services);

@@ -7,34 +7,36 @@
 #include <tuple>
 
 #include "content_files.h"
-#include "mapc/map_binary.h"
-#include "mapc/map_lint.h"
-#include "mapc/map_text.h"
+#include "map_binary.h"
+#include "map_lint.h"
+#include "map_text.h"
+
+namespace mapdata = bulwark::mapdata;
 
 namespace fs = std::filesystem;
 using namespace content_test;
 
 namespace {
 
-const mapc::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}, {}};
+const mapdata::LintOptions TILESETS{{"desert", "forest", "winter", "industrial", "fortress"}, {}};
 
-std::string describe(const std::vector<mapc::Diagnostic>& errors) {
+std::string describe(const std::vector<mapdata::Diagnostic>& errors) {
     std::string s;
     for (const auto& e : errors) s += std::to_string(e.line) + ": " + e.message + "\n";
     return s;
 }
 
-mapc::MapData parseOrFail(const std::string& text) {
-    mapc::MapData map;
-    std::vector<mapc::Diagnostic> errors;
-    EXPECT_TRUE(mapc::parseMapText(text, map, errors)) << describe(errors);
+mapdata::MapData parseOrFail(const std::string& text) {
+    mapdata::MapData map;
+    std::vector<mapdata::Diagnostic> errors;
+    EXPECT_TRUE(mapdata::parseMapText(text, map, errors)) << describe(errors);
     return map;
 }
 
-std::vector<uint8_t> encode(const mapc::MapData& map) {
+std::vector<uint8_t> encode(const mapdata::MapData& map) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(mapc::encodeMap(map, bytes, error)) << error;
+    EXPECT_TRUE(mapdata::encodeMap(map, bytes, error)) << error;
     return bytes;
 }
 
@@ -62,9 +64,9 @@ tiles
 ##############
 )";
 
-std::string lintErrors(const mapc::MapData& map) {
+std::string lintErrors(const mapdata::MapData& map) {
     std::string s;
-    for (const auto& issue : mapc::lintMap(map, TILESETS))
+    for (const auto& issue : mapdata::lintMap(map, TILESETS))
         if (issue.error) s += issue.message + "\n";
     return s;
 }
@@ -76,7 +78,7 @@ TEST(ContentMaps, EverySourceCompilesLintsAndMatchesTheGameFolder) {
     for (const auto& campaign : campaignDirs()) {
         for (const auto& src : levelSources(campaign)) {
             SCOPED_TRACE(src.string());
-            mapc::MapData map = parseOrFail(readText(src));
+            mapdata::MapData map = parseOrFail(readText(src));
             EXPECT_EQ(lintErrors(map), "");
             std::vector<uint8_t> built;
             fs::path out = dataDir() / "Maps" / campaign.filename() / (src.stem().string() + ".map");
@@ -93,10 +95,10 @@ TEST(ContentMaps, CompileDecompileCompileGivesTheSameBytes) {
         for (const auto& src : levelSources(campaign)) {
             SCOPED_TRACE(src.string());
             std::vector<uint8_t> first = encode(parseOrFail(readText(src)));
-            mapc::MapData decoded;
+            mapdata::MapData decoded;
             std::string error;
-            ASSERT_TRUE(mapc::decodeMap(first, decoded, error)) << error;
-            std::vector<uint8_t> second = encode(parseOrFail(mapc::writeMapText(decoded)));
+            ASSERT_TRUE(mapdata::decodeMap(first, decoded, error)) << error;
+            std::vector<uint8_t> second = encode(parseOrFail(mapdata::writeMapText(decoded)));
             EXPECT_EQ(first, second);
         }
 }
@@ -157,50 +159,50 @@ variants
     EXPECT_EQ((std::vector<uint8_t>(b.begin() + p, b.begin() + p + 7)),
               (std::vector<uint8_t>{1, 0, 30, 9, 10, 5, 4 | 32 | 64}));
     // Decompiling keeps every byte, reserved ones and unknown flags included.
-    mapc::MapData decoded;
+    mapdata::MapData decoded;
     std::string error;
-    ASSERT_TRUE(mapc::decodeMap(b, decoded, error)) << error;
-    EXPECT_EQ(encode(parseOrFail(mapc::writeMapText(decoded))), b);
+    ASSERT_TRUE(mapdata::decodeMap(b, decoded, error)) << error;
+    EXPECT_EQ(encode(parseOrFail(mapdata::writeMapText(decoded))), b);
 }
 
 TEST(ContentMaps, DecoderRejectsEveryTruncationAndTrailingBytes) {
     std::vector<uint8_t> good = encode(parseOrFail(ARENA));
-    mapc::MapData map;
+    mapdata::MapData map;
     std::string error;
-    ASSERT_TRUE(mapc::decodeMap(good, map, error));
+    ASSERT_TRUE(mapdata::decodeMap(good, map, error));
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
-        EXPECT_FALSE(mapc::decodeMap(cut, map, error)) << "length " << n;
+        EXPECT_FALSE(mapdata::decodeMap(cut, map, error)) << "length " << n;
     }
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
-    EXPECT_FALSE(mapc::decodeMap(longer, map, error));
+    EXPECT_FALSE(mapdata::decodeMap(longer, map, error));
     std::vector<uint8_t> magic = good;
     magic[3] = 'B';
-    EXPECT_FALSE(mapc::decodeMap(magic, map, error));
+    EXPECT_FALSE(mapdata::decodeMap(magic, map, error));
     std::vector<uint8_t> name = good;
     for (int i = 8; i < 40; ++i) name[static_cast<size_t>(i)] = 'x';
-    EXPECT_FALSE(mapc::decodeMap(name, map, error));
+    EXPECT_FALSE(mapdata::decodeMap(name, map, error));
     std::vector<uint8_t> padding = good;
     padding[39] = 'x';  // after the name's NUL, inside its 32-byte field
-    EXPECT_FALSE(mapc::decodeMap(padding, map, error));
+    EXPECT_FALSE(mapdata::decodeMap(padding, map, error));
     // A count that promises more records than the file holds.
     std::vector<uint8_t> count = good;
     count[236] = 200;
-    EXPECT_FALSE(mapc::decodeMap(count, map, error));
+    EXPECT_FALSE(mapdata::decodeMap(count, map, error));
 }
 
 TEST(ContentMaps, OddTilesetNamesSurviveTheTextForm) {
     for (std::string name : {std::string(""), std::string("two words"), std::string("#hash"), std::string("q\"b\\s"),
                              std::string("\x01\x7F\xFF"), std::string(31, 'n')}) {
         SCOPED_TRACE(name);
-        mapc::MapData map = parseOrFail(ARENA);
+        mapdata::MapData map = parseOrFail(ARENA);
         map.tileset = name;
         std::vector<uint8_t> bytes = encode(map);
-        mapc::MapData decoded;
+        mapdata::MapData decoded;
         std::string error;
-        ASSERT_TRUE(mapc::decodeMap(bytes, decoded, error)) << error;
-        EXPECT_EQ(encode(parseOrFail(mapc::writeMapText(decoded))), bytes);
+        ASSERT_TRUE(mapdata::decodeMap(bytes, decoded, error)) << error;
+        EXPECT_EQ(encode(parseOrFail(mapdata::writeMapText(decoded))), bytes);
     }
 }
 
@@ -229,16 +231,16 @@ TEST(ContentMaps, ParserReportsTheLineOfAnError) {
         SCOPED_TRACE(c.to);
         std::string text = ARENA;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        mapc::MapData map;
-        std::vector<mapc::Diagnostic> errors;
-        ASSERT_FALSE(mapc::parseMapText(text, map, errors));
+        mapdata::MapData map;
+        std::vector<mapdata::Diagnostic> errors;
+        ASSERT_FALSE(mapdata::parseMapText(text, map, errors));
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].line, c.line) << describe(errors);
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << describe(errors);
     }
-    mapc::MapData map;
-    std::vector<mapc::Diagnostic> errors;
-    EXPECT_FALSE(mapc::parseMapText("objective 0\ntileset desert\ntiles\n####\n", map, errors));
+    mapdata::MapData map;
+    std::vector<mapdata::Diagnostic> errors;
+    EXPECT_FALSE(mapdata::parseMapText("objective 0\ntileset desert\ntiles\n####\n", map, errors));
 }
 
 // The arena with cells changed: each edit is (x, y, character of the tiles block).
@@ -300,9 +302,9 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        mapc::MapData map;
-        std::vector<mapc::Diagnostic> errors;
-        ASSERT_TRUE(mapc::parseMapText(c.text, map, errors)) << describe(errors);
+        mapdata::MapData map;
+        std::vector<mapdata::Diagnostic> errors;
+        ASSERT_TRUE(mapdata::parseMapText(c.text, map, errors)) << describe(errors);
         std::string found = lintErrors(map);
         if (std::string(c.error).empty())
             EXPECT_EQ(found, "");
@@ -311,30 +313,30 @@ TEST(ContentMaps, LintsFindWhatMakesAMissionUnplayable) {
     }
     // Without a start (no legend letter places one) the lint stops at that
     // error: the reach of a player who is not there is not looked at.
-    mapc::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
+    mapdata::MapData noStart = parseOrFail(arenaWith({{1, 1, '.'}}));
     EXPECT_EQ(lintErrors(noStart), "no start point\n");
 }
 
 TEST(ContentMaps, VariantsPastTheirPictureAreWarnedAboutNotRefused) {
-    mapc::MapData map = parseOrFail(ARENA);
-    mapc::LintOptions options = TILESETS;
+    mapdata::MapData map = parseOrFail(ARENA);
+    mapdata::LintOptions options = TILESETS;
     options.variants["desert"] = {8, 8, 4};  // floor, wall, object pictures
     const struct {
         int x, y;
         uint8_t kind, variant;
         const char* warning;  // "" when none
     } cases[] = {
-        {3, 3, mapc::TILE_FLOOR, 7, ""},
-        {3, 3, mapc::TILE_FLOOR, 8, "tile variant 8 at (3, 3) lies past the 8 pictures of desert's floor image"},
-        {0, 5, mapc::TILE_WALL, 8, "tile variant 8 at (0, 5) lies past the 8 pictures of desert's wall image"},
-        {4, 4, mapc::TILE_OBJECT, 63, "tile variant 63 at (4, 4) lies past the 4 pictures of desert's object image"},
-        {4, 4, mapc::TILE_UNDEFINED, 63, ""},  // kind 3 has its own warning
+        {3, 3, mapdata::TILE_FLOOR, 7, ""},
+        {3, 3, mapdata::TILE_FLOOR, 8, "tile variant 8 at (3, 3) lies past the 8 pictures of desert's floor image"},
+        {0, 5, mapdata::TILE_WALL, 8, "tile variant 8 at (0, 5) lies past the 8 pictures of desert's wall image"},
+        {4, 4, mapdata::TILE_OBJECT, 63, "tile variant 63 at (4, 4) lies past the 4 pictures of desert's object image"},
+        {4, 4, mapdata::TILE_UNDEFINED, 63, ""},  // kind 3 has its own warning
     };
     for (const auto& c : cases) {
-        mapc::MapData changed = map;
-        changed.tiles[size_t(c.y * mapc::GRID_SIZE + c.x)] = mapc::makeTileByte(c.kind, c.variant);
+        mapdata::MapData changed = map;
+        changed.tiles[size_t(c.y * mapdata::GRID_SIZE + c.x)] = mapdata::makeTileByte(c.kind, c.variant);
         std::string warnings;
-        for (const auto& issue : mapc::lintMap(changed, options)) {
+        for (const auto& issue : mapdata::lintMap(changed, options)) {
             EXPECT_FALSE(issue.error) << issue.message;
             if (issue.message.find("tile variant") != std::string::npos) warnings += issue.message;
         }
@@ -345,7 +347,7 @@ TEST(ContentMaps, VariantsPastTheirPictureAreWarnedAboutNotRefused) {
     }
     // A tileset whose pictures are not known is not checked.
     options.variants.clear();
-    map.tiles[3 * mapc::GRID_SIZE + 3] = mapc::makeTileByte(mapc::TILE_FLOOR, 63);
-    for (const auto& issue : mapc::lintMap(map, options))
+    map.tiles[3 * mapdata::GRID_SIZE + 3] = mapdata::makeTileByte(mapdata::TILE_FLOOR, 63);
+    for (const auto& issue : mapdata::lintMap(map, options))
         EXPECT_EQ(issue.message.find("tile variant"), std::string::npos);
 }

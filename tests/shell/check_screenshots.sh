@@ -8,7 +8,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 bash "$1" --no-animation "$out" "$2"
 status=0
-for name in menu briefing mission-desert mission-foundry options mission-two-players; do
+for name in menu briefing mission-desert mission-foundry options mission-two-players editor; do
   file="$out/$name.png"
   if [[ ! -f "$file" ]]; then
     echo "missing: $name.png"

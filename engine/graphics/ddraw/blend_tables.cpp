@@ -106,5 +106,11 @@ std::unique_ptr<BlendTables> buildBlendTables() {
         t->mapFactors4[v][0] = t->mapDest[v] * 0x0001000100010001ull;
         t->mapFactors4[v][1] = t->mapSource[v] * 0x0001000100010001ull;
     }
+    for (int level = 0; level < 32; ++level)
+        for (int half = 0; half < 2; ++half) {
+            const int shift = 8 * half;
+            t->mapShuffle[2 * half + level / 16][level % 16] = static_cast<uint8_t>(t->mapDest[level] >> shift);
+            t->mapShuffle[2 * half + level / 16][16 + level % 16] = static_cast<uint8_t>(t->mapSource[level] >> shift);
+        }
     return t;
 }

@@ -41,6 +41,10 @@ struct BlendTables {
     // The keep mask needs no entry of its own: only level 0 has a zero source
     // factor (mapExact holds only then).
     alignas(16) uint64_t mapFactors4[256][2];
+    // The factors of levels 0 to 31 as 16-entry byte tables for vector
+    // shuffles: [0] the low bytes of levels 0-15, [1] of levels 16-31, [2] and
+    // [3] the high bytes; in each, mapDest's bytes then mapSource's.
+    alignas(32) uint8_t mapShuffle[4][32];
     bool mapExact;
 };
 

@@ -2,10 +2,11 @@
 //
 // Each function blends a w x h block of source pixels over destination pixels
 // (rows pitch bytes apart), channel by channel, with the results of the 8-bit
-// tables of BlendTables. The x8r8g8b8 and 565 layouts run vector loops (SSE2)
-// that reproduce the tables exactly; other layouts, and any table the builder
-// could not match, run table look-ups. The mode and the colour key pick the
-// loop once per call, never per pixel. Nothing allocates.
+// tables of BlendTables. The x8r8g8b8 and 565 layouts run vector loops (SSE2,
+// and AVX2 where the processor has it) that reproduce the tables exactly;
+// other layouts, and any table the builder could not match, run table
+// look-ups. The mode and the colour key pick the loop once per call, never per
+// pixel. Nothing allocates.
 #pragma once
 
 #include <cstdint>
@@ -32,19 +33,21 @@ struct BlendMode {
 // The table of a mode.
 BlendTable blendTable(const BlendTables& tables, BlendMode mode);
 
+// With wideVectors (the default) the x8r8g8b8 and 565 loops take 256-bit
+// vectors where the processor has them (checked once, at the first blend);
+// with it false they keep to the 128-bit loops every x86-64 processor runs.
+// Both give the same pixels (the tests compare them).
+
 // Constant blends. With useKey, source pixels equal to key leave the
 // destination as it is.
 void blend32(const BlendBlock& block, const BlendTables& tables, BlendMode mode, const DisplayPixelFormat& format,
-             bool useKey, uint32_t key);
+             bool useKey, uint32_t key, bool wideVectors = true);
 void blend16(const BlendBlock& block, const BlendTables& tables, BlendMode mode, const DisplayPixelFormat& format,
-             const ChannelTables& channels, bool useKey, uint32_t key);
+             const ChannelTables& channels, bool useKey, uint32_t key, bool wideVectors = true);
 
 // Per-pixel alpha: the level of each pixel (0 to 31; larger values count as
 // 31) comes from levels, rows levelPitch bytes apart, aligned with the source.
-// The 32-bit blend takes 256-bit vectors where the processor has them; with
-// wideVectors false it keeps to the loop every x86-64 processor runs, which
-// gives the same pixels (the tests compare both).
 void blendAlphaMap32(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
                      const DisplayPixelFormat& format, bool wideVectors = true);
 void blendAlphaMap16(const BlendBlock& block, const BlendTables& tables, const uint8_t* levels, int levelPitch,
-                     const DisplayPixelFormat& format, const ChannelTables& channels);
+                     const DisplayPixelFormat& format, const ChannelTables& channels, bool wideVectors = true);

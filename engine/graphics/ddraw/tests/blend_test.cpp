@@ -243,6 +243,100 @@ TEST_F(BlendTest, AlphaMap32MatchesTheTablesForEveryLevel) {
     }
 }
 
+// Every vector loop at both vector widths against the tables, in rows of each
+// width from 1 to 50 pixels (narrower than a vector, whole vectors, vectors and
+// a rest), with destination, source and level rows of different odd pitches
+// and every level byte; the pixels beside the block stay as they were.
+TEST_F(BlendTest, BothVectorWidthsMatchTheTablesAtEveryWidth) {
+    const BlendTables& t = *tables_;
+    // Constant blends take 3 rows; alpha maps as many as every level byte
+    // needs at the width (257 at width 1).
+    const int rows = 257, destPitch = 61, sourcePitch = 53, levelPitch = 59;
+    const uint32_t key32 = 0x00FF00FF, key16 = 0xF81F;
+    std::mt19937 rng(11);
+    std::vector<uint32_t> src32(sourcePitch * rows), dst32(destPitch * rows);
+    std::vector<uint16_t> src16(sourcePitch * rows), dst16(destPitch * rows);
+    std::vector<uint8_t> levels(levelPitch * rows);
+    for (int i = 0; i < sourcePitch * rows; ++i) {
+        src32[i] = i % 7 == 3 ? key32 : rng();
+        src16[i] = static_cast<uint16_t>(i % 7 == 3 ? key16 : rng());
+    }
+    for (int i = 0; i < destPitch * rows; ++i) {
+        dst32[i] = rng();
+        dst16[i] = static_cast<uint16_t>(rng());
+    }
+
+    struct Case {
+        BlendMode mode;
+        bool map, keyed;
+    };
+    std::vector<Case> cases;
+    for (BlendMode mode : {ADD, MULTIPLY, BlendMode{BlendKind::Multiply2x, 0}})
+        for (bool keyed : {false, true}) cases.push_back({mode, false, keyed});
+    for (int a = 1; a <= 30; ++a)
+        for (bool keyed : {false, true}) cases.push_back({BlendMode{BlendKind::Alpha, a}, false, keyed});
+    cases.push_back({BlendMode{BlendKind::Alpha, 0}, true, false});
+
+    for (const Case& c : cases)
+        for (bool wide : {true, false})
+            for (int w = 1; w <= 50; ++w) {
+                const int h = c.map ? (255 + w) / w + 1 : 3;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        levels[y * levelPitch + x] = static_cast<uint8_t>((y * w + x) * 37);  // each value in turn
+                bool seen[256] = {};
+                SCOPED_TRACE(testing::Message() << "kind " << int(c.mode.kind) << " level " << c.mode.level << " map "
+                                                << c.map << " keyed " << c.keyed << " wide " << wide << " width " << w);
+                std::vector<uint32_t> out32 = dst32;
+                std::vector<uint16_t> out16 = dst16;
+                const BlendBlock b32{reinterpret_cast<uint8_t*>(out32.data()),
+                                     destPitch * 4,
+                                     reinterpret_cast<const uint8_t*>(src32.data()),
+                                     sourcePitch * 4,
+                                     w,
+                                     h};
+                const BlendBlock b16{reinterpret_cast<uint8_t*>(out16.data()),
+                                     destPitch * 2,
+                                     reinterpret_cast<const uint8_t*>(src16.data()),
+                                     sourcePitch * 2,
+                                     w,
+                                     h};
+                if (c.map) {
+                    blendAlphaMap32(b32, t, levels.data(), levelPitch, F8888, wide);
+                    blendAlphaMap16(b16, t, levels.data(), levelPitch, F565, *channels_, wide);
+                } else {
+                    blend32(b32, t, c.mode, F8888, c.keyed, key32, wide);
+                    blend16(b16, t, c.mode, F565, *channels_, c.keyed, key16, wide);
+                }
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < destPitch; ++x) {
+                        const uint32_t d32 = dst32[y * destPitch + x], d16 = dst16[y * destPitch + x];
+                        if (x >= w) {
+                            ASSERT_EQ(out32[y * destPitch + x], d32) << "outside the block at " << x << "," << y;
+                            ASSERT_EQ(out16[y * destPitch + x], d16) << "outside the block at " << x << "," << y;
+                            continue;
+                        }
+                        const uint8_t level = levels[y * levelPitch + x];
+                        seen[level] = true;
+                        const BlendTable tt = c.map ? t.alpha[level > 31 ? 31 : level] : blendTable(t, c.mode);
+                        const uint32_t s32 = src32[y * sourcePitch + x], s16 = src16[y * sourcePitch + x];
+                        uint32_t e32 = (uint32_t(tt[(d32 >> 16) & 255][(s32 >> 16) & 255]) << 16) |
+                                       (uint32_t(tt[(d32 >> 8) & 255][(s32 >> 8) & 255]) << 8) |
+                                       tt[d32 & 255][s32 & 255];
+                        const uint32_t se = channels_->expand[s16], de = channels_->expand[d16];
+                        uint32_t e16 = narrowPixel(*channels_, tt[de >> 16][se >> 16],
+                                                   tt[(de >> 8) & 255][(se >> 8) & 255], tt[de & 255][se & 255]);
+                        if (c.keyed && s32 == key32) e32 = d32;
+                        if (c.keyed && s16 == key16) e16 = d16;
+                        ASSERT_EQ(out32[y * destPitch + x], e32) << "32-bit pixel " << x << "," << y;
+                        ASSERT_EQ(out16[y * destPitch + x], e16) << "16-bit pixel " << x << "," << y;
+                    }
+                if (c.map) {
+                    EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256);
+                }
+            }
+}
+
 // Other layouts take the table loops and still blend each channel in place.
 TEST_F(BlendTest, OtherLayoutsUseTheTables) {
     const DisplayPixelFormat bgr = analysePixelFormat(32, 0xFF, 0xFF00, 0xFF0000, 0, false);

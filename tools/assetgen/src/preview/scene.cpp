@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "image/output.h"
-#include "mapc/map_binary.h"
+#include "map_binary.h"
 #include "pictures/output_dir.h"
+
+namespace mapdata = bulwark::mapdata;
 
 namespace preview {
 namespace {
@@ -87,9 +89,9 @@ void panel(Frame& f, Pictures& p, int model, int selected) {
 bool renderScene(const std::string& dataDir, const std::string& mapFile, const std::string& pngOut) {
     std::ifstream in(mapFile, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    mapc::MapData map;
+    mapdata::MapData map;
     std::string error;
-    if (!mapc::decodeMap(bytes, map, error)) {
+    if (!mapdata::decodeMap(bytes, map, error)) {
         std::fprintf(stderr, "preview: %s: %s\n", mapFile.c_str(), error.c_str());
         return false;
     }
@@ -97,40 +99,40 @@ bool renderScene(const std::string& dataDir, const std::string& mapFile, const s
     Frame f;
     std::string tiles = "Tiles/" + map.tileset + "/";
     const char* kinds[3] = {"floor_800.bmp", "wall_800.bmp", "object_800.bmp"};
-    for (int y = 0; y < mapc::GRID_SIZE; ++y)
-        for (int x = 0; x < mapc::GRID_SIZE; ++x) {
+    for (int y = 0; y < mapdata::GRID_SIZE; ++y)
+        for (int x = 0; x < mapdata::GRID_SIZE; ++x) {
             uint8_t t = map.tileAt(x, y);
-            if (mapc::tileKindOf(t) == mapc::TILE_UNDEFINED) continue;
-            f.draw(p.get(tiles + kinds[mapc::tileKindOf(t)]), mapc::tileVariantOf(t) * 42, 0, 42, 42, x * 42, y * 42,
-                   OPAQUE, 0);
+            if (mapdata::tileKindOf(t) == mapdata::TILE_UNDEFINED) continue;
+            f.draw(p.get(tiles + kinds[mapdata::tileKindOf(t)]), mapdata::tileVariantOf(t) * 42, 0, 42, 42, x * 42,
+                   y * 42, OPAQUE, 0);
         }
     int frame = 0;
     for (const auto& s : map.structures)
-        if (s.kind == mapc::STRUCTURE_PORTAL)
+        if (s.kind == mapdata::STRUCTURE_PORTAL)
             f.draw(p.get("portal.bmp"), (frame++ % 15) * 42, 0, 42, 42, s.x * 42, s.y * 42, KEYED, MAGENTA);
     static const char* ITEMS[7] = {"cannon", "missile", "blaster", "disruptor", "shield", "infocube", "crystal"};
     for (const auto& i : map.items) {
-        if (i.kind < mapc::ITEM_KIND_FIRST || i.kind > mapc::ITEM_KIND_LAST) continue;
-        TPixelMap* b = p.get(std::string(ITEMS[i.kind - mapc::ITEM_KIND_FIRST]) + ".bmp");
+        if (i.kind < mapdata::ITEM_KIND_FIRST || i.kind > mapdata::ITEM_KIND_LAST) continue;
+        TPixelMap* b = p.get(std::string(ITEMS[i.kind - mapdata::ITEM_KIND_FIRST]) + ".bmp");
         int fr = (i.x * 7 + i.y) % 15;
         f.draw(b, fr * 42, 42, 42, 42, i.x * 42 + 2, i.y * 42 + 4, KEYED, MAGENTA);
         f.draw(b, fr * 42, 0, 42, 42, i.x * 42, i.y * 42, KEYED, MAGENTA);
     }
     for (const auto& e : map.enemies) {
         char name[32];
-        std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", e.kind - mapc::ENEMY_KIND_FIRST + 1);
+        std::snprintf(name, sizeof name, "enemy_tank%02d.bmp", e.kind - mapdata::ENEMY_KIND_FIRST + 1);
         TPixelMap* b = p.get(name);
         int dir = (e.x + e.y) % 4, track = (e.x * 3) % 10;
-        f.draw(b, e.kind >= mapc::ENEMY_KIND_HOVER_FIRST ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2,
+        f.draw(b, e.kind >= mapdata::ENEMY_KIND_HOVER_FIRST ? 42 : 462, dir * 42, 42, 42, e.x * 42 + 2, e.y * 42 + 2,
                KEYED, MAGENTA);
         f.draw(b, track * 42, dir * 42, 42, 42, e.x * 42, e.y * 42, KEYED, MAGENTA);
     }
     for (const auto& s : map.structures) {
-        if (s.kind == mapc::STRUCTURE_BLOCK) {
+        if (s.kind == mapdata::STRUCTURE_BLOCK) {
             bool damaged = (s.x + s.y) % 5 == 0;
             f.draw(p.get(tiles + "object_800.bmp"), s.column * 42, damaged ? 42 : 0, 42, 42, s.x * 42, s.y * 42, KEYED,
                    MAGENTA);
-        } else if (s.kind == mapc::STRUCTURE_BUILDING) {
+        } else if (s.kind == mapdata::STRUCTURE_BUILDING) {
             TPixelMap* b = p.get("enemy_building01.bmp");
             f.draw(b, 0, 42, 42, 42, s.x * 42 + 2, s.y * 42 + 2, KEYED, MAGENTA);
             f.draw(b, 0, 0, 42, 42, s.x * 42, s.y * 42, KEYED, MAGENTA);

@@ -1,10 +1,10 @@
-#include "mapc/map_lint.h"
+#include "map_lint.h"
 
 #include <algorithm>
 #include <array>
 #include <deque>
 
-namespace mapc {
+namespace bulwark::mapdata {
 namespace {
 
 // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" +
@@ -208,4 +208,4 @@ private:
 
 std::vector<LintIssue> lintMap(const MapData& map, const LintOptions& options) { return Linter(map, options).run(); }
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata

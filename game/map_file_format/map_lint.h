@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "mapc/map_data.h"
+#include "map_data.h"
 
-namespace mapc {
+namespace bulwark::mapdata {
 
 struct LintOptions {
     // Tileset folders that exist; empty accepts any name.
@@ -26,4 +26,4 @@ struct LintIssue {
 
 std::vector<LintIssue> lintMap(const MapData& map, const LintOptions& options = {});
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata

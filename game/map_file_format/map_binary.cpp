@@ -1,8 +1,8 @@
-#include "mapc/map_binary.h"
+#include "map_binary.h"
 
 #include <cstring>
 
-namespace mapc {
+namespace bulwark::mapdata {
 namespace {
 
 void putCount(std::vector<uint8_t>& out, size_t count) {
@@ -13,7 +13,7 @@ void putCount(std::vector<uint8_t>& out, size_t count) {
 // A bounds-checked cursor over the file's bytes.
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    Reader(std::span<const uint8_t> bytes, DecodeRules rules) : bytes_(bytes), rules_(rules) {}
     bool take(size_t n, const uint8_t*& p) {
         if (bytes_.size() - pos_ < n) return false;
         p = bytes_.data() + pos_;
@@ -22,8 +22,14 @@ public:
     }
     bool count(size_t& n) {
         const uint8_t* p = nullptr;
-        if (!take(2, p)) return false;
-        n = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1]) << 8);
+        if (take(2, p)) {
+            n = static_cast<size_t>(p[0]) | (static_cast<size_t>(p[1]) << 8);
+            return true;
+        }
+        if (rules_ == DecodeRules::Strict) return false;
+        // The bytes that are there, over a count of 0.
+        n = remaining() == 1 ? bytes_[pos_] : 0;
+        pos_ = bytes_.size();
         return true;
     }
     size_t remaining() const { return bytes_.size() - pos_; }
@@ -31,6 +37,7 @@ public:
 
 private:
     std::span<const uint8_t> bytes_;
+    DecodeRules rules_;
     size_t pos_ = 0;
 };
 
@@ -89,8 +96,9 @@ bool encodeMap(const MapData& map, std::vector<uint8_t>& out, std::string& error
     return true;
 }
 
-bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error) {
-    Reader in(bytes);
+bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error, DecodeRules rules) {
+    const bool strict = rules == DecodeRules::Strict;
+    Reader in(bytes, rules);
     MapData m;
     const uint8_t* p = nullptr;
     if (!in.take(sizeof MAP_MAGIC, p) || std::memcmp(p, MAP_MAGIC, sizeof MAP_MAGIC) != 0) {
@@ -109,14 +117,15 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
         error = "file ends inside the tileset name";
         return false;
     }
-    const void* nul = std::memchr(p, 0, TILESET_NAME_FIELD);
-    if (nul == nullptr) {
+    const void* nul = std::memchr(p, 0, strict ? TILESET_NAME_FIELD : TILESET_NAME_MAX);
+    if (nul == nullptr && strict) {
         error = "tileset name is not NUL-terminated within 32 bytes";
         return false;
     }
-    m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(nul) - p);
+    const uint8_t* end = nul ? static_cast<const uint8_t*>(nul) : p + TILESET_NAME_MAX;
+    m.tileset.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
     // Bytes after the name would be lost on the way through the text form.
-    for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < p + TILESET_NAME_FIELD; ++q)
+    for (const uint8_t* q = end; strict && q < p + TILESET_NAME_FIELD; ++q)
         if (*q != 0) {
             error = "the tileset field holds bytes after its name";
             return false;
@@ -142,7 +151,7 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
                   e = {r[0], r[1], r[2], r[3], r[4]};
               });
     if (!ok) return false;
-    if (in.remaining() != 0) {
+    if (strict && in.remaining() != 0) {
         error = std::to_string(in.remaining()) + " unexpected bytes after the enemy records";
         return false;
     }
@@ -150,4 +159,4 @@ bool decodeMap(std::span<const uint8_t> bytes, MapData& map, std::string& error)
     return true;
 }
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata

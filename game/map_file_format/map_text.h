@@ -36,9 +36,9 @@
 #include <string_view>
 #include <vector>
 
-#include "mapc/map_data.h"
+#include "map_data.h"
 
-namespace mapc {
+namespace bulwark::mapdata {
 
 struct Diagnostic {
     int line = 0;  // 1-based line of the source, 0 for the whole file
@@ -58,4 +58,4 @@ std::string writeMapText(const MapData& map);
 uint8_t autoVariant(int x, int y, uint8_t kind, unsigned seed);
 uint8_t autoBlockColumn(int x, int y, unsigned seed);
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata

@@ -1,4 +1,4 @@
-#include "mapc/map_text.h"
+#include "map_text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-namespace mapc {
+namespace bulwark::mapdata {
 namespace {
 
 constexpr std::string_view VARIANT_DIGITS = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+/";
@@ -588,4 +588,4 @@ std::string writeMapText(const MapData& map) {
     return out.str();
 }
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "mapc/map_binary.h"
-#include "mapc/map_lint.h"
-#include "mapc/map_text.h"
+#include "map_binary.h"
+#include "map_lint.h"
+#include "map_text.h"
+
+namespace mapdata = bulwark::mapdata;
 
 namespace {
 
@@ -49,7 +51,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // Loads a map from a .map file or a source; prints what went wrong.
-bool loadAny(const std::string& path, mapc::MapData& map) {
+bool loadAny(const std::string& path, mapdata::MapData& map) {
     std::string bytes;
     if (!readFile(path, bytes)) {
         std::cerr << path << ": cannot read\n";
@@ -58,23 +60,23 @@ bool loadAny(const std::string& path, mapc::MapData& map) {
     if (endsWith(path, ".map")) {
         std::string error;
         std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        if (!mapc::decodeMap(span, map, error)) {
+        if (!mapdata::decodeMap(span, map, error)) {
             std::cerr << path << ": " << error << "\n";
             return false;
         }
         return true;
     }
-    std::vector<mapc::Diagnostic> errors;
-    if (!mapc::parseMapText(bytes, map, errors)) {
+    std::vector<mapdata::Diagnostic> errors;
+    if (!mapdata::parseMapText(bytes, map, errors)) {
         for (const auto& e : errors) std::cerr << path << ":" << e.line << ": " << e.message << "\n";
         return false;
     }
     return true;
 }
 
-bool lint(const std::string& path, const mapc::MapData& map, const mapc::LintOptions& options) {
+bool lint(const std::string& path, const mapdata::MapData& map, const mapdata::LintOptions& options) {
     bool ok = true;
-    for (const auto& issue : mapc::lintMap(map, options)) {
+    for (const auto& issue : mapdata::lintMap(map, options)) {
         std::cerr << path << ": " << (issue.error ? "error: " : "warning: ") << issue.message << "\n";
         ok = ok && !issue.error;
     }
@@ -107,7 +109,7 @@ bool readTilesetVariants(const std::string& tilesDir, const std::string& tileset
     for (size_t i = 0; i < 3; ++i) {
         const int width = bmpWidth(tilesDir + "/" + tileset + "/" + kFiles[i]);
         if (width < 0) return false;
-        out[i] = width / mapc::TILE_PICTURE_SIZE;
+        out[i] = width / mapdata::TILE_PICTURE_SIZE;
     }
     return true;
 }
@@ -123,7 +125,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
-    mapc::LintOptions options;
+    mapdata::LintOptions options;
     std::string tilesDir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -150,11 +152,11 @@ int main(int argc, char** argv) {
     const std::string& command = args[0];
 
     if (command == "compile" && args.size() == 3) {
-        mapc::MapData map;
+        mapdata::MapData map;
         if (!loadAny(args[1], map) || !lint(args[1], map, options)) return 1;
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!mapc::encodeMap(map, bytes, error)) {
+        if (!mapdata::encodeMap(map, bytes, error)) {
             std::cerr << args[1] << ": " << error << "\n";
             return 1;
         }
@@ -165,9 +167,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "decompile" && (args.size() == 2 || args.size() == 3)) {
-        mapc::MapData map;
+        mapdata::MapData map;
         if (!loadAny(args[1], map)) return 1;
-        std::string text = "# decompiled from " + args[1] + "\n" + mapc::writeMapText(map);
+        std::string text = "# decompiled from " + args[1] + "\n" + mapdata::writeMapText(map);
         if (args.size() == 2) {
             std::cout << text;
             return std::cout ? 0 : 1;
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
     if (command == "lint" && args.size() >= 2) {
         bool ok = true;
         for (size_t i = 1; i < args.size(); ++i) {
-            mapc::MapData map;
+            mapdata::MapData map;
             ok = loadAny(args[i], map) && lint(args[i], map, options) && ok;
         }
         return ok ? 0 : 1;

@@ -10,9 +10,9 @@
 
 #include "map_file_format.h"
 
-namespace mapc {
+namespace bulwark::mapdata {
 
-// The layout, limits and values of the map file are the game's own.
+// The names of map_file_format.h, also as mapdata::GRID_SIZE and the like.
 using namespace bulwark;
 
 struct StartPoint {
@@ -50,4 +50,4 @@ struct MapData {
     bool operator==(const MapData&) const = default;
 };
 
-}  // namespace mapc
+}  // namespace bulwark::mapdata
