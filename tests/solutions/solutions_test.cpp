@@ -33,9 +33,8 @@ std::vector<std::string> campaignFolders() {
     return names;
 }
 
-// "Campaign_0N/LevelNN" of each level that ships without a solution.
-const std::set<std::string> UNSOLVED = {"Campaign_03/Level03", "Campaign_04/Level01", "Campaign_04/Level03",
-                                        "Campaign_05/Level02"};
+// "Campaign_0N/LevelNN" of each level that ships without a solution (none does).
+const std::set<std::string> UNSOLVED = {};
 
 class SolutionsTest : public ::testing::TestWithParam<std::string> {};
 

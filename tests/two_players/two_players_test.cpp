@@ -149,11 +149,11 @@ bool writePng(const fs::path& path, const Picture& picture) {
     return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
 }
 
-// The panel of the frame 550 of the first campaign's two-player solution: the
-// first player with a full shield, the second without, both at full armour,
-// both on the gun. Frames are compared within a tolerance for the system font's
+// The panel of the frame 250 of the first campaign's two-player solution: one
+// enemy of two left, neither player with a shield, the first at 250 armour and
+// the second at 200, both on the gun. Frames are compared within a tolerance for the system font's
 // rendering: every channel within 8 levels, or at most 0.5 % of the pixels off.
-constexpr int GOLDEN_FRAME = 550;
+constexpr int GOLDEN_FRAME = 250;
 constexpr int PANEL_X = 590;
 constexpr int PANEL_WIDTH = 210;
 constexpr int CHANNEL_TOLERANCE = 8;

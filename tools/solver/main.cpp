@@ -1,7 +1,7 @@
 // solver - finds, checks and measures the solution replays of a campaign.
 //
 //   solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]
-//                [--tank-weight W] [--enemy-weight W]
+//                [--tank-weight W] [--enemy-weight W] [--block-weight W]
 //                [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]
 //   solver measure DATA CAMPAIGN_FOLDER...
 //
@@ -40,7 +40,7 @@ using namespace bulwark;
 int usage() {
     std::fputs(
         "usage: solver solve DATA CAMPAIGN_FOLDER [--beam N] [--hold N] [--max-steps N]\n"
-        "                    [--tank-weight W] [--enemy-weight W]\n"
+        "                    [--tank-weight W] [--enemy-weight W] [--block-weight W]\n"
         "                    [--players 1|2] [--from N] [--levels N] [--solutions FOLDER]\n"
         "       solver measure DATA CAMPAIGN_FOLDER...\n",
         stderr);
@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
             options.tankWeight = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--enemy-weight"))
             options.enemyWeight = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--block-weight"))
+            options.blockWeight = std::atof(argv[i + 1]);
         else if (value <= 0)
             return usage();
         else if (!std::strcmp(argv[i], "--beam"))

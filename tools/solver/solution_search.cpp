@@ -69,12 +69,16 @@ std::vector<ReplayRun> runsOf(const std::vector<uint8_t>& actions, int hold, uin
 }
 
 // Cells of the grid from which a shot flies to the target cell: along its row
-// and column until a wall (structures on the way can be shot away).
+// and column until a wall or a structure. The structure's own cell counts (the
+// way there shoots it away, and every hit on it brings the goal nearer); the
+// cells behind it do not, where a shot would only hit the structure.
 void markFiringCells(const World& w, int32_t tx, int32_t ty, bool (&goal)[TILE_COUNT]) {
     goal[ty * GRID_SIZE + tx] = true;
     for (int d = 0; d < 4; ++d) {
-        for (int32_t x = tx + DIR_DX[d], y = ty + DIR_DY[d]; !w.wallAt(x, y); x += DIR_DX[d], y += DIR_DY[d])
+        for (int32_t x = tx + DIR_DX[d], y = ty + DIR_DY[d]; !w.wallAt(x, y); x += DIR_DX[d], y += DIR_DY[d]) {
             goal[y * GRID_SIZE + x] = true;
+            if (w.structureAt(x, y)) break;
+        }
     }
 }
 
@@ -133,6 +137,14 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
         if (m.objective == DestroyAllEnemies || (m.objective == DestroyMarkedEnemies && e->marked))
             target((e->x + 21) / TILE_SIZE, (e->y + 21) / TILE_SIZE, e->hitPoints, true);
     }
+    // Candidates that differ only in the blocks they have shot at are told apart
+    // (the beam keeps one per key), so a block half shot away on the way to a
+    // target is not lost to a candidate that waited.
+    int blockHitPoints = 0;
+    for (ListNode* n = w.structures.head; n; n = n->next) {
+        auto* s = static_cast<const Structure*>(n);
+        if (s->kind == STRUCTURE_BLOCK && s->intact) blockHitPoints += s->hitPoints > 0 ? s->hitPoints : 0;
+    }
     if (m.objective == DestroyAllStructures) {
         for (ListNode* n = w.structures.head; n; n = n->next) {
             auto* s = static_cast<const Structure*>(n);
@@ -171,11 +183,11 @@ Judgement judge(const ActiveMission& m, const SearchOptions& options) {
         shield += second.shield;
     }
     j.score = -4000.0 * remaining - 4.0 * targetHitPoints - options.enemyWeight * enemyHitPoints - 40.0 * distance +
-              options.tankWeight * hitPoints + 2.0 * shield + 0.3 * firepower;
+              options.tankWeight * hitPoints + 2.0 * shield + 0.3 * firepower - options.blockWeight * blockHitPoints;
     if (m.teleportOut < 31) j.score += 1e6;
     const int32_t place = two ? (tank.x / 6) * 1000 + second.x / 6 : tank.x / 6;
     const int32_t row = two ? (tank.y / 6) * 1000 + second.y / 6 : tank.y / 6;
-    j.key = {place, row, tank.direction, remaining, (targetHitPoints + enemyHitPoints) / 25};
+    j.key = {place, row, tank.direction, remaining, (targetHitPoints + enemyHitPoints + blockHitPoints) / 25};
     return j;
 }
 
@@ -388,13 +400,12 @@ SearchResult searchSolution(const HeadlessGame& game, const std::string& campaig
         if (std::getenv("SOLVER_TRACE") && round % 25 == 0 && !next.empty())
             std::fprintf(stderr, "round %zu: %zu candidates, best score %.0f\n", round, next.size(),
                          next.front().score);
-        if (round - bestRound > PATIENCE) {
-            if (std::getenv("SOLVER_TRACE") && !next.empty())
-                describeEnd(game, level, map, next.front().actions, options.hold);
-            break;
-        }
         beam = std::move(next);
+        if (round - bestRound > PATIENCE) break;
     }
+    // Where a lost search ended, out of patience or of steps.
+    if (!result.won && std::getenv("SOLVER_TRACE") && !beam.empty())
+        describeEnd(game, level, map, beam.front().actions, options.hold);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return result;
 }

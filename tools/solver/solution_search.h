@@ -27,6 +27,10 @@ struct SearchOptions {
     // enemy tanks left (a low tank weight makes the search fight more).
     double tankWeight = 6.0;
     double enemyWeight = 2.5;
+    // Per hit point of all blocks left. The way to a target already counts the
+    // blocks on it; on a level full of crates a weight here makes the search
+    // shoot crates, so it is 0 unless asked for.
+    double blockWeight = 0;
     // 2: a two-player mission. Each choice is then also one of the second
     // player's: the same held keys as the first player's on its own keys, nothing,
     // or its fire key alone; the judgement takes both tanks.
