@@ -85,13 +85,7 @@ protected:
 #endif
         folder = fs::temp_directory_path() / ("bulwark_editor_program_" + std::to_string(getpid()));
         fs::remove_all(folder);
-        fs::create_directories(folder / "game" / "Engine");
-        const fs::path dist = BULWARK_DIST_DIR;
-        fs::copy_file(dist / "bulwark", folder / "game" / "bulwark");
-        for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so")
-                fs::copy_file(entry.path(), folder / "game" / "Engine" / entry.path().filename());
-        fs::create_directory_symlink(dist / "Data", folder / "game" / "Data");
+        bulwark::test::layOutGameFolder(folder / "game", BULWARK_DIST_DIR);
         environment = {{"SDL_VIDEODRIVER", "dummy"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"KPLAT_AUDIO_OUTPUT", "null"},

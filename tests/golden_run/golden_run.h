@@ -197,17 +197,9 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
                  ("bulwark_golden_run_" + std::to_string(getpid()) + "_" + std::string(info->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Engine");
-        fs::create_directories(folder / "Data");
-        const fs::path dist = BULWARK_DIST_DIR;
-        fs::copy_file(dist / "bulwark", folder / "bulwark");
-        for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so")
-                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
         // A Data folder of its own, so that the save and the replays are this run's.
-        for (const auto& entry : fs::directory_iterator(dist / "Data"))
-            fs::create_symlink(entry.path(), folder / "Data" / entry.path().filename());
+        bulwark::test::layOutGameFolder(folder, BULWARK_DIST_DIR, bulwark::test::Libraries::All,
+                                        bulwark::test::Data::OwnFolder);
         environment = {{"SDL_AUDIODRIVER", "dummy"},
                        {"KPLAT_AUDIO_OUTPUT", "null"},
                        {"KPLAT_VIRTUAL_CLOCK", "16"},

@@ -113,17 +113,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
                  ("bulwark_options_" + std::to_string(getpid()) + "_" + std::string(info->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Engine");
-        const fs::path dist = BULWARK_DIST_DIR;
-        fs::copy_file(dist / "bulwark", folder / "bulwark");
         // The software backend only: the frames are its frames.
-        for (const auto& entry : fs::directory_iterator(dist / "Engine")) {
-            const std::string name = entry.path().filename().string();
-            if (entry.path().extension() == ".so" && name.rfind("k2dlibgl", 0) != 0)
-                fs::copy_file(entry.path(), folder / "Engine" / name);
-        }
-        fs::create_directory_symlink(dist / "Data", folder / "Data");
+        bulwark::test::layOutGameFolder(folder, BULWARK_DIST_DIR, bulwark::test::Libraries::SoftwareOnly);
         environment = {{"SDL_VIDEODRIVER", "dummy"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"KPLAT_AUDIO_OUTPUT", "null"},

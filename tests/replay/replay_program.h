@@ -43,14 +43,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
                  ("bulwark_replay_program_" + std::to_string(getpid()) + "_" + std::string(info->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Engine");
-        const fs::path dist = BULWARK_DIST_DIR;
-        fs::copy_file(dist / "bulwark", folder / "bulwark");
-        for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so")
-                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
-        fs::create_directory_symlink(dist / "Data", folder / "Data");
+        bulwark::test::layOutGameFolder(folder, BULWARK_DIST_DIR);
         environment = {{"SDL_VIDEODRIVER", "dummy"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"KPLAT_AUDIO_OUTPUT", "null"},

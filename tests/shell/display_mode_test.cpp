@@ -67,14 +67,7 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() / ("bulwark_display_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Engine");
-        const fs::path dist = BULWARK_DIST_DIR;
-        fs::copy_file(dist / "bulwark", folder / "bulwark");
-        for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-            if (entry.path().extension() == ".so")
-                fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
-        fs::create_directory_symlink(dist / "Data", folder / "Data");
+        bulwark::test::layOutGameFolder(folder, BULWARK_DIST_DIR);
         environment = {{"SDL_AUDIODRIVER", "dummy"},  {"KPLAT_AUDIO_OUTPUT", "null"},
                        {"KPLAT_VIRTUAL_CLOCK", "16"}, {"KPLAT_CAPTURE_FRAMES", (folder / "frames").string()},
                        {"KPLAT_CAPTURE_EVERY", "10"}, {"KPLAT_CAPTURE_WINDOW", "1"},

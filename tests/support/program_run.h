@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,36 @@ inline int waitForProgram(pid_t pid, int limitSteps = -1) {
         }
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Lays out a game folder of a test's own at folder (emptied first): the
+// program and the engine libraries copied from the built game folder dist, all
+// of them or all but the OpenGL backend, and dist's Data folder linked whole
+// (or, with Data::OwnFolder, each of its entries linked into a Data folder of
+// the test's own, so that the save and the replays written there are this
+// run's). The copies make the program find its libraries beside it and write
+// its files into folder.
+enum class Libraries { All, SoftwareOnly };
+enum class Data { Linked, OwnFolder };
+inline void layOutGameFolder(const std::filesystem::path& folder, const std::filesystem::path& dist,
+                             Libraries libraries = Libraries::All, Data data = Data::Linked) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Engine");
+    fs::copy_file(dist / "bulwark", folder / "bulwark");
+    for (const auto& entry : fs::directory_iterator(dist / "Engine")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".so") continue;
+        if (libraries == Libraries::SoftwareOnly && name.rfind("k2dlibgl", 0) == 0) continue;
+        fs::copy_file(entry.path(), folder / "Engine" / name);
+    }
+    if (data == Data::Linked) {
+        fs::create_directory_symlink(dist / "Data", folder / "Data");
+    } else {
+        fs::create_directories(folder / "Data");
+        for (const auto& entry : fs::directory_iterator(dist / "Data"))
+            fs::create_symlink(entry.path(), folder / "Data" / entry.path().filename());
+    }
 }
 
 }  // namespace bulwark::test

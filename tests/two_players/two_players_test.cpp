@@ -164,13 +164,7 @@ TEST(TwoPlayerPanel, ARunningTwoPlayerMissionDrawsThePanelOfItsGoldenFrame) {
     GTEST_SKIP() << "the game folder is built without its generated pictures";
 #endif
     const fs::path folder = fs::temp_directory_path() / ("bulwark_two_players_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "Engine");
-    const fs::path dist = BULWARK_DIST_DIR;
-    fs::copy_file(dist / "bulwark", folder / "bulwark");
-    for (const auto& entry : fs::directory_iterator(dist / "Engine"))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), folder / "Engine" / entry.path().filename());
-    fs::create_directory_symlink(dist / "Data", folder / "Data");
+    bulwark::test::layOutGameFolder(folder, BULWARK_DIST_DIR);
     const std::map<std::string, std::string> environment = {{"SDL_VIDEODRIVER", "dummy"},
                                                             {"SDL_AUDIODRIVER", "dummy"},
                                                             {"KPLAT_AUDIO_OUTPUT", "null"},
