@@ -1,5 +1,8 @@
 #include "replay_playback.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "kplat/keys.h"
 #include "state_hash.h"
 
@@ -78,6 +81,28 @@ ReplayResult playReplay(const GameServices& services, const Replay& replay, cons
         if (mission.frame(tick) == SKIP_MISSION) break;
     }
     return replayResultOf(mission, replay, playback.stepsPlayed());
+}
+
+namespace {
+
+const char* outcomeName(int32_t status) {
+    switch (status) {
+        case Victory: return "Victory";
+        case Failed: return "Failed";
+        default: return "unfinished";
+    }
+}
+
+}  // namespace
+
+void formatReplayResult(char* out, std::size_t size, const char* label, const Replay& replay,
+                        const ReplayResult& result) {
+    std::snprintf(out, size,
+                  "%s %s level %d: %s after %" PRIu32 " steps, state %016" PRIx64 " (recorded: %s after %" PRIu32
+                  " steps, state %016" PRIx64 "): %s",
+                  label, replay.campaign.c_str(), replay.levelIndex + 1, outcomeName(result.outcome), result.steps,
+                  result.finalStateHash, outcomeName(replay.outcome), replay.stepCount, replay.finalStateHash,
+                  result.matches ? "matches" : "DOES NOT MATCH");
 }
 
 }  // namespace bulwark

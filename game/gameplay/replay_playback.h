@@ -57,6 +57,14 @@ struct ReplayResult {
 // The result of a mission that has played a replay to its end.
 ReplayResult replayResultOf(const ActiveMission& mission, const Replay& replay, uint32_t steps);
 
+// The line the program prints when a replay has played: label, the level, the
+// outcome, steps and state hash reached beside the recorded ones, and whether
+// they match ("replay Campaign_01 level 1: Victory after 673 steps, state ...
+// (recorded: ...): matches"). Written into out (at most size bytes, cut short
+// if it must be, always ended).
+void formatReplayResult(char* out, std::size_t size, const char* label, const Replay& replay,
+                        const ReplayResult& result);
+
 // Plays the whole replay on a mission made from services (its stepInput and
 // leaveToMenu are replaced) and the map file's bytes.
 ReplayResult playReplay(const GameServices& services, const Replay& replay, const uint8_t* map, std::size_t size);

@@ -14,18 +14,6 @@ namespace bulwark {
 
 MissionReplays gMissionReplays;
 
-namespace {
-
-const char* outcomeName(int32_t status) {
-    switch (status) {
-        case Victory: return "Victory";
-        case Failed: return "Failed";
-        default: return "unfinished";
-    }
-}
-
-}  // namespace
-
 void MissionReplays::Input::beginStep(int32_t status) {
     if (!playing && status != Playing) return;
     playing = true;
@@ -81,11 +69,9 @@ void MissionReplays::mapLoaded(ActiveMission& mission) {
 void MissionReplays::finish(const ActiveMission& mission) {
     if (!input_ || input_->refused) return;
     const ReplayResult result = replayResultOf(mission, replay_, input_->playback.stepsPlayed());
-    std::printf("mission replay %s level %d: %s after %" PRIu32 " steps, state %016" PRIx64
-                " (recorded: %s after %" PRIu32 " steps, state %016" PRIx64 "): %s\n",
-                replay_.campaign.c_str(), replay_.levelIndex + 1, outcomeName(result.outcome), result.steps,
-                result.finalStateHash, outcomeName(replay_.outcome), replay_.stepCount, replay_.finalStateHash,
-                result.matches ? "matches" : "DOES NOT MATCH");
+    char line[256];
+    formatReplayResult(line, sizeof line, "mission replay", replay_, result);
+    std::printf("%s\n", line);
     std::fflush(stdout);
 }
 

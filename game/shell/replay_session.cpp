@@ -13,18 +13,6 @@ namespace bulwark {
 
 ReplaySession gReplaySession;
 
-namespace {
-
-const char* outcomeName(int32_t status) {
-    switch (status) {
-        case Victory: return "Victory";
-        case Failed: return "Failed";
-        default: return "unfinished";
-    }
-}
-
-}  // namespace
-
 ReplaySession::~ReplaySession() {
     // At exit the libraries may be gone; a mission still here is left to the
     // process's end rather than released into an unloaded library.
@@ -66,11 +54,9 @@ void ReplaySession::frame(uint32_t tick) {
 void ReplaySession::finish() {
     const ReplayResult result = replayResultOf(*mission_, replay_, playback_->stepsPlayed());
     matched_ = result.matches;
-    std::printf("replay %s level %d: %s after %" PRIu32 " steps, state %016" PRIx64 " (recorded: %s after %" PRIu32
-                " steps, state %016" PRIx64 "): %s\n",
-                replay_.campaign.c_str(), replay_.levelIndex + 1, outcomeName(result.outcome), result.steps,
-                result.finalStateHash, outcomeName(replay_.outcome), replay_.stepCount, replay_.finalStateHash,
-                matched_ ? "matches" : "DOES NOT MATCH");
+    char line[256];
+    formatReplayResult(line, sizeof line, "replay", replay_, result);
+    std::printf("%s\n", line);
     std::fflush(stdout);
     stop();
     if (atEnd_ == AtEnd::Quit)
