@@ -227,8 +227,10 @@ protected:
             (folder / "stdout.txt").string(), (folder / "stderr.txt").string());
         ASSERT_GT(pid, 0);
         // A run that stops following its script (a mark that never comes) is
-        // ended after two minutes instead of holding up the suite.
-        const int code = bulwark::test::waitForProgram(pid, 12000);
+        // ended after ten minutes instead of holding up the suite. The OpenGL
+        // run costs about 90 CPU-seconds on a software rasteriser, so on a
+        // two-core machine running other tests beside it it needs minutes.
+        const int code = bulwark::test::waitForProgram(pid, 60000);
         const std::string out = slurp(folder / "stdout.txt");
         ASSERT_EQ(code, 0) << slurp(folder / "stderr.txt") << out << "kept in " << folder;
         for (int level = 1; level <= levels; ++level) {
