@@ -9,7 +9,6 @@
 // item). BULWARK_UPDATE_GOLDEN=1 writes the frames of the run as the new
 // golden frames (look at them first).
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "rgb_picture.h"
 
 namespace {
 
@@ -38,61 +38,9 @@ std::string slurp(const fs::path& path) {
     return out.str();
 }
 
-// RGB pixels, top row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-// A 24-bit BMP as the frame capture writes it.
-Picture readBmp(const fs::path& path) {
-    const std::string file = slurp(path);
-    Picture p;
-    const auto u32 = [&file](std::size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + static_cast<std::size_t>(i)]);
-        return v;
-    };
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || file[28] != 24) return p;
-    const auto width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
-    const int rows = height < 0 ? -height : height;
-    if (width <= 0 || width > 4096 || rows > 4096) return p;
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    if (u32(10) + stride * static_cast<std::size_t>(rows) > file.size()) return p;
-    p.width = width;
-    p.height = rows;
-    p.rgb.resize(static_cast<std::size_t>(width) * rows * 3);
-    for (int y = 0; y < rows; ++y) {
-        const std::size_t row = u32(10) + stride * static_cast<std::size_t>(height < 0 ? y : rows - 1 - y);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)  // BGR on file
-                p.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
-                    static_cast<uint8_t>(file[row + static_cast<std::size_t>(x) * 3 + 2 - c]);
-    }
-    return p;
-}
-
-Picture readPng(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture p;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Picture{};
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    return p;
-}
-
-bool writePng(const fs::path& path, const Picture& p) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr) != 0;
-}
+using Picture = bulwark::test::RgbPicture;
+using bulwark::test::readPng;
+using bulwark::test::writePng;
 
 // Pixels where some channel differs by more than the tolerance.
 int changedPixels(const Picture& a, const Picture& b) {
@@ -158,7 +106,7 @@ TEST_F(OptionsProgramTest, EachPageLooksAsItsGoldenFrame) {
         {"frame_000150.bmp", "controls.png"}, {"frame_000250.bmp", "display.png"}, {"frame_000350.bmp", "sound.png"}};
     const bool update = std::getenv("BULWARK_UPDATE_GOLDEN") != nullptr;
     for (const auto& page : pages) {
-        const Picture frame = readBmp(folder / "frames" / page.frame);
+        const Picture frame = bulwark::test::readCapturedBmp(folder / "frames" / page.frame);
         ASSERT_EQ(frame.width, 800) << page.frame;
         ASSERT_EQ(frame.height, 600) << page.frame;
         const fs::path golden = fs::path(OPTIONS_GOLDEN_DIR) / page.golden;
@@ -170,7 +118,7 @@ TEST_F(OptionsProgramTest, EachPageLooksAsItsGoldenFrame) {
         EXPECT_LE(changedPixels(frame, expected), CHANGED_PIXELS_ALLOWED) << page.golden;
     }
     // The frame before the page opened is the menu, which is not the page.
-    const Picture menu = readBmp(folder / "frames" / "frame_000100.bmp");
+    const Picture menu = bulwark::test::readCapturedBmp(folder / "frames" / "frame_000100.bmp");
     EXPECT_GT(changedPixels(menu, readPng(fs::path(OPTIONS_GOLDEN_DIR) / "controls.png")), CHANGED_PIXELS_ALLOWED);
 }
 

@@ -4,7 +4,6 @@
 // start state) that wins it on the real game step with both tanks taking part, and the real program draws the
 // two-player panel as its golden frame shows it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "game_random.h"
 #include "headless_game.h"
 #include "program_run.h"
+#include "rgb_picture.h"
 #include "solution_search.h"
 #include "world.h"
 
@@ -91,35 +91,7 @@ TEST(TwoPlayerSolutions, ALevelOfEveryCampaignIsWonByTwoPlayers) {
 
 // ---- the panel's golden frame ----
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // rows top-down
-};
-
-// A 24-bit BMP as frame capture writes it (bottom-up rows padded to 4 bytes).
-bool readCapturedBmp(const fs::path& path, Picture& out) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 54) return false;
-    const auto le = [&d](std::size_t at) {
-        return static_cast<int>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24);
-    };
-    out.width = le(18);
-    out.height = le(22);
-    const std::size_t stride = (static_cast<std::size_t>(out.width) * 3 + 3) & ~std::size_t{3};
-    if (out.width <= 0 || out.height <= 0 || le(28) != 24 || d.size() < 54 + stride * out.height) return false;
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const uint8_t* p = &d[54 + (out.height - 1 - y) * stride + 3 * x];
-            uint8_t* q = &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-        }
-    return true;
-}
+using Picture = bulwark::test::RgbPicture;
 
 Picture crop(const Picture& from, int x0, int y0, int width, int height) {
     Picture out{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height * 3)};
@@ -127,26 +99,6 @@ Picture crop(const Picture& from, int x0, int y0, int width, int height) {
         std::copy_n(&from.rgb[(static_cast<std::size_t>(y0 + y) * from.width + x0) * 3], width * 3,
                     &out.rgb[static_cast<std::size_t>(y) * width * 3]);
     return out;
-}
-
-bool readPng(const fs::path& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
-
-bool writePng(const fs::path& path, const Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
 }
 
 // The panel of the frame 250 of the first campaign's two-player solution: one
@@ -180,16 +132,16 @@ TEST(TwoPlayerPanel, ARunningTwoPlayerMissionDrawsThePanelOfItsGoldenFrame) {
 
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.bmp", GOLDEN_FRAME);
-    Picture frame;
-    ASSERT_TRUE(readCapturedBmp(folder / "frames" / name, frame));
+    const Picture frame = test::readCapturedBmp(folder / "frames" / name);
+    ASSERT_GT(frame.width, 0) << "a captured frame";
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
     const Picture panel = crop(frame, PANEL_X, 0, PANEL_WIDTH, 600);
     if (std::getenv("BULWARK_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(writePng(GOLDEN_PANEL, panel));
+        ASSERT_TRUE(test::writePng(GOLDEN_PANEL, panel));
     }
-    Picture golden;
-    ASSERT_TRUE(readPng(GOLDEN_PANEL, golden)) << GOLDEN_PANEL;
+    const Picture golden = test::readPng(GOLDEN_PANEL);
+    ASSERT_GT(golden.width, 0) << GOLDEN_PANEL;
     ASSERT_EQ(golden.width, PANEL_WIDTH);
     ASSERT_EQ(golden.height, 600);
     std::size_t off = 0;
