@@ -1,6 +1,7 @@
 #include "level_edit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace bulwark::editor {
@@ -147,7 +148,10 @@ std::vector<std::string> LevelEdit::describeCell(int x, int y) const {
     std::vector<std::string> lines;
     if (!inGrid(x, y)) return lines;
     const uint8_t tile = map_.tileAt(x, y);
-    lines.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") " + toolName({ToolKind::Tile, tile, 0}));
+    // Formatted into a buffer: GCC 12 at -O3 warns of a chain of string concatenations here (-Wrestrict).
+    char where[32];
+    std::snprintf(where, sizeof where, "(%d, %d) ", x, y);
+    lines.push_back(where + toolName({ToolKind::Tile, tile, 0}));
     for (std::size_t i = 0; i < map_.starts.size(); ++i)
         if (at(map_.starts[i], x, y))
             lines.push_back("start point " + std::to_string(i + 1) + (i == 0 ? " (the player's)" : ""));

@@ -53,7 +53,7 @@ int32_t PadBindings::bind(int32_t gameKey, kplat::PadInput button) {
     if (index < 0 || !keyActionOf(gameKey)) return -1;
     const int32_t other = keyOf_[static_cast<std::size_t>(index)];
     if (other == gameKey) return 0;
-    kplat::PadInput old;
+    kplat::PadInput old = kplat::PadInput::A;  // set when hadButton
     const bool hadButton = buttonFor(gameKey, &old);
     // The action keeps one button: the new one.
     for (uint8_t& key : keyOf_)

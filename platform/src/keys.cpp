@@ -97,10 +97,14 @@ int keyFromName(const char* name) {
 std::string keyName(int vk) {
     if (vk < 1 || vk > 255) return {};
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, static_cast<char>(vk));
-    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+    char text[8];
+    // Formatted into a buffer: GCC 12 at -O3 warns of a string concatenation here (-Wrestrict).
+    if (vk >= VK_F1 && vk <= VK_F12) {
+        std::snprintf(text, sizeof text, "F%d", vk - VK_F1 + 1);
+        return text;
+    }
     for (const NamedKey& k : NAMED_KEYS)
         if (k.vk == vk) return k.name;
-    char text[8];
     std::snprintf(text, sizeof text, "0x%02X", vk);
     return text;
 }
